@@ -1,0 +1,69 @@
+#include "platform/autostart.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+QString configHome() {
+    QString home = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (home.isEmpty())
+        home = QDir::homePath() + QStringLiteral("/.config");
+    return home;
+}
+
+QString executablePath() {
+    if (QCoreApplication::instance())
+        return QCoreApplication::applicationFilePath();
+    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+}
+
+// The value of the Exec key of the [Desktop Entry] group, or empty.
+QString readExec(const QString &path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    bool inEntry = false;
+    while (!f.atEnd()) {
+        const QString line = QString::fromUtf8(f.readLine()).trimmed();
+        if (line.startsWith(QLatin1Char('['))) {
+            inEntry = line == QStringLiteral("[Desktop Entry]");
+            continue;
+        }
+        if (inEntry && line.startsWith(QStringLiteral("Exec=")))
+            return line.mid(5).trimmed();
+    }
+    return QString();
+}
+
+} // namespace
+
+QString AutostartEntryPath() { return configHome() + QStringLiteral("/autostart/Quillo.desktop"); }
+
+bool IsAutostartOn() { return !readExec(AutostartEntryPath()).isEmpty(); }
+
+void EnableAutostart() {
+    const QString path = AutostartEntryPath();
+    QDir().mkpath(QFileInfo(path).path());
+    QString exec = executablePath();
+    // Desktop-entry quoting: inside double quotes, these characters take a backslash.
+    for (const char *c : {"\\", "\"", "`", "$"})
+        exec.replace(QLatin1String(c), QLatin1String("\\") + QLatin1String(c));
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return;
+    const QString text = QStringLiteral("[Desktop Entry]\n"
+                                        "Type=Application\n"
+                                        "Name=Quillo\n"
+                                        "Exec=\"%1\"\n"
+                                        "Terminal=false\n"
+                                        "X-GNOME-Autostart-enabled=true\n")
+                             .arg(exec);
+    f.write(text.toUtf8());
+    f.commit();
+}
+
+void DisableAutostart() { QFile::remove(AutostartEntryPath()); }

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// Operation codes of ShellFileOperation.
+enum FileOperationCode {
+    FO_MOVE = 1,   // move `from` into the folder `to`
+    FO_COPY = 2,   // copy `from` into the folder `to`
+    FO_DELETE = 3, // delete `from` with everything below it; no trash
+    FO_RENAME = 4, // rename `from` to the full path `to`
+};
+
+// One file or whole folder, silently, without confirmation or undo. Returns 0 on success
+// and an errno-style code otherwise; `reason` (when given) receives the system's text.
+// Nothing is ever overwritten: a target name that already exists fails and changes
+// nothing, and so does moving or copying a folder into itself or below itself. A move
+// across file systems copies and then removes the source.
+int ShellFileOperation(const QString &from, const QString &to, int code,
+                       QString *reason = nullptr);

@@ -1,0 +1,83 @@
+#include "store/paths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace {
+
+QString withTrailingSlash(QString path) {
+    if (!path.endsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    return path;
+}
+
+QString executableFolder() {
+    if (QCoreApplication::instance())
+        return QCoreApplication::applicationDirPath();
+    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section('/', 0, -2);
+}
+
+// Index of the separator before the last part, skipping a trailing separator.
+qsizetype lastSeparatorBeforeLastPart(const QString &path) {
+    if (path.size() < 2)
+        return -1;
+    return path.lastIndexOf(QLatin1Char('/'), path.size() - 2);
+}
+
+} // namespace
+
+QString ProgramFolder() {
+    const QString home = qEnvironmentVariable("QUILLO_HOME");
+    if (!home.isEmpty())
+        return withTrailingSlash(QDir::cleanPath(QDir(home).absolutePath()));
+
+    const QString exeDir = executableFolder();
+    const QFileInfo exeInfo(exeDir);
+    if (!exeDir.isEmpty() && exeInfo.isDir() && exeInfo.isWritable())
+        return withTrailingSlash(exeDir);
+
+    QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+    if (dataHome.isEmpty())
+        dataHome = QDir::homePath() + QStringLiteral("/.local/share");
+    return withTrailingSlash(dataHome + QStringLiteral("/quillo"));
+}
+
+QString UserFilesFolder() { return ProgramFolder() + QStringLiteral("UserFiles/"); }
+
+QString DisplayPath(const QString &path) {
+    const qsizetype at = path.indexOf(QStringLiteral("/UserFiles"), 0, Qt::CaseSensitive);
+    if (at < 0)
+        return path;
+    return path.mid(at + 1);
+}
+
+QString ParentPath(const QString &path) {
+    const qsizetype at = lastSeparatorBeforeLastPart(path);
+    if (at < 0)
+        return QString();
+    return path.left(at + 1);
+}
+
+QString LastPathPart(const QString &path) {
+    const qsizetype at = lastSeparatorBeforeLastPart(path);
+    if (at < 0)
+        return path;
+    return path.mid(at + 1);
+}
+
+bool IsFolderKey(const QString &key) { return key.endsWith(QLatin1Char('/')); }
+
+DocumentKind DocumentKindOf(const QString &path) {
+    if (path.endsWith(QStringLiteral(".rtf"), Qt::CaseInsensitive) ||
+        path.endsWith(QStringLiteral(".zotix"), Qt::CaseInsensitive))
+        return DocumentKind::RichText;
+    return DocumentKind::Text;
+}
+
+QString NormalizeSeparators(const QString &path) {
+    QString result = path;
+    result.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return result;
+}
