@@ -41,9 +41,13 @@ QString readExec(const QString &path) {
 
 } // namespace
 
-QString AutostartEntryPath() { return configHome() + QStringLiteral("/autostart/Quillo.desktop"); }
+QString AutostartEntryPath() {
+    return configHome() + QStringLiteral("/autostart/Quillo.desktop");
+}
 
-bool IsAutostartOn() { return !readExec(AutostartEntryPath()).isEmpty(); }
+bool IsAutostartOn() {
+    return !readExec(AutostartEntryPath()).isEmpty();
+}
 
 void EnableAutostart() {
     const QString path = AutostartEntryPath();
@@ -66,4 +70,6 @@ void EnableAutostart() {
     f.commit();
 }
 
-void DisableAutostart() { QFile::remove(AutostartEntryPath()); }
+void DisableAutostart() {
+    QFile::remove(AutostartEntryPath());
+}

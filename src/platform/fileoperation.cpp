@@ -4,8 +4,8 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <system_error>
 
@@ -31,7 +31,7 @@ int fail(const std::error_code &ec, QString *reason) {
     return fail(code, reason);
 }
 
-bool exists(const fs::path &p) {
+bool itemExists(const fs::path &p) {
     std::error_code ec;
     return fs::symlink_status(p, ec).type() != fs::file_type::not_found && !ec;
 }
@@ -100,7 +100,7 @@ int ShellFileOperation(const QString &from, const QString &to, int code, QString
     if (from.isEmpty())
         return fail(EINVAL, reason);
     const fs::path source = toPath(from);
-    if (!exists(source))
+    if (!itemExists(source))
         return fail(ENOENT, reason);
 
     std::error_code ec;
@@ -117,7 +117,7 @@ int ShellFileOperation(const QString &from, const QString &to, int code, QString
         const fs::path target = folder / source.filename();
         if (fs::is_directory(source, ec) && isSameOrBelow(folder, source))
             return fail(EINVAL, reason);
-        if (exists(target))
+        if (itemExists(target))
             return fail(EEXIST, reason);
         return code == FO_MOVE ? moveItem(source, target, reason)
                                : copyItem(source, target, reason);
@@ -129,7 +129,7 @@ int ShellFileOperation(const QString &from, const QString &to, int code, QString
             return fail(EINVAL, reason);
         if (target == source)
             return 0;
-        if (exists(target))
+        if (itemExists(target))
             return fail(EEXIST, reason);
         if (fs::is_directory(source, ec) && isSameOrBelow(target.parent_path(), source))
             return fail(EINVAL, reason);

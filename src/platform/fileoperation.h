@@ -15,5 +15,4 @@ enum FileOperationCode {
 // Nothing is ever overwritten: a target name that already exists fails and changes
 // nothing, and so does moving or copying a folder into itself or below itself. A move
 // across file systems copies and then removes the source.
-int ShellFileOperation(const QString &from, const QString &to, int code,
-                       QString *reason = nullptr);
+int ShellFileOperation(const QString &from, const QString &to, int code, QString *reason = nullptr);

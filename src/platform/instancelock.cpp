@@ -19,4 +19,6 @@ InstanceLock::InstanceLock(const QString &programFolder)
     m_lock->setStaleLockTime(0);
 }
 
-bool InstanceLock::acquire() { return m_lock->isLocked() || m_lock->tryLock(0); }
+bool InstanceLock::acquire() {
+    return m_lock->isLocked() || m_lock->tryLock(0);
+}

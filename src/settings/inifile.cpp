@@ -156,8 +156,12 @@ bool WriteIniValue(const QString &file, const QString &section, const QString &k
     return ok;
 }
 
-QString PrefIniPath() { return ProgramFolder() + QStringLiteral("pref.ini"); }
-QString ExpandedListPath() { return ProgramFolder() + QStringLiteral("ExpandedList"); }
+QString PrefIniPath() {
+    return ProgramFolder() + QStringLiteral("pref.ini");
+}
+QString ExpandedListPath() {
+    return ProgramFolder() + QStringLiteral("ExpandedList");
+}
 
 bool IniToBool(const QString &text, bool *ok) {
     const QString t = text.trimmed();
@@ -172,9 +176,13 @@ bool IniToBool(const QString &text, bool *ok) {
     return number != 0;
 }
 
-QString BoolToIni(bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); }
+QString BoolToIni(bool value) {
+    return value ? QStringLiteral("True") : QStringLiteral("False");
+}
 
-double IniToReal(const QString &text, bool *ok) { return QLocale().toDouble(text.trimmed(), ok); }
+double IniToReal(const QString &text, bool *ok) {
+    return QLocale().toDouble(text.trimmed(), ok);
+}
 
 QString RealToIni(double value) {
     QLocale locale;

@@ -44,7 +44,9 @@ QString ProgramFolder() {
     return withTrailingSlash(dataHome + QStringLiteral("/quillo"));
 }
 
-QString UserFilesFolder() { return ProgramFolder() + QStringLiteral("UserFiles/"); }
+QString UserFilesFolder() {
+    return ProgramFolder() + QStringLiteral("UserFiles/");
+}
 
 QString DisplayPath(const QString &path) {
     const qsizetype at = path.indexOf(QStringLiteral("/UserFiles"), 0, Qt::CaseSensitive);
@@ -67,7 +69,9 @@ QString LastPathPart(const QString &path) {
     return path.mid(at + 1);
 }
 
-bool IsFolderKey(const QString &key) { return key.endsWith(QLatin1Char('/')); }
+bool IsFolderKey(const QString &key) {
+    return key.endsWith(QLatin1Char('/'));
+}
 
 DocumentKind DocumentKindOf(const QString &path) {
     if (path.endsWith(QStringLiteral(".rtf"), Qt::CaseInsensitive) ||

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+
+#include <memory>
+
+class InstanceLock;
+class QAction;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QSplitter;
+class QTextEdit;
+class QToolBar;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QWidget;
+
+// The main window: the tree, the editor frame and the status bar, with the start-up and
+// shut-down sequences.
+class Form1 : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit Form1(QWidget *parent = nullptr);
+    ~Form1() override;
+
+    // Start-up. False when another instance runs: the refusal was shown and nothing was
+    // written; the caller ends the program.
+    bool Form_Load();
+    // Shut-down; runs once, whichever way the window is closed.
+    void Form_Unload();
+
+    // Menu entries, by their names.
+    struct Menus {
+        QMenu *mnuFile = nullptr;
+        QAction *mnuQPKManager = nullptr;
+        QAction *mnuExit = nullptr;
+        QMenu *mnuTreeOperations = nullptr;
+        QAction *mnuCreateDoc = nullptr;
+        QAction *mnuCreateCat = nullptr;
+        QAction *mnuRefrTree = nullptr;
+        QAction *mnuFindDoc = nullptr;
+        QAction *mnuDelSmt = nullptr;
+        QAction *mnuExportThisTree = nullptr;
+        QAction *mnuExportAllTree = nullptr;
+        QMenu *mnuDocc = nullptr;
+        QAction *mnuSaveActiveDoc = nullptr;
+        QAction *mnuSaveDocAs = nullptr;
+        QMenu *mnuDoc_Format = nullptr;
+        QAction *mnuRFormat = nullptr;
+        QAction *mnuTFormat = nullptr;
+        QMenu *mnuOpt = nullptr;
+        QAction *mnuOnTop = nullptr;
+        QAction *mnuAlwaysShow = nullptr;
+        QAction *mnuAutoLoad = nullptr;
+        QMenu *mnuInterf = nullptr;
+        QAction *mnuVertInterf = nullptr;
+        QAction *mnuGortInterf = nullptr;
+        QMenu *mnuHelp = nullptr;
+        QAction *mnuAbout = nullptr;
+    };
+    const Menus &menus() const { return m; }
+
+    // Controls, by their names.
+    QTreeWidget *TreeView1 = nullptr;
+    QWidget *Picture1 = nullptr; // the button strip under the tree
+    QGroupBox *Frame1 = nullptr;
+    QToolBar *Toolbar2 = nullptr;
+    QTextEdit *TXT = nullptr;
+    QLabel *Label3 = nullptr;
+    QLabel *SepTop = nullptr; // shows the open document's file name
+    QLabel *statusPanels[5] = {};
+
+    QString CurrentDocumentPath;
+    quint32 lastChosenColour() const { return m_lastColour; }
+
+    // The tree.
+    void BuildTree();
+    // Writes "ExpandedList": every expanded folder below the root, in node order.
+    void WriteExpandedList();
+    // Re-expands the folders stored in "ExpandedList".
+    void RestoreExpandedList();
+
+    // Layout switch: the tree beside the editor (vertical) or above it (horizontal).
+    void SwitchInterface();
+    // "Поверх всех" and "Автозагрузка", after their action toggled its check mark.
+    void mnuOnTop_Click();
+    void mnuAutoLoad_Click();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void createMenus();
+    void createControls();
+    void createStatusBar();
+    void applyStoredGeometry();
+
+    Menus m;
+    QSplitter *m_splitter = nullptr;
+    std::unique_ptr<InstanceLock> m_instanceLock;
+    quint32 m_lastColour = 0;
+    bool m_loaded = false;
+    bool m_unloaded = false;
+};

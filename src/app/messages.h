@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+
+#include <functional>
+
+// Every message box of the program goes through here, so tests can answer it.
+using MessageHandler = std::function<QMessageBox::StandardButton(
+    QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text,
+    QMessageBox::StandardButtons buttons)>;
+
+// Replaces the real message box (tests); an empty handler restores it.
+void SetMessageHandler(MessageHandler handler);
+
+// A message box with exactly these texts; the title "Quillo" when none is named.
+QMessageBox::StandardButton ShowMessage(QWidget *parent, QMessageBox::Icon icon,
+                                        const QString &text,
+                                        QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                                        const QString &title = QStringLiteral("Quillo"));

@@ -1,0 +1,10 @@
+#include "settings/twips.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+double TwipsPerPixel() {
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const double dpi = screen ? screen->logicalDotsPerInchX() : 96.0;
+    return dpi > 0 ? 1440.0 / dpi : 15.0;
+}

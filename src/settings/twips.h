@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QtGlobal>
+
+// Window geometry is stored in twips (1/1440 inch): 1440 / logical DPI twips per pixel,
+// 15 on a 96-dpi screen.
+double TwipsPerPixel();
+inline int TwipsToPixels(double twips, double twipsPerPixel) {
+    return qRound(twips / twipsPerPixel);
+}
+inline double PixelsToTwips(int pixels, double twipsPerPixel) {
+    return pixels * twipsPerPixel;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+class QTreeWidget;
+class QTreeWidgetItem;
+
+// Builds the tree from the store and fills folders lazily on their first expansion.
+
+// Clears the tree and builds the root "UserFiles" with its first level; the root is
+// selected and expanded.
+void BuildTree(QTreeWidget *tree);
+
+// Adds the subfolder nodes of a folder (with a placeholder when they have entries), then
+// the documents. `folderPath` ends with "/".
+void AddSubfolders(QTreeWidgetItem *node, const QString &folderPath);
+void AddDocuments(QTreeWidgetItem *node, const QString &folderPath);
+
+// True when the folder holds at least one entry that is neither hidden nor "."/"..".
+bool FolderHasEntries(const QString &folderPath);
+
+// The expansion handling: a folder node with exactly one child gets that child replaced
+// by the folder's fresh listing.
+void FillFolderOnExpand(QTreeWidgetItem *node);
+
+// Adds a node under `parent` with its key, text and picture.
+QTreeWidgetItem *AddFolderNode(QTreeWidgetItem *parent, const QString &key, const QString &name);
+QTreeWidgetItem *AddDocumentNode(QTreeWidgetItem *parent, const QString &key, const QString &name);
