@@ -15,6 +15,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -192,6 +193,11 @@ void Form1::createControls() {
     Toolbar2->setObjectName(QStringLiteral("Toolbar2"));
     Toolbar2->setIconSize(QSize(16, 16));
     frameLayout->addWidget(Toolbar2);
+    tool_SaveOrNot = Toolbar2->addAction(QStringLiteral("Сохранять/неСохранять изменения"));
+    tool_SaveOrNot->setObjectName(QStringLiteral("tool_SaveOrNot"));
+    tool_SaveOrNot->setToolTip(QStringLiteral("Сохранять/неСохранять изменения"));
+    tool_SaveOrNot->setCheckable(true);
+    tool_SaveOrNot->setChecked(true);
     TXT = new QTextEdit(Frame1);
     TXT->setObjectName(QStringLiteral("TXT"));
     TXT->setFont(QApplication::font());
@@ -309,6 +315,10 @@ bool Form1::Form_Load() {
     // 16. The last document's path.
     CurrentDocumentPath = ReadIniValue(PrefIniPath(), QStringLiteral("Form"),
                                        QStringLiteral("NowDocPath"), QString());
+
+    // 16. The last document, when its file exists.
+    if (QFileInfo(CurrentDocumentPath).isFile())
+        LoadFileNow(CurrentDocumentPath, true);
 
     // 18. The tree; 20. the folders expanded at the last close.
     BuildTree();
@@ -442,6 +452,9 @@ void Form1::Form_Unload() {
     if (!m_loaded || m_unloaded)
         return;
     m_unloaded = true;
+
+    // 1. The open document, when the save toggle is pressed and its file exists.
+    SaveCurrentDocument();
 
     // 2-4. The expanded folders.
     WriteExpandedList();

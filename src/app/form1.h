@@ -76,6 +76,17 @@ public:
     QString CurrentDocumentPath;
     quint32 lastChosenColour() const { return m_lastColour; }
 
+    // The editor toolbar's save toggle (button 7): edits are written back only while it is
+    // pressed.
+    QAction *tool_SaveOrNot = nullptr;
+
+    // Documents: opening, saving, expanding down to them (form1_documents.cpp).
+    void OpenSelectedItem();
+    bool LoadFileNow(const QString &NowDoc, bool WriteToList);
+    void SaveCurrentDocument();
+    void ExpandThisTree(const QString &TreePath);
+    void RefreshTree();
+
     // The tree.
     void BuildTree();
     // Writes "ExpandedList": every expanded folder below the root, in node order.
