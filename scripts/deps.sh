@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-multimedia-dev libgl1-mesa-dev
-  libzip-dev googletest libgtest-dev
+  libzip-dev
   xvfb xauth
   fonts-liberation2 fonts-dejavu-core
 )

@@ -13,6 +13,7 @@
 namespace {
 
 constexpr int kMaxValueLength = 254;
+int g_parseCount = 0;
 
 struct ParsedIni {
     qint64 size = -1;
@@ -72,6 +73,7 @@ const ParsedIni *parsed(const QString &file) {
 
     bool exists = false;
     const QString text = readText(file, &exists);
+    ++g_parseCount;
     entry = ParsedIni();
     entry.size = info.size();
     entry.modified = info.lastModified();
@@ -154,6 +156,10 @@ bool WriteIniValue(const QString &file, const QString &section, const QString &k
     const bool ok = out.commit();
     cache().remove(file);
     return ok;
+}
+
+int IniFileParseCount() {
+    return g_parseCount;
 }
 
 QString PrefIniPath() {

@@ -17,6 +17,9 @@ QString ReadIniValue(const QString &file, const QString &section, const QString 
 bool WriteIniValue(const QString &file, const QString &section, const QString &key,
                    const QString &value);
 
+// How many times a file was parsed so far (for tests of the cache).
+int IniFileParseCount();
+
 // Paths of the two settings files in the program folder.
 QString PrefIniPath();
 QString ExpandedListPath();
