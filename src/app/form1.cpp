@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
@@ -407,21 +408,32 @@ void Form1::BuildTree() {
 void Form1::RestoreExpandedList() {
     const QString list = ExpandedListPath();
     bool ok = false;
-    const qint64 count = IniToInt(ReadIniValue(list, QStringLiteral("Expanded"),
-                                               QStringLiteral("Count"), QStringLiteral("1")),
-                                  &ok);
+    const qint64 count = IniToInt(
+        ReadIniValue(list, QStringLiteral("Expanded"), QStringLiteral("Count"), QStringLiteral("1")),
+        &ok);
     if (!ok)
         return;
+
+    // Keys to nodes, kept current as folders get listed: entries come parents first, so
+    // each lookup is one hash probe however large the tree or the list.
+    QHash<QString, QTreeWidgetItem *> nodes;
+    const auto index = [&nodes](QTreeWidgetItem *parent) {
+        for (int i = 0; i < parent->childCount(); ++i)
+            nodes.insert(NodeKey(parent->child(i)), parent->child(i));
+    };
+    for (QTreeWidgetItemIterator it(TreeView1); *it; ++it)
+        nodes.insert(NodeKey(*it), *it);
+
     const QString programFolder = ProgramFolder();
-    // A damaged count is bounded, so start-up never loops for long.
-    const qint64 limit = qMin<qint64>(count, 1000000);
+    const qint64 limit = qMin<qint64>(count, 1000000); // a damaged count stays bounded
     for (qint64 i = 1; i <= limit; ++i) {
-        const QString entry =
-            ReadIniValue(list, QStringLiteral("Expanded"), QString::number(i), QStringLiteral("1"));
-        QTreeWidgetItem *node =
-            FindNodeByKey(TreeView1, programFolder + NormalizeSeparators(entry));
-        if (node)
-            node->setExpanded(true);
+        const QString entry = ReadIniValue(list, QStringLiteral("Expanded"), QString::number(i),
+                                           QStringLiteral("1"));
+        QTreeWidgetItem *node = nodes.value(programFolder + NormalizeSeparators(entry));
+        if (!node || !IsFolderNode(node))
+            continue;
+        node->setExpanded(true);
+        index(node);
     }
 }
 
