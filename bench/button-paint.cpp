@@ -25,21 +25,36 @@ double repaintMs(QWidget &w) {
     return t.nsecsElapsed() / 1e6;
 }
 
+// Every repaint with a changed colour: the whole face is drawn again each time.
+double redrawMs(GlintButton &b) {
+    const uint colours[2] = {SystemColor(SysButtonFace), 0xE0E0E0};
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < Repaints; ++i) {
+        b.setBackColor(colours[i & 1]);
+        b.repaint();
+    }
+    return t.nsecsElapsed() / 1e6;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
     QApplication app(argc, argv);
     const QString caption = QStringLiteral("Создать документ");
 
-    GlintButton glint(caption);
+    // Each button sits in its own window, as command buttons do.
+    QWidget glintHost, pushHost;
+    GlintButton glint(caption, &glintHost);
     glint.setButtonStyle(3);
-    glint.resize(200, 40);
-    glint.show();
-
-    QPushButton push(caption);
+    glint.setGeometry(0, 0, 200, 40);
+    QPushButton push(caption, &pushHost);
     push.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    push.resize(200, 40);
-    push.show();
+    push.setGeometry(0, 0, 200, 40);
+    for (QWidget *host : {&glintHost, &pushHost}) {
+        host->resize(200, 40);
+        host->show();
+    }
     QApplication::processEvents();
 
     // Alternate the two so neither profits from running second.
@@ -50,7 +65,9 @@ int main(int argc, char **argv) {
     }
     quillo /= 2;
     reference /= 2;
-    std::printf("button-paint ratio=%.2f goal<=%.1f quillo=%.1fms reference=%.1fms\n",
-                quillo / reference, Goal, quillo, reference);
+    const double redrawn = redrawMs(glint);
+    std::printf("button-paint ratio=%.2f goal<=%.1f quillo=%.1fms reference=%.1fms "
+                "quillo-redrawn-each-time=%.1fms\n",
+                quillo / reference, Goal, quillo, reference, redrawn);
     return 0;
 }

@@ -112,7 +112,7 @@ void GlintButton::setCaption(const QString &caption) {
             QKeyCombination(Qt::AltModifier, Qt::Key(accessKey_.toUpper().unicode()))));
     invalidateLayout();
     updateGeometry();
-    update();
+    changed();
 }
 
 void GlintButton::setButtonStyle(int style) {
@@ -122,7 +122,7 @@ void GlintButton::setButtonStyle(int style) {
     if (style == 3)
         transparentBG_ = false;
     applyGeometry();
-    update();
+    changed();
 }
 
 QPixmap GlintButton::Picture() const {
@@ -145,7 +145,7 @@ void GlintButton::applyPicture(const PictureSource &picture) {
     if (pictureSizeMode_ == 2)
         pictureDrawSize_ = ownPictureSize_;
     invalidatePictures();
-    update();
+    changed();
 }
 
 QPixmap GlintButton::PictureHover() const {
@@ -158,13 +158,13 @@ QPixmap GlintButton::PictureHover() const {
 void GlintButton::setPictureHover(const QPixmap &bitmap) {
     hoverPicture_ = {bitmap, {}};
     invalidatePictures();
-    update();
+    changed();
 }
 
 void GlintButton::setPictureHover(const QIcon &icon) {
     hoverPicture_ = {{}, icon};
     invalidatePictures();
-    update();
+    changed();
 }
 
 void GlintButton::setPicturePosition(int position) {
@@ -172,7 +172,7 @@ void GlintButton::setPicturePosition(int position) {
         return;
     picturePosition_ = position;
     invalidateLayout();
-    update();
+    changed();
 }
 
 void GlintButton::setPictureSize(int mode) {
@@ -181,75 +181,75 @@ void GlintButton::setPictureSize(int mode) {
     pictureSizeMode_ = mode;
     pictureDrawSize_ = DrawnPictureSize(mode, ownPictureSize_);
     invalidatePictures();
-    update();
+    changed();
 }
 
 void GlintButton::setPictureWidth(int width) {
     pictureDrawSize_.setWidth(width);
     invalidatePictures();
-    update();
+    changed();
 }
 
 void GlintButton::setPictureHeight(int height) {
     pictureDrawSize_.setHeight(height);
     invalidatePictures();
-    update();
+    changed();
 }
 
 void GlintButton::setMaskColor(uint color) {
     maskColor_ = color;
     invalidatePictures();
-    update();
+    changed();
 }
 
 void GlintButton::setTransparentBG(bool on) {
     transparentBG_ = on;
-    update();
+    changed();
 }
 
 void GlintButton::setBackColor(uint color) {
     backColor_ = color;
-    update();
+    changed();
 }
 
 void GlintButton::setForeColor(uint color) {
     foreColor_ = color;
-    update();
+    changed();
 }
 
 void GlintButton::setShowFocusRect(bool on) {
     showFocusRect_ = on;
-    update();
+    changed();
 }
 
 void GlintButton::setXPDefaultColors(bool on) {
     xpDefaultColors_ = on;
-    update();
+    changed();
 }
 
 void GlintButton::setXPColor_Hover(uint color) {
     xpColorHover_ = color;
-    update();
+    changed();
 }
 
 void GlintButton::setXPColor_Pressed(uint color) {
     xpColorPressed_ = color;
-    update();
+    changed();
 }
 
 void GlintButton::setXPShowBorderAlways(bool on) {
     xpShowBorderAlways_ = on;
-    update();
+    changed();
 }
 
 void GlintButton::setBEVEL(int bevel) {
     bevel_ = qint16(bevel);
-    update();
+    changed();
 }
 
 void GlintButton::setBEVELDEPTH(int depth) {
     bevelDepth_ = qint16(depth);
-    update();
+    changed();
 }
 
 void GlintButton::setDefCurHand(bool on) {
@@ -269,7 +269,7 @@ void GlintButton::setMouseIcon(const QPixmap &icon) {
 
 void GlintButton::setDefault(bool on) {
     default_ = on;
-    update();
+    changed();
 }
 
 QString GlintButton::version() const {
@@ -531,7 +531,7 @@ void GlintButton::applyGeometry() {
     else
         clearMask();
     invalidateLayout();
-    update();
+    changed();
 }
 
 void GlintButton::changeEvent(QEvent *e) {
@@ -539,11 +539,11 @@ void GlintButton::changeEvent(QEvent *e) {
     case QEvent::FontChange:
         invalidateLayout();
         updateGeometry();
-        update();
+        changed();
         break;
     case QEvent::PaletteChange:
         invalidatePictures();
-        update();
+        changed();
         break;
     case QEvent::EnabledChange:
         update();
@@ -558,6 +558,11 @@ void GlintButton::invalidateLayout() {
     layoutValid_ = false;
 }
 
+void GlintButton::changed() {
+    ++faceVersion_;
+    update();
+}
+
 void GlintButton::invalidatePictures() {
     pictureCache_.clear();
     invalidateLayout();
@@ -565,9 +570,26 @@ void GlintButton::invalidatePictures() {
 
 // ---- Painting -------------------------------------------------------------------------
 
+// The face is painted off-screen and shown in one step. The last face is kept, so a repaint
+// with nothing changed is a single copy.
 void GlintButton::paintEvent(QPaintEvent *) {
     QPainter p(this);
-    paintButton(p);
+    if (transparentBG_ && style_ != 3) {
+        // The container shows through: nothing to keep.
+        paintButton(p);
+        return;
+    }
+    const FaceKey key{
+        faceVersion_, size(),      devicePixelRatioF(), drawnPressed(),       hovered_,
+        focused_,     isEnabled(), showHoverPicture_,   palette().cacheKey(), text()};
+    if (face_.isNull() || !(key == faceKey_)) {
+        face_ = QPixmap(size() * key.dpr);
+        face_.setDevicePixelRatio(key.dpr);
+        QPainter fp(&face_);
+        paintButton(fp);
+        faceKey_ = key;
+    }
+    p.drawPixmap(0, 0, face_);
 }
 
 void GlintButton::paintButton(QPainter &p) {
@@ -634,8 +656,9 @@ void GlintButton::paintBorder(QPainter &p, bool pressed) {
 }
 
 const ContentLayout &GlintButton::contentLayout() const {
-    if (layoutValid_)
+    if (layoutValid_ && layoutCaption_ == text())
         return layout_;
+    layoutCaption_ = text();
     const bool hasCaption = !text().isEmpty();
     QSize block;
     if (hasCaption) {

@@ -198,6 +198,7 @@ private:
     void applyPicture(const PictureSource &picture);
     void updateCursor();
     void invalidateLayout();
+    void changed(); // a property changed: the kept face is stale
     void invalidatePictures();
     bool drawnPressed() const { return pressed_ && !pressedAway_; }
     QColor color(ColorNumber c) const { return ResolveColor(c, palette()); }
@@ -252,7 +253,23 @@ private:
     QPoint lastPos_;
     QTimer overTimer_; // OverTimer: 10 ms while hovered
 
+    // The last painted face and what it was painted from.
+    struct FaceKey {
+        quint64 version = 0;
+        QSize size;
+        qreal dpr = 1;
+        bool pressed = false, hovered = false, focused = false, enabled = true,
+             hoverPicture = false;
+        qint64 palette = 0;
+        QString caption; // QAbstractButton::setText() bypasses setCaption()
+        bool operator==(const FaceKey &) const = default;
+    };
+    quint64 faceVersion_ = 0;
+    QPixmap face_;
+    FaceKey faceKey_;
+
     mutable bool layoutValid_ = false;
+    mutable QString layoutCaption_;
     mutable ContentLayout layout_;
     mutable QHash<QString, QPixmap> pictureCache_;
 };
