@@ -80,13 +80,17 @@ private:
     QList<QUrl> opened_;
     QTemporaryDir soundDir_;
     QString overSound_;
+    QString clickSound_;
 };
 
 void TestGlintButton::initTestCase() {
     QVERIFY(soundDir_.isValid());
     overSound_ = soundDir_.filePath("over.wav");
-    QFile f(overSound_);
-    QVERIFY(f.open(QIODevice::WriteOnly));
+    clickSound_ = soundDir_.filePath("click.wav");
+    for (const QString &path : {overSound_, clickSound_}) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
 }
 
 void TestGlintButton::init() {
@@ -114,6 +118,7 @@ void TestGlintButton::makeButton(int style) {
     button_->setGeometry(10, 10, 200, 40);
     button_->setButtonStyle(style);
     button_->setSoundOver(overSound_);
+    button_->setSoundClick(clickSound_);
     host_->show();
     QVERIFY(QTest::qWaitForWindowExposed(host_));
     button_->clearFocus(); // the shown window gave it the focus
@@ -335,7 +340,7 @@ void TestGlintButton::mouseClicks() {
     QCOMPARE(click.count(), clicks);
     QCOMPARE(qtClicked.count(), clicks);
     QCOMPARE(opened_.size(), clicks);
-    QCOMPARE(sounds_.size(), 0); // no click file in the sandbox: silent either way
+    QCOMPARE(sounds_, clicks ? QStringList{clickSound_} : QStringList());
     QCOMPARE(up.count(), 1);
     QCOMPARE(up.at(0).at(2).toInt(), releaseAt.x());
 }
@@ -442,6 +447,7 @@ void TestGlintButton::spaceHeldClicksOnce() {
     QVERIFY(!button_->isHovered());
     QCOMPARE(click.count(), 1);
     QCOMPARE(opened_, QList<QUrl>{QUrl("http://www.example.org")});
+    QCOMPARE(sounds_, QStringList{clickSound_});
     QCOMPARE(keyDown.count(), 4);
     QCOMPARE(keyPress.count(), 4);
     QCOMPARE(keyUp.count(), 1);
@@ -454,6 +460,8 @@ void TestGlintButton::spaceHeldClicksOnce() {
 
 void TestGlintButton::accessKeyClicksWithoutSound() {
     makeButton(3);
+    button_->setSoundClick("./resources/click.wav");
+    const QByteArray oldHome = qgetenv("QUILLO_HOME");
     QTemporaryDir home;
     qputenv("QUILLO_HOME", home.path().toUtf8());
     QDir(home.path()).mkpath("resources");
@@ -480,7 +488,7 @@ void TestGlintButton::accessKeyClicksWithoutSound() {
     button_->setCaption("Save && close");
     QVERIFY(button_->accessKey().isNull());
     QVERIFY(button_->shortcut().isEmpty());
-    qunsetenv("QUILLO_HOME");
+    qputenv("QUILLO_HOME", oldHome);
 }
 
 void TestGlintButton::disabledTakesNoInput() {
