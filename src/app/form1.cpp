@@ -85,6 +85,7 @@ Form1::Form1(QWidget *parent) : QMainWindow(parent) {
     createMenus();
     createControls();
     createStatusBar();
+    setupItemOperations();
     const double tpp = TwipsPerPixel();
     resize(TwipsToPixels(kDesignedWidthTwips, tpp), TwipsToPixels(kDesignedHeightTwips, tpp));
 }

@@ -10,6 +10,7 @@ class QAction;
 class QGroupBox;
 class QLabel;
 class QMenu;
+class QPoint;
 class QSplitter;
 class QTextEdit;
 class QToolBar;
@@ -100,6 +101,23 @@ public:
     void mnuOnTop_Click();
     void mnuAutoLoad_Click();
 
+    // Items: creating, renaming, deleting and finding them, and the tree's mouse, keys,
+    // context menu and button strip (form1_items.cpp).
+    void CreateDocument();
+    void CreateFolder();
+    void DeleteSelectedItem();
+    void mnuFindDoc_Click();
+    // A result of the find window, by its display path: saved, made current, shown, loaded.
+    void OpenFoundItem(const QString &displayPath);
+    // The "Дерево" menu's command identifiers (6 to 15; 0 for other entries).
+    int TreeMenuCommandId(const QAction *entry) const;
+    // A command chosen from the tree's context menu; `at` is the point of the tree's viewport
+    // where the right button was released.
+    void TreeMenuCommand(int id, const QPoint &at);
+    // In-place label editing: false refuses the edit (the root); false after the edit undoes it.
+    bool TreeView1_BeforeLabelEdit(const QTreeWidgetItem *node) const;
+    bool TreeView1_AfterLabelEdit(QTreeWidgetItem *node, const QString &label);
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
@@ -108,6 +126,7 @@ private:
     void createControls();
     void createStatusBar();
     void applyStoredGeometry();
+    void setupItemOperations();
 
     Menus m;
     QSplitter *m_splitter = nullptr;

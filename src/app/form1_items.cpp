@@ -1,0 +1,323 @@
+#include "app/form1.h"
+
+#include "app/messages.h"
+#include "platform/fileoperation.h"
+#include "store/itemnames.h"
+#include "store/paths.h"
+#include "store/ui/findwindow.h"
+#include "store/ui/namedialog.h"
+#include "store/ui/treebuilder.h"
+#include "store/ui/treeitems.h"
+#include "store/ui/treenodes.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QStyle>
+#include <QStyledItemDelegate>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <list>
+
+namespace {
+
+// In-place label editing of TreeView1 with the main window's before and after handling.
+class LabelEditDelegate : public QStyledItemDelegate {
+public:
+    explicit LabelEditDelegate(Form1 *form) : QStyledItemDelegate(form->TreeView1), m_form(form) {}
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override {
+        if (!m_form->TreeView1_BeforeLabelEdit(m_form->TreeView1->itemFromIndex(index)))
+            return nullptr;
+        return QStyledItemDelegate::createEditor(parent, option, index);
+    }
+
+    void setModelData(QWidget *editor, QAbstractItemModel *,
+                      const QModelIndex &index) const override {
+        auto *line = qobject_cast<QLineEdit *>(editor);
+        QTreeWidgetItem *node = m_form->TreeView1->itemFromIndex(index);
+        // The node shows the new label only when the item got the name on disk.
+        if (line && node)
+            m_form->TreeView1_AfterLabelEdit(node, line->text());
+    }
+
+private:
+    Form1 *m_form;
+};
+
+// The tree's mouse and keys, on top of the tree's own handling.
+class TreeInput : public QObject {
+public:
+    explicit TreeInput(Form1 *form) : QObject(form), m_form(form) {}
+
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        QTreeWidget *tree = m_form->TreeView1;
+        if (watched == tree && event->type() == QEvent::KeyRelease)
+            keyReleased(static_cast<QKeyEvent *>(event));
+        else if (watched == tree->viewport() && event->type() == QEvent::MouseButtonPress)
+            mousePressed(static_cast<QMouseEvent *>(event));
+        else if (watched == tree->viewport() && event->type() == QEvent::MouseButtonRelease &&
+                 static_cast<QMouseEvent *>(event)->button() == Qt::RightButton)
+            contextMenu(static_cast<QMouseEvent *>(event));
+        return false;
+    }
+
+private:
+    void keyReleased(QKeyEvent *e) {
+        if (e->isAutoRepeat())
+            return;
+        switch (e->key()) {
+        case Qt::Key_Delete:
+            m_form->DeleteSelectedItem();
+            break;
+        case Qt::Key_F5:
+            m_form->RefreshTree();
+            break;
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+            m_form->OpenSelectedItem();
+            break;
+        default:
+            break;
+        }
+    }
+
+    // Any button selects the node under the pointer, so the context menu acts on it.
+    void mousePressed(QMouseEvent *e) {
+        if (QTreeWidgetItem *node = m_form->TreeView1->itemAt(e->position().toPoint()))
+            m_form->TreeView1->setCurrentItem(node);
+    }
+
+    void contextMenu(QMouseEvent *e) {
+        QMenu *menu = m_form->menus().mnuTreeOperations;
+        // The chosen command comes back here instead of running the entry's own handler.
+        std::list<QSignalBlocker> blockers;
+        for (QAction *entry : menu->actions())
+            blockers.emplace_back(entry);
+        QAction *chosen = menu->exec(e->globalPosition().toPoint());
+        blockers.clear();
+        if (chosen)
+            m_form->TreeMenuCommand(m_form->TreeMenuCommandId(chosen), e->position().toPoint());
+    }
+
+    Form1 *m_form;
+};
+
+QToolButton *addStripButton(QWidget *strip, const char *name, const QString &tip,
+                            QStyle::StandardPixmap picture) {
+    auto *button = new QToolButton(strip);
+    button->setObjectName(QLatin1String(name));
+    button->setToolTip(tip);
+    button->setIcon(strip->style()->standardIcon(picture));
+    button->setIconSize(QSize(16, 16));
+    button->setAutoRaise(true);
+    strip->layout()->addWidget(button);
+    return button;
+}
+
+void createItem(Form1 *form, bool folder) {
+    QTreeWidgetItem *target = TargetFolderNode(form->TreeView1->currentItem());
+    const QString name =
+        InputBoXx(form, target ? TreePath(target) : QString(), folder,
+                  folder ? QStringLiteral("Новая папка") : QStringLiteral("Новый документ"));
+    if (name == QStringLiteral("*") || name.isEmpty() || !target)
+        return;
+    // A folder still showing its placeholder is listed before the new node joins it.
+    EnsureFolderListed(target);
+    const QString folderPath = ProgramFolder() + TreePath(target) + QLatin1Char('/');
+    QString path;
+    if (folder) {
+        if (CreateEmptyFolder(folderPath, name, &path))
+            AddFolderNode(target, path + QLatin1Char('/'), name);
+        return;
+    }
+    if (!CreateEmptyDocument(folderPath, name, &path))
+        return;
+    QTreeWidgetItem *node = AddDocumentNode(target, path, name);
+    form->activateWindow();
+    form->TreeView1->setFocus();
+    form->TreeView1->setCurrentItem(node);
+}
+
+} // namespace
+
+void Form1::setupItemOperations() {
+    TreeView1->setItemDelegate(new LabelEditDelegate(this));
+    TreeView1->setEditTriggers(QAbstractItemView::SelectedClicked |
+                               QAbstractItemView::EditKeyPressed);
+    // Every node's label can be edited; the before handling refuses the root.
+    connect(TreeView1->model(), &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex &parent, int first, int last) {
+                QTreeWidgetItem *p = TreeView1->itemFromIndex(parent);
+                for (int row = first; row <= last; ++row) {
+                    QTreeWidgetItem *node = p ? p->child(row) : TreeView1->topLevelItem(row);
+                    if (node)
+                        node->setFlags(node->flags() | Qt::ItemIsEditable);
+                }
+            });
+    TreeView1->setContextMenuPolicy(Qt::PreventContextMenu);
+    auto *input = new TreeInput(this);
+    TreeView1->installEventFilter(input);
+    TreeView1->viewport()->installEventFilter(input);
+    connect(TreeView1, &QTreeWidget::itemClicked, this, [this] { OpenSelectedItem(); });
+
+    // The button strip under the tree, left to right.
+    auto *strip = Picture1->layout();
+    strip->setSpacing(1);
+    QToolButton *del = addStripButton(Picture1, "GlintButton4",
+                                      QStringLiteral("Удалить выделенный"), QStyle::SP_TrashIcon);
+    QToolButton *refresh = addStripButton(
+        Picture1, "GlintButton3", QStringLiteral("Обновить дерево"), QStyle::SP_BrowserReload);
+    QToolButton *newFolder =
+        addStripButton(Picture1, "GlintButton2", QStringLiteral("Создать новый каталог"),
+                       QStyle::SP_FileDialogNewFolder);
+    QToolButton *newDoc = addStripButton(
+        Picture1, "GlintButton1", QStringLiteral("Создать новый документ"), QStyle::SP_FileIcon);
+    auto *line = new QFrame(Picture1);
+    line->setFrameShape(QFrame::VLine);
+    line->setFrameShadow(QFrame::Sunken);
+    strip->addWidget(line);
+    // The palette for the open document's tree item is not built yet.
+    addStripButton(Picture1, "GlintButton5", QStringLiteral("Изменить цвет"),
+                   QStyle::SP_DesktopIcon)
+        ->setEnabled(false);
+    static_cast<QHBoxLayout *>(strip)->addStretch();
+
+    connect(newDoc, &QToolButton::clicked, this, [this] { CreateDocument(); });
+    connect(newFolder, &QToolButton::clicked, this, [this] { CreateFolder(); });
+    connect(refresh, &QToolButton::clicked, this, [this] { RefreshTree(); });
+    connect(del, &QToolButton::clicked, this, [this] { DeleteSelectedItem(); });
+
+    // The "Дерево" menu.
+    for (QAction *entry :
+         {m.mnuCreateDoc, m.mnuCreateCat, m.mnuRefrTree, m.mnuFindDoc, m.mnuDelSmt})
+        entry->setEnabled(true);
+    connect(m.mnuCreateDoc, &QAction::triggered, this, [this] { CreateDocument(); });
+    connect(m.mnuCreateCat, &QAction::triggered, this, [this] { CreateFolder(); });
+    connect(m.mnuRefrTree, &QAction::triggered, this, [this] { RefreshTree(); });
+    connect(m.mnuFindDoc, &QAction::triggered, this, [this] { mnuFindDoc_Click(); });
+    connect(m.mnuDelSmt, &QAction::triggered, this, [this] { DeleteSelectedItem(); });
+}
+
+void Form1::CreateDocument() {
+    createItem(this, false);
+}
+
+void Form1::CreateFolder() {
+    createItem(this, true);
+}
+
+void Form1::DeleteSelectedItem() {
+    QTreeWidgetItem *node = TreeView1->currentItem();
+    // No node, the root, or a placeholder (whose path would be its folder's).
+    if (!node || !node->parent() || NodeKey(node).isEmpty())
+        return;
+    const QString treePath = TreePath(node);
+    if (ShowMessage(this, QMessageBox::Question, QStringLiteral("Удалить ") + treePath,
+                    QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return;
+    if (ShellFileOperation(ProgramFolder() + treePath, QString(), FO_DELETE) != 0) {
+        ShowMessage(
+            this, QMessageBox::Critical,
+            QStringLiteral("Ошибка файловых операций\nПопробуйте перезагрузить дерево файлов"),
+            QMessageBox::Ok, QStringLiteral("Error"));
+        return;
+    }
+    delete node;
+}
+
+bool Form1::TreeView1_BeforeLabelEdit(const QTreeWidgetItem *node) const {
+    return node && node->parent() && !NodeKey(node).isEmpty();
+}
+
+bool Form1::TreeView1_AfterLabelEdit(QTreeWidgetItem *node, const QString &label) {
+    if (!TreeView1_BeforeLabelEdit(node))
+        return false;
+    const QString name = TrimLabelSpaces(label);
+    // A name with "/" would move the item into another folder; "." and ".." name folders.
+    if (!IsAcceptableItemName(name))
+        return false;
+    const QString treePath = TreePath(node);
+    const QString oldPath = ProgramFolder() + treePath;
+    const QString newPath = ProgramFolder() + ParentPath(treePath) + name;
+    if (ShellFileOperation(oldPath, newPath, FO_RENAME) != 0)
+        return false;
+    node->setText(0, name);
+    const QString previousDocument = CurrentDocumentPath;
+    FollowNewItemPath(node, oldPath, newPath, CurrentDocumentPath);
+    if (CurrentDocumentPath != previousDocument) {
+        Label3->setText(DisplayPath(CurrentDocumentPath));
+        SepTop->setText(LastPathPart(CurrentDocumentPath));
+    }
+    return true;
+}
+
+void Form1::mnuFindDoc_Click() {
+    auto *window = findChild<Form2 *>(QStringLiteral("Form2"), Qt::FindDirectChildrenOnly);
+    if (!window) {
+        window = new Form2(this);
+        window->setAttribute(Qt::WA_DeleteOnClose); // closing drops the results
+        connect(window, &Form2::resultChosen, this, &Form1::OpenFoundItem);
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void Form1::OpenFoundItem(const QString &displayPath) {
+    const QString path = ProgramFolder() + displayPath;
+    SaveCurrentDocument();
+    CurrentDocumentPath = path;
+    ExpandThisTree(path);
+    LoadFileNow(path, true);
+}
+
+int Form1::TreeMenuCommandId(const QAction *entry) const {
+    const std::pair<const QAction *, int> ids[] = {
+        {m.mnuCreateDoc, 6}, {m.mnuCreateCat, 7},       {m.mnuRefrTree, 8},      {m.mnuFindDoc, 10},
+        {m.mnuDelSmt, 12},   {m.mnuExportThisTree, 14}, {m.mnuExportAllTree, 15}};
+    for (const auto &[action, id] : ids) {
+        if (action == entry)
+            return id;
+    }
+    return 0;
+}
+
+void Form1::TreeMenuCommand(int id, const QPoint &at) {
+    switch (id) {
+    case 6:
+        CreateDocument();
+        break;
+    case 7:
+        CreateFolder();
+        break;
+    case 8:
+        RefreshTree();
+        break;
+    case 10:
+        mnuFindDoc_Click();
+        break;
+    case 12: {
+        // Only over a node other than the root.
+        const QTreeWidgetItem *node = TreeView1->itemAt(at);
+        if (node && node->parent())
+            DeleteSelectedItem();
+        break;
+    }
+    case 14:
+        m.mnuExportThisTree->trigger();
+        break;
+    case 15:
+        m.mnuExportAllTree->trigger();
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,144 @@
+#include "store/findfiles.h"
+
+#include "store/paths.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// A name pattern of the file system's kind: "*" and "?" are wildcards, all else literal.
+class NamePattern {
+public:
+    explicit NamePattern(const QString &pattern) {
+        // The usual search, a plain text followed by "*", needs no expression.
+        const QString head = pattern.endsWith(QLatin1Char('*')) ? pattern.chopped(1) : pattern;
+        m_plainPrefix = pattern.endsWith(QLatin1Char('*')) && !head.contains(QLatin1Char('*')) &&
+                        !head.contains(QLatin1Char('?'));
+        m_prefix = head;
+        if (m_plainPrefix)
+            return;
+        QString rx;
+        for (const QChar c : pattern) {
+            if (c == QLatin1Char('*'))
+                rx += QStringLiteral(".*");
+            else if (c == QLatin1Char('?'))
+                rx += QLatin1Char('.');
+            else
+                rx += QRegularExpression::escape(QString(c));
+        }
+        m_regex = QRegularExpression(QRegularExpression::anchoredPattern(rx),
+                                     QRegularExpression::CaseInsensitiveOption |
+                                         QRegularExpression::DotMatchesEverythingOption);
+        m_regex.optimize();
+    }
+
+    bool matches(const QString &name) const {
+        if (m_plainPrefix)
+            return name.startsWith(m_prefix, Qt::CaseInsensitive);
+        return m_regex.match(name).hasMatch();
+    }
+
+    // True when a name of these bytes can match: rules out most names without decoding them.
+    bool mayMatch(const char *name) const {
+        if (!m_plainPrefix || m_prefix.isEmpty())
+            return true;
+        const QChar first = m_prefix.at(0);
+        if (first.unicode() >= 0x80)
+            return true;
+        const unsigned char c = static_cast<unsigned char>(name[0]);
+        if (c >= 0x80)
+            return true; // a multi-byte character may fold onto an ASCII letter (e.g. the Kelvin
+                         // sign)
+        return QChar(c).toCaseFolded() == first.toCaseFolded();
+    }
+
+private:
+    bool m_plainPrefix = false;
+    QString m_prefix;
+    QRegularExpression m_regex;
+};
+
+struct Walk {
+    const NamePattern &pattern;
+    QStringList &results;
+    FindCounters &counters;
+    qint64 total = 0;
+
+    void folder(const QString &path, const QByteArray &encoded) {
+        DIR *dir = ::opendir(encoded.constData());
+        if (!dir)
+            return;
+        const int fd = ::dirfd(dir);
+        // One listing per folder: matches are taken and subfolders remembered in one pass.
+        QList<QByteArray> subfolders;
+        const QString display = DisplayPath(path);
+        while (const dirent *entry = ::readdir(dir)) {
+            const char *name = entry->d_name;
+            if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
+                continue;
+            unsigned char type = entry->d_type;
+            if (type == DT_UNKNOWN) {
+                struct stat st;
+                if (::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0)
+                    type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISLNK(st.st_mode) ? DT_LNK : DT_REG;
+            }
+            if (type == DT_DIR) {
+                ++counters.DirCount;
+                subfolders.append(QByteArray(name));
+            }
+            if (!pattern.mayMatch(name))
+                continue;
+            const QString itemName = StripNulls(QFile::decodeName(name));
+            if (!pattern.matches(itemName))
+                continue;
+            ++counters.FileCount;
+            struct stat st;
+            if (::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0)
+                total += st.st_size;
+            results.append(display + itemName);
+        }
+        ::closedir(dir);
+        for (const QByteArray &sub : subfolders) {
+            const QString subName = QFile::decodeName(sub);
+            folder(path + subName + QLatin1Char('/'), encoded + sub + '/');
+        }
+    }
+};
+
+} // namespace
+
+QString StripNulls(const QString &OriginalStr) {
+    const qsizetype at = OriginalStr.indexOf(QChar(0));
+    return at < 0 ? OriginalStr : OriginalStr.left(at);
+}
+
+qint64 FindFilesAPI(const QString &Path, const QString &SearchStr, QStringList &results,
+                    FindCounters &counters) {
+    QString path = Path;
+    if (!path.endsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    const NamePattern pattern(SearchStr);
+    Walk walk{pattern, results, counters};
+    walk.folder(path, QFile::encodeName(path));
+    return walk.total;
+}
+
+QStringList FindItemsByName(const QString &storeFolder, const QString &text) {
+    QStringList results;
+    if (text.isEmpty())
+        return results;
+    FindCounters counters;
+    FindFilesAPI(storeFolder, text + QLatin1Char('*'), results, counters);
+    std::sort(results.begin(), results.end(), [](const QString &a, const QString &b) {
+        const int c = a.compare(b, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a < b;
+    });
+    return results;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+// Names of new and renamed items.
+
+// The characters a typed name may not hold: \ / : * ? < > " | and the two line breaks.
+QString ForbiddenNameCharacters();
+
+// A name entry's text with every forbidden character removed, and where its caret goes:
+// the caret stays after the same kept characters it followed before the removal.
+struct FilteredName {
+    QString text;
+    int caret = 0;
+};
+FilteredName FilterNameText(const QString &text, int caret);
+
+// A label typed in place loses its leading and trailing spaces (spaces only).
+QString TrimLabelSpaces(const QString &label);
+
+// False for names that would not name one new item in its folder: empty, "." or "..",
+// or holding "/" or NUL (which would reach another folder or cut the name).
+bool IsAcceptableItemName(const QString &name);
+
+// Create an empty file or folder `name` in `folderPath` (ending with "/"). Never replaces or
+// reuses an existing item: a name that exists, that the file system refuses or that is not
+// acceptable gives false and changes nothing. On success `path` (when given) receives the new
+// item's full path.
+bool CreateEmptyDocument(const QString &folderPath, const QString &name, QString *path = nullptr);
+bool CreateEmptyFolder(const QString &folderPath, const QString &name, QString *path = nullptr);
+
+// `path` after the item at `oldPath` moved to `newPath`: the new path when it names that item
+// or something below it; otherwise unchanged.
+QString RebasePath(const QString &path, const QString &oldPath, const QString &newPath);

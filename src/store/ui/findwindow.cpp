@@ -1,0 +1,60 @@
+#include "store/ui/findwindow.h"
+
+#include "store/findfiles.h"
+#include "store/paths.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+Form2::Form2(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint) {
+    setObjectName(QStringLiteral("Form2"));
+    setWindowTitle(QStringLiteral("Найти документ"));
+    setModal(false);
+
+    Label2 = new QLabel(QStringLiteral("Имя документа:"), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Text1 = new QLineEdit(this);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    QFont bold = Text1->font();
+    bold.setBold(true);
+    Text1->setFont(bold);
+    Command1 = new QPushButton(QStringLiteral("Найти"), this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command1->setDefault(true);
+    Command2 = new QPushButton(QStringLiteral("Отменить"), this);
+    Command2->setObjectName(QStringLiteral("Command2"));
+    Label1 = new QLabel(QStringLiteral("Найденные документы :"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    List1 = new QListWidget(this);
+    List1->setObjectName(QStringLiteral("List1"));
+    List1->setMinimumSize(420, 220);
+
+    auto *layout = new QGridLayout(this);
+    layout->addWidget(Label2, 0, 0, 1, 2);
+    layout->addWidget(Text1, 1, 0);
+    layout->addWidget(Command1, 1, 1);
+    layout->addWidget(Label1, 2, 0, 1, 2);
+    layout->addWidget(List1, 3, 0, 1, 2);
+    layout->addWidget(Command2, 4, 1);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(Command1, &QPushButton::clicked, this, &Form2::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &QWidget::close);
+    connect(List1, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem *item) { emit resultChosen(item->text()); });
+}
+
+void Form2::Command1_Click() {
+    const QString text = Text1->text();
+    if (text.isEmpty())
+        return;
+    List1->clear();
+    Text1->setEnabled(false);
+    List1->addItems(FindItemsByName(UserFilesFolder(), text));
+    Text1->setEnabled(true);
+}

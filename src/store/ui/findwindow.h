@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+// The find window: items of the store whose names start with a text, listed by display
+// path. It stays open beside the main window while results are opened.
+class Form2 : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit Form2(QWidget *parent = nullptr);
+
+    QLabel *Label2 = nullptr;
+    QLineEdit *Text1 = nullptr;
+    QPushButton *Command1 = nullptr; // "Найти"
+    QPushButton *Command2 = nullptr; // "Отменить"
+    QLabel *Label1 = nullptr;
+    QListWidget *List1 = nullptr;
+
+    // Runs the search for the text in Text1 (an empty text does nothing).
+    void Command1_Click();
+
+signals:
+    // A result was clicked: its display path.
+    void resultChosen(const QString &displayPath);
+};

@@ -1,0 +1,135 @@
+#include "store/ui/namedialog.h"
+
+#include "settings/inifile.h"
+#include "settings/ui/topmost.h"
+#include "store/itemnames.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+
+namespace {
+
+constexpr int kNameLimit = 200;
+
+QString dialogMode() {
+    return ReadIniValue(PrefIniPath(), QStringLiteral("Form"), QStringLiteral("DialogMode"),
+                        QStringLiteral("False"));
+}
+
+} // namespace
+
+Dialog::Dialog(QWidget *parent)
+    : QDialog(parent, Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint) {
+    setObjectName(QStringLiteral("Dialog"));
+    setModal(true);
+
+    Text1 = new QLineEdit(this);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setAlignment(Qt::AlignCenter);
+    Text1->setMaxLength(kNameLimit);
+    Text1->setMinimumWidth(220);
+
+    Option2 = new QRadioButton(QStringLiteral("RichText"), this);
+    Option2->setObjectName(QStringLiteral("Option2"));
+    Option2->setToolTip(QStringLiteral("Текст с картинками и разными шрифтами"));
+    Option2->setChecked(true);
+    Option1 = new QRadioButton(QStringLiteral("Text"), this);
+    Option1->setObjectName(QStringLiteral("Option1"));
+    Option1->setToolTip(QStringLiteral("Просто текст"));
+
+    cmdOk = new QPushButton(QStringLiteral("Ok"), this);
+    cmdOk->setObjectName(QStringLiteral("cmdOk"));
+    cmdOk->setDefault(true);
+    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+
+    Label1 = new QLabel(ForbiddenNameCharacters(), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->hide();
+
+    auto *layout = new QGridLayout(this);
+    layout->addWidget(Text1, 0, 0, 1, 2);
+    layout->addWidget(Option2, 1, 0);
+    layout->addWidget(Option1, 1, 1);
+    layout->addWidget(cmdOk, 0, 2);
+    layout->addWidget(cmdCancel, 1, 2);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(Text1, &QLineEdit::textChanged, this, [this] { filterName(); });
+    connect(cmdOk, &QPushButton::clicked, this, [this] { cmdOk_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+bool Dialog::event(QEvent *e) {
+    const bool handled = QDialog::event(e);
+    // Every activation, also coming back from another window.
+    if (e->type() == QEvent::WindowActivate)
+        activate();
+    return handled;
+}
+
+void Dialog::activate() {
+    Text1->setFocus();
+    const int caret = Text1->hasSelectedText() ? Text1->selectionStart() : Text1->cursorPosition();
+    Text1->setSelection(caret, Text1->text().size() - caret);
+    bool ok = false;
+    if (IniToBool(dialogMode(), &ok) && ok)
+        Option1->setChecked(true);
+}
+
+void Dialog::filterName() {
+    if (m_filtering)
+        return;
+    const FilteredName filtered = FilterNameText(Text1->text(), Text1->cursorPosition());
+    if (filtered.text == Text1->text())
+        return;
+    m_filtering = true;
+    Text1->setText(filtered.text);
+    Text1->setCursorPosition(filtered.caret);
+    m_filtering = false;
+}
+
+void Dialog::cmdOk_Click() {
+    QString name = Text1->text();
+    if (Option1->isEnabled() && Option2->isEnabled())
+        name += Option1->isChecked() ? QStringLiteral(".txt") : QStringLiteral(".rtf");
+    m_result = name;
+    accept();
+}
+
+void Dialog::done(int r) {
+    if (r != QDialog::Accepted) {
+        m_result = QStringLiteral("*");
+        Text1->clear();
+    }
+    WriteIniValue(PrefIniPath(), QStringLiteral("Form"), QStringLiteral("DialogMode"),
+                  BoolToIni(Option1->isChecked()));
+    QDialog::done(r);
+}
+
+QString InputBoXx(QWidget *parent, const QString &caption, bool EnabledOption,
+                  const QString &presetName) {
+    Dialog dialog(parent);
+    dialog.Text1->setText(presetName);
+    dialog.Text1->setCursorPosition(0); // the activation selects from here: the whole name
+    if (EnabledOption) {
+        dialog.Option1->setEnabled(false);
+        dialog.Option2->setEnabled(false);
+    }
+    dialog.setWindowTitle(caption.isEmpty() ? QStringLiteral("Name") : caption);
+    SetTopMost(&dialog, true);
+    dialog.adjustSize();
+    if (const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        dialog.move(area.center() - QPoint(dialog.width() / 2, dialog.height() / 2));
+    }
+    dialog.exec();
+    return dialog.nameResult();
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+// The modal name window: the name of a new item and, for a document, its kind.
+class Dialog : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit Dialog(QWidget *parent = nullptr);
+
+    // The typed name, with ".rtf" or ".txt" appended when the kind options are enabled;
+    // "*" when the window was closed any other way than with "Ok".
+    QString nameResult() const { return m_result; }
+
+    QLineEdit *Text1 = nullptr;
+    QRadioButton *Option1 = nullptr; // "Text"
+    QRadioButton *Option2 = nullptr; // "RichText"
+    QPushButton *cmdOk = nullptr;
+    QPushButton *cmdCancel = nullptr;
+    QLabel *Label1 = nullptr; // never shown: the characters a name may not hold
+
+protected:
+    bool event(QEvent *e) override;
+    void done(int r) override;
+
+private:
+    void activate();
+    void filterName();
+    void cmdOk_Click();
+
+    QString m_result = QStringLiteral("*");
+    bool m_filtering = false;
+};
+
+// Asks for a name with the window above, preset to `presetName`. `EnabledOption` true
+// disables the kind options (folders, packages: no extension). An empty caption shows "Name".
+// Returns the result, "*" for cancel.
+QString InputBoXx(QWidget *parent, const QString &caption, bool EnabledOption,
+                  const QString &presetName = QString());
