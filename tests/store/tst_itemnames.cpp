@@ -1,0 +1,118 @@
+#include "store/itemnames.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TstItemNames : public QObject {
+    Q_OBJECT
+
+private slots:
+    void filter_data();
+    void filter();
+    void trimLabel();
+    void createRefusesWithoutChanging_data();
+    void createRefusesWithoutChanging();
+    void createMakesEmptyItems();
+    void rebase_data();
+    void rebase();
+};
+
+void TstItemNames::filter_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("expectedCaret");
+
+    QTest::newRow("plain name") << "Новый документ" << 14 << "Новый документ" << 14;
+    QTest::newRow("typed at the end") << "abc:" << 4 << "abc" << 3;
+    QTest::newRow("typed in the middle") << "ab?c" << 3 << "abc" << 2;
+    QTest::newRow("pasted in the middle") << "xa:b|y" << 5 << "xaby" << 3;
+    QTest::newRow("caret before the removed part") << "a<>b" << 1 << "ab" << 1;
+    QTest::newRow("every forbidden character pasted")
+        << QStringLiteral("n\\/:*?<>\"|\r\nm") << 13 << "nm" << 2;
+    QTest::newRow("only forbidden characters") << "***" << 3 << "" << 0;
+    QTest::newRow("dots, spaces and other punctuation kept") << " .a;b, " << 7 << " .a;b, " << 7;
+}
+
+void TstItemNames::filter() {
+    QFETCH(QString, text);
+    QFETCH(int, caret);
+    const FilteredName result = FilterNameText(text, caret);
+    QTEST(result.text, "expected");
+    QTEST(result.caret, "expectedCaret");
+}
+
+void TstItemNames::trimLabel() {
+    QCOMPARE(TrimLabelSpaces(QStringLiteral("  a b  ")), QStringLiteral("a b"));
+    QCOMPARE(TrimLabelSpaces(QStringLiteral("   ")), QString());
+    // Only spaces are dropped.
+    QCOMPARE(TrimLabelSpaces(QStringLiteral("\ta\t")), QStringLiteral("\ta\t"));
+}
+
+void TstItemNames::createRefusesWithoutChanging_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("existing document") << "doc.rtf";
+    QTest::newRow("existing folder") << "folder";
+    QTest::newRow("empty") << "";
+    QTest::newRow("dot") << ".";
+    QTest::newRow("dot dot") << "..";
+    QTest::newRow("slash") << "folder/inner";
+    QTest::newRow("too long in bytes") << QString(200, QChar(0x0416)); // 400 bytes in UTF-8
+}
+
+void TstItemNames::createRefusesWithoutChanging() {
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QLatin1Char('/');
+    QDir(folder).mkdir(QStringLiteral("folder"));
+    QFile doc(folder + QStringLiteral("doc.rtf"));
+    QVERIFY(doc.open(QIODevice::WriteOnly));
+    doc.write("kept");
+    doc.close();
+    const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+    QString path = QStringLiteral("untouched");
+    QVERIFY(!CreateEmptyDocument(folder, name, &path));
+    QVERIFY(!CreateEmptyFolder(folder, name, &path));
+    QCOMPARE(path, QStringLiteral("untouched"));
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    QVERIFY(QDir(folder + QStringLiteral("folder")).isEmpty());
+    QCOMPARE(doc.size(), 4);
+}
+
+void TstItemNames::createMakesEmptyItems() {
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QLatin1Char('/');
+    QString path;
+    QVERIFY(CreateEmptyDocument(folder, QStringLiteral(".rtf"), &path));
+    QCOMPARE(path, folder + QStringLiteral(".rtf"));
+    QCOMPARE(QFileInfo(path).size(), 0);
+    QVERIFY(CreateEmptyFolder(folder, QString(200, QLatin1Char('x')), &path));
+    QVERIFY(QFileInfo(path).isDir());
+}
+
+void TstItemNames::rebase_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("the item itself") << "/p/UserFiles/a"
+                                     << "/p/UserFiles/b";
+    QTest::newRow("below it") << "/p/UserFiles/a/x/d.rtf"
+                              << "/p/UserFiles/b/x/d.rtf";
+    QTest::newRow("same start, other item") << "/p/UserFiles/ab.rtf"
+                                            << "/p/UserFiles/ab.rtf";
+    QTest::newRow("elsewhere") << "/p/UserFiles/c.rtf"
+                               << "/p/UserFiles/c.rtf";
+    QTest::newRow("none") << ""
+                          << "";
+}
+
+void TstItemNames::rebase() {
+    QFETCH(QString, path);
+    QTEST(RebasePath(path, QStringLiteral("/p/UserFiles/a"), QStringLiteral("/p/UserFiles/b")),
+          "expected");
+}
+
+QTEST_MAIN(TstItemNames)
+#include "tst_itemnames.moc"
