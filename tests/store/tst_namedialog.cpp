@@ -1,3 +1,4 @@
+#include "answernamedialog.h"
 #include "settings/inifile.h"
 #include "store/ui/namedialog.h"
 
@@ -6,29 +7,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
-
-#include <functional>
 
 namespace {
-
-// Runs `answer` on the name window once it is shown modally and active; a window the
-// answer left open (a failed check) is cancelled, so the test goes on.
-void whenShown(std::function<void(Dialog *)> answer) {
-    QTimer::singleShot(0, [answer] {
-        auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
-        QVERIFY(dialog);
-        const auto closeLeftOpen = qScopeGuard([dialog] {
-            if (dialog->isVisible())
-                dialog->reject();
-        });
-        QVERIFY(QTest::qWaitFor([dialog] { return dialog->isActiveWindow(); }));
-        answer(dialog);
-    });
-}
 
 QString dialogMode() {
     return ReadIniValue(PrefIniPath(), QStringLiteral("Form"), QStringLiteral("DialogMode"),
@@ -59,7 +41,7 @@ void TstNameDialog::init() {
 
 void TstNameDialog::presetSelectedAndKindAppended() {
     QString caption;
-    whenShown([&](Dialog *d) {
+    whenNameDialogShown([&](Dialog *d) {
         caption = d->windowTitle();
         QVERIFY(d->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         QVERIFY(d->Option2->isChecked());
@@ -75,7 +57,7 @@ void TstNameDialog::presetSelectedAndKindAppended() {
     QCOMPARE(caption, QStringLiteral("UserFiles/a"));
     QCOMPARE(dialogMode(), QStringLiteral("False"));
 
-    whenShown([&](Dialog *d) {
+    whenNameDialogShown([&](Dialog *d) {
         caption = d->windowTitle();
         d->Text1->clear();
         d->cmdOk->click();
@@ -87,7 +69,7 @@ void TstNameDialog::presetSelectedAndKindAppended() {
 void TstNameDialog::typingAndPastingDropForbiddenCharacters() {
     QString typed;
     int caret = -1;
-    whenShown([&](Dialog *d) {
+    whenNameDialogShown([&](Dialog *d) {
         d->Text1->clear();
         QTest::keyClicks(d->Text1, QStringLiteral("a:b"));
         d->Text1->setCursorPosition(1);
@@ -103,7 +85,7 @@ void TstNameDialog::typingAndPastingDropForbiddenCharacters() {
 }
 
 void TstNameDialog::textKindIsRemembered() {
-    whenShown([](Dialog *d) {
+    whenNameDialogShown([](Dialog *d) {
         d->Option1->setChecked(true);
         d->cmdOk->click();
     });
@@ -112,7 +94,7 @@ void TstNameDialog::textKindIsRemembered() {
 
     // The next window starts with "Text" chosen.
     bool textChosen = false;
-    whenShown([&](Dialog *d) {
+    whenNameDialogShown([&](Dialog *d) {
         textChosen = d->Option1->isChecked();
         d->cmdOk->click();
     });
@@ -121,15 +103,15 @@ void TstNameDialog::textKindIsRemembered() {
 }
 
 void TstNameDialog::cancelAndCloseGiveStar() {
-    whenShown([](Dialog *d) { d->cmdCancel->click(); });
+    whenNameDialogShown([](Dialog *d) { d->cmdCancel->click(); });
     QCOMPARE(InputBoXx(nullptr, QString(), false, QStringLiteral("n")), QStringLiteral("*"));
-    whenShown([](Dialog *d) { d->close(); });
+    whenNameDialogShown([](Dialog *d) { d->close(); });
     QCOMPARE(InputBoXx(nullptr, QString(), true, QStringLiteral("n")), QStringLiteral("*"));
 }
 
 void TstNameDialog::folderNamesGetNoExtension() {
     bool optionsEnabled = true;
-    whenShown([&](Dialog *d) {
+    whenNameDialogShown([&](Dialog *d) {
         optionsEnabled = d->Option1->isEnabled() || d->Option2->isEnabled();
         d->cmdOk->click();
     });

@@ -1,0 +1,494 @@
+#include "answernamedialog.h"
+#include "app/form1.h"
+#include "app/messages.h"
+#include "platform/autostart.h"
+#include "settings/inifile.h"
+#include "store/paths.h"
+#include "store/ui/findwindow.h"
+#include "store/ui/treenodes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QTreeWidget>
+
+namespace {
+
+struct Asked {
+    QMessageBox::Icon icon;
+    QString title;
+    QString text;
+};
+
+} // namespace
+
+class TstItems : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void createWithDocumentSelectedGoesToItsFolder();
+    void createWithEmptyEntry();
+    void createExistingNameDoesNothing();
+    void createIntoUnlistedFolderListsItFirst();
+    void renameOfOpenDocumentsFolderFollows();
+    void renameByEditingTheLabel();
+    void renameFailureIsUndone_data();
+    void renameFailureIsUndone();
+    void deleteFolderWithContents();
+    void deleteRefusedOrFailed();
+    void contextMenuDispatch();
+    void contextMenuByMouse();
+    void keysOnRelease();
+    void findWindowListsAndOpens();
+    void autostartEntry();
+    void topMost();
+
+private:
+    void start();
+    void touch(const QString &relative, const QByteArray &content = QByteArray());
+    QTreeWidgetItem *node(const QString &relative);
+    QPoint pointOf(QTreeWidgetItem *item);
+    bool documentsBuilt();
+
+    std::unique_ptr<QTemporaryDir> m_home;
+    std::unique_ptr<Form1> m_form;
+    QList<Asked> m_asked;
+    QMessageBox::StandardButton m_answer = QMessageBox::Yes;
+};
+
+void TstItems::init() {
+    m_home = std::make_unique<QTemporaryDir>();
+    qputenv("QUILLO_HOME", m_home->path().toUtf8());
+    m_asked.clear();
+    m_answer = QMessageBox::Yes;
+    SetMessageHandler([this](QWidget *, QMessageBox::Icon icon, const QString &title,
+                             const QString &text, QMessageBox::StandardButtons) {
+        m_asked.append({icon, title, text});
+        return m_answer;
+    });
+    QDir().mkpath(UserFilesFolder());
+}
+
+void TstItems::cleanup() {
+    m_form.reset();
+    SetMessageHandler({});
+    DisableAutostart();
+}
+
+void TstItems::start() {
+    m_form = std::make_unique<Form1>();
+    QVERIFY(m_form->Form_Load());
+}
+
+void TstItems::touch(const QString &relative, const QByteArray &content) {
+    const QString path = UserFilesFolder() + relative;
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(content);
+}
+
+// The node of an item below the store, listing the folders on the way.
+QTreeWidgetItem *TstItems::node(const QString &relative) {
+    QString key = UserFilesFolder();
+    QTreeWidgetItem *found = FindNodeByKey(m_form->TreeView1, key);
+    for (const QString &part : relative.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (found)
+            found->setExpanded(true);
+        key += part;
+        found = FindNodeByKey(m_form->TreeView1, key);
+        if (!found)
+            found = FindNodeByKey(m_form->TreeView1, key + QLatin1Char('/'));
+        key += QLatin1Char('/');
+    }
+    return found;
+}
+
+QPoint TstItems::pointOf(QTreeWidgetItem *item) {
+    m_form->TreeView1->scrollToItem(item);
+    return m_form->TreeView1->visualItemRect(item).center();
+}
+
+// Loading documents lives in another part of the program; some checks need it.
+bool TstItems::documentsBuilt() {
+    touch(QStringLiteral(".probe.txt"));
+    return m_form->LoadFileNow(UserFilesFolder() + QStringLiteral(".probe.txt"), true);
+}
+
+void TstItems::createWithDocumentSelectedGoesToItsFolder() {
+    touch(QStringLiteral("f/doc.rtf"), "x");
+    start();
+    m_form->TreeView1->setCurrentItem(node(QStringLiteral("f/doc.rtf")));
+    QString caption;
+    whenNameDialogShown([&](Dialog *d) {
+        caption = d->windowTitle();
+        d->Text1->setText(QStringLiteral("note"));
+        d->cmdOk->click();
+    });
+    m_form->findChild<QToolButton *>(QStringLiteral("GlintButton1"))->click();
+    QCOMPARE(caption, QStringLiteral("UserFiles/f"));
+    const QString path = UserFilesFolder() + QStringLiteral("f/note.rtf");
+    QVERIFY(QFileInfo(path).isFile());
+    QCOMPARE(QFileInfo(path).size(), 0);
+    QTreeWidgetItem *created = m_form->TreeView1->currentItem();
+    QCOMPARE(NodeKey(created), path);
+    QCOMPARE(created->text(0), QStringLiteral("note.rtf"));
+    QVERIFY(m_form->CurrentDocumentPath.isEmpty()); // created, not opened
+
+    // A folder: no extension, not selected.
+    whenNameDialogShown([](Dialog *d) { d->cmdOk->click(); });
+    m_form->menus().mnuCreateCat->trigger();
+    QVERIFY(QFileInfo(UserFilesFolder() + QStringLiteral("f/Новая папка")).isDir());
+    QCOMPARE(NodeKey(node(QStringLiteral("f/Новая папка"))),
+             UserFilesFolder() + QStringLiteral("f/Новая папка/"));
+    QCOMPARE(m_form->TreeView1->currentItem(), created);
+}
+
+void TstItems::createWithEmptyEntry() {
+    start();
+    whenNameDialogShown([](Dialog *d) {
+        d->Text1->clear();
+        d->Option1->setChecked(true);
+        d->cmdOk->click();
+    });
+    m_form->CreateDocument();
+    QVERIFY(QFileInfo(UserFilesFolder() + QStringLiteral(".txt")).isFile());
+
+    whenNameDialogShown([](Dialog *d) {
+        d->Text1->clear();
+        d->cmdOk->click();
+    });
+    const int before = m_form->TreeView1->topLevelItem(0)->childCount();
+    m_form->CreateFolder();
+    QCOMPARE(m_form->TreeView1->topLevelItem(0)->childCount(), before);
+    QCOMPARE(
+        QDir(UserFilesFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList{".txt"});
+}
+
+void TstItems::createExistingNameDoesNothing() {
+    touch(QStringLiteral("doc.rtf"), "keep");
+    start();
+    const int before = m_form->TreeView1->topLevelItem(0)->childCount();
+    whenNameDialogShown([](Dialog *d) {
+        d->Text1->setText(QStringLiteral("doc"));
+        d->cmdOk->click();
+    });
+    m_form->CreateDocument();
+    for (const QString &name : {QStringLiteral("."), QStringLiteral("..")}) {
+        whenNameDialogShown([name](Dialog *d) {
+            d->Text1->setText(name);
+            d->cmdOk->click();
+        });
+        m_form->CreateFolder();
+    }
+    QCOMPARE(m_form->TreeView1->topLevelItem(0)->childCount(), before);
+    QFile f(UserFilesFolder() + QStringLiteral("doc.rtf"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("keep"));
+    QVERIFY(m_asked.isEmpty()); // silently
+}
+
+void TstItems::createIntoUnlistedFolderListsItFirst() {
+    touch(QStringLiteral("f/old.rtf"));
+    start();
+    QTreeWidgetItem *folder = FindNodeByKey(m_form->TreeView1, UserFilesFolder() + "f/");
+    QCOMPARE(folder->childCount(), 1); // the placeholder
+    m_form->TreeView1->setCurrentItem(folder);
+    whenNameDialogShown([](Dialog *d) {
+        d->Text1->setText(QStringLiteral("new"));
+        d->cmdOk->click();
+    });
+    m_form->CreateDocument();
+    QStringList names;
+    for (int i = 0; i < folder->childCount(); ++i)
+        names << folder->child(i)->text(0);
+    QCOMPARE(names, (QStringList{"old.rtf", "new.rtf"}));
+}
+
+void TstItems::renameOfOpenDocumentsFolderFollows() {
+    touch(QStringLiteral("a/b/doc.rtf"));
+    start();
+    QTreeWidgetItem *doc = node(QStringLiteral("a/b/doc.rtf"));
+    QTreeWidgetItem *a = node(QStringLiteral("a"));
+    m_form->CurrentDocumentPath = UserFilesFolder() + QStringLiteral("a/b/doc.rtf");
+
+    QVERIFY(m_form->TreeView1_AfterLabelEdit(a, QStringLiteral("  renamed ")));
+    QCOMPARE(a->text(0), QStringLiteral("renamed"));
+    QCOMPARE(NodeKey(a), UserFilesFolder() + QStringLiteral("renamed/"));
+    QCOMPARE(NodeKey(a->child(0)), UserFilesFolder() + QStringLiteral("renamed/b/"));
+    QCOMPARE(NodeKey(doc), UserFilesFolder() + QStringLiteral("renamed/b/doc.rtf"));
+    QCOMPARE(m_form->CurrentDocumentPath, NodeKey(doc));
+    QVERIFY(QFileInfo(NodeKey(doc)).isFile());
+
+    if (!documentsBuilt())
+        QSKIP("saving documents is not built yet");
+    m_form->CurrentDocumentPath = NodeKey(doc);
+    m_form->TXT->setPlainText(QStringLiteral("kept"));
+    m_form->SaveCurrentDocument();
+    QVERIFY(QFileInfo(NodeKey(doc)).size() > 0);
+}
+
+void TstItems::renameByEditingTheLabel() {
+    touch(QStringLiteral("doc.rtf"));
+    start();
+    QTreeWidget *tree = m_form->TreeView1;
+    // The root's label cannot be edited.
+    tree->editItem(tree->topLevelItem(0));
+    QVERIFY(!tree->viewport()->findChild<QLineEdit *>());
+
+    QTreeWidgetItem *doc = node(QStringLiteral("doc.rtf"));
+    tree->setCurrentItem(doc);
+    tree->editItem(doc);
+    auto *editor = tree->viewport()->findChild<QLineEdit *>();
+    QVERIFY(editor);
+    editor->setText(QStringLiteral("other.txt"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(doc->text(0), QStringLiteral("other.txt"));
+    QCOMPARE(NodeKey(doc), UserFilesFolder() + QStringLiteral("other.txt"));
+    QVERIFY(QFileInfo(UserFilesFolder() + QStringLiteral("other.txt")).isFile());
+}
+
+void TstItems::renameFailureIsUndone_data() {
+    QTest::addColumn<QString>("label");
+    QTest::newRow("name of an existing item") << "taken.rtf";
+    QTest::newRow("only spaces") << "   ";
+    QTest::newRow("into another folder") << "f/doc.rtf";
+    QTest::newRow("parent folder") << "..";
+    QTest::newRow("too long in bytes") << QString(200, QChar(0x0416));
+}
+
+void TstItems::renameFailureIsUndone() {
+    QFETCH(QString, label);
+    touch(QStringLiteral("doc.rtf"), "x");
+    touch(QStringLiteral("taken.rtf"), "y");
+    QDir().mkpath(UserFilesFolder() + QStringLiteral("f"));
+    start();
+    QTreeWidgetItem *doc = node(QStringLiteral("doc.rtf"));
+    m_form->CurrentDocumentPath = NodeKey(doc);
+    QVERIFY(!m_form->TreeView1_AfterLabelEdit(doc, label));
+    QCOMPARE(doc->text(0), QStringLiteral("doc.rtf"));
+    QCOMPARE(NodeKey(doc), UserFilesFolder() + QStringLiteral("doc.rtf"));
+    QCOMPARE(m_form->CurrentDocumentPath, NodeKey(doc));
+    QVERIFY(QFileInfo(NodeKey(doc)).isFile());
+    QVERIFY(m_asked.isEmpty());
+}
+
+void TstItems::deleteFolderWithContents() {
+    touch(QStringLiteral("f/g/doc.rtf"));
+    touch(QStringLiteral("f/.hidden"));
+    start();
+    QTreeWidgetItem *folder = node(QStringLiteral("f"));
+    m_form->TreeView1->setCurrentItem(folder);
+    m_answer = QMessageBox::No;
+    m_form->DeleteSelectedItem();
+    QVERIFY(QFileInfo::exists(UserFilesFolder() + QStringLiteral("f")));
+
+    m_answer = QMessageBox::Yes;
+    m_form->findChild<QToolButton *>(QStringLiteral("GlintButton4"))->click();
+    QCOMPARE(m_asked.size(), 2);
+    QCOMPARE(m_asked[1].text, QStringLiteral("Удалить UserFiles/f"));
+    QCOMPARE(m_asked[1].icon, QMessageBox::Question);
+    QCOMPARE(m_asked[1].title, QStringLiteral("Quillo"));
+    QVERIFY(!QFileInfo::exists(UserFilesFolder() + QStringLiteral("f")));
+    QVERIFY(!FindNodeByKey(m_form->TreeView1, UserFilesFolder() + QStringLiteral("f/")));
+}
+
+void TstItems::deleteRefusedOrFailed() {
+    touch(QStringLiteral("doc.rtf"));
+    start();
+    // The root: not even asked.
+    m_form->TreeView1->setCurrentItem(m_form->TreeView1->topLevelItem(0));
+    m_form->menus().mnuDelSmt->trigger();
+    QVERIFY(m_asked.isEmpty());
+    QVERIFY(QDir(UserFilesFolder()).exists());
+
+    // Gone from the disk meanwhile: the failure message, and the node stays.
+    QTreeWidgetItem *doc = node(QStringLiteral("doc.rtf"));
+    m_form->TreeView1->setCurrentItem(doc);
+    QFile::remove(NodeKey(doc));
+    m_form->DeleteSelectedItem();
+    QCOMPARE(m_asked.size(), 2);
+    QCOMPARE(m_asked[1].text,
+             QStringLiteral("Ошибка файловых операций\nПопробуйте перезагрузить дерево файлов"));
+    QCOMPARE(m_asked[1].title, QStringLiteral("Error"));
+    QCOMPARE(m_asked[1].icon, QMessageBox::Critical);
+    QCOMPARE(node(QStringLiteral("doc.rtf")), doc);
+}
+
+void TstItems::contextMenuDispatch() {
+    touch(QStringLiteral("f/doc.rtf"));
+    start();
+    const Form1::Menus &m = m_form->menus();
+    QCOMPARE(m_form->TreeMenuCommandId(m.mnuCreateDoc), 6);
+    QCOMPARE(m_form->TreeMenuCommandId(m.mnuFindDoc), 10);
+    QCOMPARE(m_form->TreeMenuCommandId(m.mnuDelSmt), 12);
+    QCOMPARE(m_form->TreeMenuCommandId(m.mnuExportAllTree), 15);
+
+    QTreeWidgetItem *doc = node(QStringLiteral("f/doc.rtf"));
+    m_form->TreeView1->setCurrentItem(doc);
+    m_answer = QMessageBox::No;
+    // 12 over empty space or over the root does nothing, over another node deletes.
+    m_form->TreeMenuCommand(12, QPoint(5, m_form->TreeView1->viewport()->height() - 2));
+    m_form->TreeMenuCommand(12, pointOf(m_form->TreeView1->topLevelItem(0)));
+    QVERIFY(m_asked.isEmpty());
+    m_form->TreeMenuCommand(12, pointOf(doc));
+    QCOMPARE(m_asked.size(), 1);
+
+    // 6 creates in the selected document's folder.
+    whenNameDialogShown([](Dialog *d) { d->cmdOk->click(); });
+    m_form->TreeMenuCommand(6, QPoint());
+    QVERIFY(QFileInfo(UserFilesFolder() + QStringLiteral("f/Новый документ.rtf")).isFile());
+
+    m_form->TreeMenuCommand(10, QPoint());
+    QVERIFY(m_form->findChild<Form2 *>());
+}
+
+void TstItems::contextMenuByMouse() {
+    touch(QStringLiteral("f/doc.rtf"));
+    touch(QStringLiteral("other.rtf"));
+    start();
+    QTreeWidget *tree = m_form->TreeView1;
+    QTreeWidgetItem *doc = node(QStringLiteral("f/doc.rtf"));
+    tree->setCurrentItem(node(QStringLiteral("other.rtf")));
+    m_answer = QMessageBox::No;
+    // Choose "Удалить активный" in the menu that the right button opens.
+    QTimer::singleShot(0, [this] {
+        QMenu *menu = m_form->menus().mnuTreeOperations;
+        QVERIFY(QTest::qWaitFor([menu] { return menu->isVisible(); }));
+        menu->setActiveAction(m_form->menus().mnuDelSmt);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    const QPoint at = pointOf(doc);
+    QTest::mousePress(tree->viewport(), Qt::RightButton, {}, at);
+    QTest::mouseRelease(tree->viewport(), Qt::RightButton, {}, at);
+    QCOMPARE(tree->currentItem(), doc); // the right-clicked node, not opened
+    QVERIFY(m_form->CurrentDocumentPath.isEmpty());
+    QCOMPARE(m_asked.size(), 1); // asked once: the entry's own handler did not run as well
+    QCOMPARE(m_asked[0].text, QStringLiteral("Удалить UserFiles/f/doc.rtf"));
+}
+
+void TstItems::keysOnRelease() {
+    touch(QStringLiteral("a.rtf"));
+    touch(QStringLiteral("b.rtf"));
+    start();
+    QTreeWidget *tree = m_form->TreeView1;
+    tree->setFocus();
+    QTreeWidgetItem *first = tree->topLevelItem(0)->child(0);
+    tree->setCurrentItem(first);
+    m_answer = QMessageBox::No;
+    QTest::keyPress(tree, Qt::Key_Delete);
+    QVERIFY(m_asked.isEmpty()); // acted on when released
+    QTest::keyRelease(tree, Qt::Key_Delete);
+    QCOMPARE(m_asked.size(), 1);
+
+    // F5 reads the disk again.
+    touch(QStringLiteral("c.rtf"));
+    QTest::keyClick(tree, Qt::Key_F5);
+    QVERIFY(FindNodeByKey(tree, UserFilesFolder() + QStringLiteral("c.rtf")));
+
+    if (!documentsBuilt())
+        QSKIP("opening documents is not built yet");
+    tree->setCurrentItem(tree->topLevelItem(0)->child(0));
+    QTest::keyClick(tree, Qt::Key_Down);
+    QCOMPARE(m_form->CurrentDocumentPath, ProgramFolder() + TreePath(tree->currentItem()));
+    const QString second = m_form->CurrentDocumentPath;
+    QTest::keyClick(tree, Qt::Key_Up);
+    QVERIFY(m_form->CurrentDocumentPath != second);
+    QCOMPARE(m_form->CurrentDocumentPath, ProgramFolder() + TreePath(tree->currentItem()));
+}
+
+void TstItems::findWindowListsAndOpens() {
+    touch(QStringLiteral("x/Note one.rtf"), "{\\rtf1 one}");
+    touch(QStringLiteral("note two.txt"), "two");
+    touch(QStringLiteral("x/.notes"), "hidden");
+    touch(QStringLiteral("other.txt"));
+    start();
+    m_form->menus().mnuFindDoc->trigger();
+    auto *find = m_form->findChild<Form2 *>();
+    QVERIFY(find && find->isVisible());
+    QCOMPARE(find->windowTitle(), QStringLiteral("Найти документ"));
+    find->Text1->setText(QStringLiteral("NOTE"));
+    find->Command1->click();
+    QStringList listed;
+    for (int i = 0; i < find->List1->count(); ++i)
+        listed << find->List1->item(i)->text();
+    QCOMPARE(listed, (QStringList{"UserFiles/note two.txt", "UserFiles/x/Note one.rtf"}));
+
+    // An empty text keeps the results; the menu brings back the same window.
+    find->Text1->clear();
+    find->Command1->click();
+    QCOMPARE(find->List1->count(), 2);
+    m_form->menus().mnuFindDoc->trigger();
+    QCOMPARE(m_form->findChildren<Form2 *>().size(), 1);
+
+    QListWidgetItem *result = find->List1->item(1);
+    emit find->List1->itemClicked(result);
+    QCOMPARE(m_form->CurrentDocumentPath, UserFilesFolder() + QStringLiteral("x/Note one.rtf"));
+
+    find->Command2->click();
+    QTRY_VERIFY(!m_form->findChild<Form2 *>());
+}
+
+void TstItems::autostartEntry() {
+    start();
+    QVERIFY(!m_form->menus().mnuAutoLoad->isChecked());
+    m_form->menus().mnuAutoLoad->trigger();
+    QVERIFY(m_form->menus().mnuAutoLoad->isChecked());
+    QFile entry(AutostartEntryPath());
+    QVERIFY(entry.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(entry.readAll());
+    entry.close();
+    QVERIFY2(text.contains(
+                 QStringLiteral("\nExec=\"%1\"\n").arg(QCoreApplication::applicationFilePath())),
+             qPrintable(text));
+
+    // The next start shows the real state.
+    m_form.reset();
+    start();
+    QVERIFY(m_form->menus().mnuAutoLoad->isChecked());
+    m_form->menus().mnuAutoLoad->trigger();
+    QVERIFY(!QFileInfo::exists(AutostartEntryPath()));
+    m_form.reset();
+    start();
+    QVERIFY(!m_form->menus().mnuAutoLoad->isChecked());
+}
+
+void TstItems::topMost() {
+    start();
+    const auto stored = [] {
+        return ReadIniValue(PrefIniPath(), QStringLiteral("Form"), QStringLiteral("TopMost"),
+                            QString());
+    };
+    QAction *onTop = m_form->menus().mnuOnTop;
+    onTop->trigger();
+    QVERIFY(onTop->isChecked());
+    QVERIFY(m_form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QCOMPARE(stored(), QStringLiteral("True"));
+
+    // Stored on: the next start is on top again.
+    m_form.reset();
+    start();
+    onTop = m_form->menus().mnuOnTop;
+    QVERIFY(onTop->isChecked());
+    QVERIFY(m_form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(m_form->isVisible());
+
+    onTop->trigger();
+    QVERIFY(!m_form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QCOMPARE(stored(), QStringLiteral("False"));
+}
+
+QTEST_MAIN(TstItems)
+#include "tst_items.moc"
