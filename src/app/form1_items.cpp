@@ -9,6 +9,7 @@
 #include "store/ui/treebuilder.h"
 #include "store/ui/treeitems.h"
 #include "store/ui/treenodes.h"
+#include "widgets/glintbutton.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -20,7 +21,6 @@
 #include <QMouseEvent>
 #include <QStyle>
 #include <QStyledItemDelegate>
-#include <QToolButton>
 #include <QTreeWidget>
 
 #include <list>
@@ -110,14 +110,15 @@ private:
     Form1 *m_form;
 };
 
-QToolButton *addStripButton(QWidget *strip, const char *name, const QString &tip,
+GlintButton *addStripButton(QWidget *strip, const char *name, const QString &tip,
                             QStyle::StandardPixmap picture) {
-    auto *button = new QToolButton(strip);
+    auto *button = new GlintButton(QString(), strip);
     button->setObjectName(QLatin1String(name));
+    button->setButtonStyle(3);
     button->setToolTip(tip);
-    button->setIcon(strip->style()->standardIcon(picture));
-    button->setIconSize(QSize(16, 16));
-    button->setAutoRaise(true);
+    button->setPictureSize(0); // 16x16
+    button->setPicture(strip->style()->standardIcon(picture));
+    button->setFixedSize(24, 24);
     strip->layout()->addWidget(button);
     return button;
 }
@@ -166,19 +167,18 @@ void Form1::setupItemOperations() {
     auto *input = new TreeInput(this);
     TreeView1->installEventFilter(input);
     TreeView1->viewport()->installEventFilter(input);
-    connect(TreeView1, &QTreeWidget::itemClicked, this, [this] { OpenSelectedItem(); });
 
     // The button strip under the tree, left to right.
     auto *strip = Picture1->layout();
     strip->setSpacing(1);
-    QToolButton *del = addStripButton(Picture1, "GlintButton4",
+    GlintButton *del = addStripButton(Picture1, "GlintButton4",
                                       QStringLiteral("Удалить выделенный"), QStyle::SP_TrashIcon);
-    QToolButton *refresh = addStripButton(
+    GlintButton *refresh = addStripButton(
         Picture1, "GlintButton3", QStringLiteral("Обновить дерево"), QStyle::SP_BrowserReload);
-    QToolButton *newFolder =
+    GlintButton *newFolder =
         addStripButton(Picture1, "GlintButton2", QStringLiteral("Создать новый каталог"),
                        QStyle::SP_FileDialogNewFolder);
-    QToolButton *newDoc = addStripButton(
+    GlintButton *newDoc = addStripButton(
         Picture1, "GlintButton1", QStringLiteral("Создать новый документ"), QStyle::SP_FileIcon);
     auto *line = new QFrame(Picture1);
     line->setFrameShape(QFrame::VLine);
@@ -190,10 +190,10 @@ void Form1::setupItemOperations() {
         ->setEnabled(false);
     static_cast<QHBoxLayout *>(strip)->addStretch();
 
-    connect(newDoc, &QToolButton::clicked, this, [this] { CreateDocument(); });
-    connect(newFolder, &QToolButton::clicked, this, [this] { CreateFolder(); });
-    connect(refresh, &QToolButton::clicked, this, [this] { RefreshTree(); });
-    connect(del, &QToolButton::clicked, this, [this] { DeleteSelectedItem(); });
+    connect(newDoc, &GlintButton::clicked, this, [this] { CreateDocument(); });
+    connect(newFolder, &GlintButton::clicked, this, [this] { CreateFolder(); });
+    connect(refresh, &GlintButton::clicked, this, [this] { RefreshTree(); });
+    connect(del, &GlintButton::clicked, this, [this] { DeleteSelectedItem(); });
 
     // The "Дерево" menu.
     for (QAction *entry :
@@ -201,7 +201,6 @@ void Form1::setupItemOperations() {
         entry->setEnabled(true);
     connect(m.mnuCreateDoc, &QAction::triggered, this, [this] { CreateDocument(); });
     connect(m.mnuCreateCat, &QAction::triggered, this, [this] { CreateFolder(); });
-    connect(m.mnuRefrTree, &QAction::triggered, this, [this] { RefreshTree(); });
     connect(m.mnuFindDoc, &QAction::triggered, this, [this] { mnuFindDoc_Click(); });
     connect(m.mnuDelSmt, &QAction::triggered, this, [this] { DeleteSelectedItem(); });
 }

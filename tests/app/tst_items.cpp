@@ -6,6 +6,7 @@
 #include "store/paths.h"
 #include "store/ui/findwindow.h"
 #include "store/ui/treenodes.h"
+#include "widgets/glintbutton.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,7 +18,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
-#include <QToolButton>
 #include <QTreeWidget>
 
 namespace {
@@ -136,7 +136,7 @@ void TstItems::createWithDocumentSelectedGoesToItsFolder() {
         d->Text1->setText(QStringLiteral("note"));
         d->cmdOk->click();
     });
-    m_form->findChild<QToolButton *>(QStringLiteral("GlintButton1"))->click();
+    m_form->findChild<GlintButton *>(QStringLiteral("GlintButton1"))->click();
     QCOMPARE(caption, QStringLiteral("UserFiles/f"));
     const QString path = UserFilesFolder() + QStringLiteral("f/note.rtf");
     QVERIFY(QFileInfo(path).isFile());
@@ -296,7 +296,7 @@ void TstItems::deleteFolderWithContents() {
     QVERIFY(QFileInfo::exists(UserFilesFolder() + QStringLiteral("f")));
 
     m_answer = QMessageBox::Yes;
-    m_form->findChild<QToolButton *>(QStringLiteral("GlintButton4"))->click();
+    m_form->findChild<GlintButton *>(QStringLiteral("GlintButton4"))->click();
     QCOMPARE(m_asked.size(), 2);
     QCOMPARE(m_asked[1].text, QStringLiteral("Удалить UserFiles/f"));
     QCOMPARE(m_asked[1].icon, QMessageBox::Question);

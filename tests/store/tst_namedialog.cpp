@@ -1,11 +1,11 @@
 #include "answernamedialog.h"
 #include "settings/inifile.h"
 #include "store/ui/namedialog.h"
+#include "widgets/glintbutton.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>

@@ -2,12 +2,12 @@
 
 #include "store/findfiles.h"
 #include "store/paths.h"
+#include "widgets/glintbutton.h"
 
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPushButton>
 
 Form2::Form2(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -23,11 +23,13 @@ Form2::Form2(QWidget *parent)
     QFont bold = Text1->font();
     bold.setBold(true);
     Text1->setFont(bold);
-    Command1 = new QPushButton(QStringLiteral("Найти"), this);
+    Command1 = new GlintButton(QStringLiteral("Найти"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
+    Command1->setButtonStyle(3);
     Command1->setDefault(true);
-    Command2 = new QPushButton(QStringLiteral("Отменить"), this);
+    Command2 = new GlintButton(QStringLiteral("Отменить"), this);
     Command2->setObjectName(QStringLiteral("Command2"));
+    Command2->setButtonStyle(3);
     Label1 = new QLabel(QStringLiteral("Найденные документы :"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     List1 = new QListWidget(this);
@@ -43,8 +45,9 @@ Form2::Form2(QWidget *parent)
     layout->addWidget(Command2, 4, 1);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(Command1, &QPushButton::clicked, this, &Form2::Command1_Click);
-    connect(Command2, &QPushButton::clicked, this, &QWidget::close);
+    connect(Command1, &GlintButton::clicked, this, &Form2::Command1_Click);
+    connect(Text1, &QLineEdit::returnPressed, this, &Form2::Command1_Click);
+    connect(Command2, &GlintButton::clicked, this, &QWidget::close);
     connect(List1, &QListWidget::itemClicked, this,
             [this](QListWidgetItem *item) { emit resultChosen(item->text()); });
 }

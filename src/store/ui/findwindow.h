@@ -5,7 +5,7 @@
 class QLabel;
 class QLineEdit;
 class QListWidget;
-class QPushButton;
+class GlintButton;
 
 // The find window: items of the store whose names start with a text, listed by display
 // path. It stays open beside the main window while results are opened.
@@ -17,8 +17,8 @@ public:
 
     QLabel *Label2 = nullptr;
     QLineEdit *Text1 = nullptr;
-    QPushButton *Command1 = nullptr; // "Найти"
-    QPushButton *Command2 = nullptr; // "Отменить"
+    GlintButton *Command1 = nullptr; // "Найти"
+    GlintButton *Command2 = nullptr; // "Отменить"
     QLabel *Label1 = nullptr;
     QListWidget *List1 = nullptr;
 

@@ -3,13 +3,13 @@
 #include "settings/inifile.h"
 #include "settings/ui/topmost.h"
 #include "store/itemnames.h"
+#include "widgets/glintbutton.h"
 
 #include <QEvent>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 
@@ -44,11 +44,13 @@ Dialog::Dialog(QWidget *parent)
     Option1->setObjectName(QStringLiteral("Option1"));
     Option1->setToolTip(QStringLiteral("Просто текст"));
 
-    cmdOk = new QPushButton(QStringLiteral("Ok"), this);
+    cmdOk = new GlintButton(QStringLiteral("Ok"), this);
     cmdOk->setObjectName(QStringLiteral("cmdOk"));
+    cmdOk->setButtonStyle(3);
     cmdOk->setDefault(true);
-    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdCancel = new GlintButton(QStringLiteral("Cancel"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdCancel->setButtonStyle(3);
 
     Label1 = new QLabel(ForbiddenNameCharacters(), this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -63,8 +65,10 @@ Dialog::Dialog(QWidget *parent)
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(Text1, &QLineEdit::textChanged, this, [this] { filterName(); });
-    connect(cmdOk, &QPushButton::clicked, this, [this] { cmdOk_Click(); });
-    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cmdOk, &GlintButton::clicked, this, [this] { cmdOk_Click(); });
+    connect(cmdCancel, &GlintButton::clicked, this, &QDialog::reject);
+    // Enter in the entry is "Ok".
+    connect(Text1, &QLineEdit::returnPressed, this, [this] { cmdOk_Click(); });
 }
 
 bool Dialog::event(QEvent *e) {

@@ -5,7 +5,7 @@
 
 class QLabel;
 class QLineEdit;
-class QPushButton;
+class GlintButton;
 class QRadioButton;
 
 // The modal name window: the name of a new item and, for a document, its kind.
@@ -22,8 +22,8 @@ public:
     QLineEdit *Text1 = nullptr;
     QRadioButton *Option1 = nullptr; // "Text"
     QRadioButton *Option2 = nullptr; // "RichText"
-    QPushButton *cmdOk = nullptr;
-    QPushButton *cmdCancel = nullptr;
+    GlintButton *cmdOk = nullptr;
+    GlintButton *cmdCancel = nullptr;
     QLabel *Label1 = nullptr; // never shown: the characters a name may not hold
 
 protected:

@@ -34,11 +34,12 @@ void FollowNewItemPath(QTreeWidgetItem *node, const QString &oldPath, const QStr
     currentDocumentPath = RebasePath(currentDocumentPath, oldPath, newPath);
 }
 
-void EnsureFolderListed(QTreeWidgetItem *folder) {
+bool EnsureFolderListed(QTreeWidgetItem *folder) {
     if (!folder || folder->childCount() != 1)
-        return;
+        return false;
     const QTreeWidgetItem *only = folder->child(0);
     if (!NodeKey(only).isEmpty() || !only->text(0).isEmpty())
-        return;
+        return false;
     FillFolderOnExpand(folder);
+    return true;
 }

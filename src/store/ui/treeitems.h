@@ -18,5 +18,6 @@ void FollowNewItemPath(QTreeWidgetItem *node, const QString &oldPath, const QStr
                        QString &currentDocumentPath);
 
 // A folder still showing its placeholder is listed, so that a node added to it is not
-// missed by its later listing.
-void EnsureFolderListed(QTreeWidgetItem *folder);
+// missed by its later listing. True when it listed the folder; call it before making the
+// new item on disk.
+bool EnsureFolderListed(QTreeWidgetItem *folder);
