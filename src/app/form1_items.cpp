@@ -89,8 +89,12 @@ private:
         }
     }
 
-    // Any button selects the node under the pointer, so the context menu acts on it.
+    // Any button selects the node under the pointer, so the context menu acts on it. The
+    // left button is left to the tree: selecting before it would make the first click on a
+    // node look like a click on the selected node, which starts editing its label.
     void mousePressed(QMouseEvent *e) {
+        if (e->button() == Qt::LeftButton)
+            return;
         if (QTreeWidgetItem *node = m_form->TreeView1->itemAt(e->position().toPoint()))
             m_form->TreeView1->setCurrentItem(node);
     }

@@ -248,8 +248,13 @@ void TstItems::renameByEditingTheLabel() {
     tree->editItem(tree->topLevelItem(0));
     QVERIFY(!tree->viewport()->findChild<QLineEdit *>());
 
+    // A first click on a node selects it without starting an edit.
     QTreeWidgetItem *doc = node(QStringLiteral("doc.rtf"));
-    tree->setCurrentItem(doc);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, pointOf(doc));
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    QCOMPARE(tree->currentItem(), doc);
+    QVERIFY(!tree->viewport()->findChild<QLineEdit *>());
+
     tree->editItem(doc);
     auto *editor = tree->viewport()->findChild<QLineEdit *>();
     QVERIFY(editor);
