@@ -53,9 +53,12 @@ void EnableAutostart() {
     const QString path = AutostartEntryPath();
     QDir().mkpath(QFileInfo(path).path());
     QString exec = executablePath();
-    // Desktop-entry quoting: inside double quotes, these characters take a backslash.
+    // Desktop-entry quoting: inside double quotes these characters take a backslash; then
+    // the value's own string escaping doubles every backslash, and "%" is written "%%".
     for (const char *c : {"\\", "\"", "`", "$"})
         exec.replace(QLatin1String(c), QLatin1String("\\") + QLatin1String(c));
+    exec.replace(QLatin1String("\\"), QLatin1String("\\\\"));
+    exec.replace(QLatin1String("%"), QLatin1String("%%"));
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         return;
