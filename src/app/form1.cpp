@@ -37,7 +37,10 @@ class StatusPanel : public QLabel {
 public:
     StatusPanel(int designedWidth, int leastWidth, QWidget *parent)
         : QLabel(parent), m_width(designedWidth), m_least(leastWidth) {}
-    QSize sizeHint() const override { return {m_width, QLabel::sizeHint().height()}; }
+    QSize sizeHint() const override {
+        const QSize text = QLabel::sizeHint();
+        return {qMax(m_width, text.width()), text.height()};
+    }
     QSize minimumSizeHint() const override { return {m_least, QLabel::minimumSizeHint().height()}; }
 
 private:
