@@ -333,16 +333,6 @@ const std::unordered_map<std::string_view, KeywordInfo> &Keywords() {
     return table;
 }
 
-// The sixteen colours of \highlight.
-QColor HighlightColor(int n) {
-    static const QRgb colors[] = {0,        0x000000, 0x0000FF, 0x00FFFF, 0x00FF00, 0xFF00FF,
-                                  0xFF0000, 0xFFFF00, 0xFFFFFF, 0x000080, 0x008080, 0x008000,
-                                  0x800080, 0x800000, 0x808000, 0x808080, 0xC0C0C0};
-    if (n <= 0 || n > 16)
-        return {};
-    return QColor(colors[n]);
-}
-
 int HexValue(char c) {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -912,8 +902,6 @@ QTextCharFormat Reader::charFormat(const CharState &cs) {
         f.setForeground(colors_[cs.fg]);
     if (cs.bg > 0 && cs.bg < int(colors_.size()) && colors_[cs.bg].isValid())
         f.setBackground(colors_[cs.bg]);
-    else if (cs.bg < 0 && HighlightColor(-cs.bg).isValid())
-        f.setBackground(HighlightColor(-cs.bg));
     if (cs.href >= 0) {
         f.setAnchor(true);
         f.setAnchorHref(links_[cs.href]);
@@ -1337,8 +1325,8 @@ void Reader::keyword(std::string_view word, bool hasParam, int param) {
     case KwCb:
         s.ch.bg = std::max(p, 0);
         break;
-    case KwHighlight:
-        s.ch.bg = p > 0 && p <= 16 ? -p : 0;
+    case KwHighlight: // an index into the colour table, as \cb
+        s.ch.bg = std::max(p, 0);
         break;
     case KwSuper:
         s.ch.valign = 1;
