@@ -347,49 +347,52 @@ bool IsLetter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-// The target of a HYPERLINK field instruction, or an empty string for other fields.
+// The target of a HYPERLINK field instruction, or an empty string for other fields. Field
+// arguments escape a quote or backslash with a backslash; \l names an anchor in the target.
 QString HyperlinkTarget(const QString &inst) {
     QString s = inst.trimmed();
     if (!s.startsWith(QLatin1String("HYPERLINK"), Qt::CaseInsensitive))
         return {};
-    s = s.mid(9);
     QString url;
     QString anchor;
-    qsizetype i = 0;
+    bool haveUrl = false;
     bool nextIsAnchor = false;
+    qsizetype i = 9;
     while (i < s.size()) {
-        QChar c = s.at(i);
-        if (c.isSpace()) {
+        if (s.at(i).isSpace()) {
             ++i;
             continue;
         }
         QString token;
-        if (c == u'"') {
-            qsizetype end = s.indexOf(u'"', i + 1);
-            if (end < 0)
-                end = s.size();
-            token = s.mid(i + 1, end - i - 1);
-            i = end + 1;
-        } else {
-            qsizetype end = i;
-            while (end < s.size() && !s.at(end).isSpace())
-                ++end;
-            token = s.mid(i, end - i);
-            i = end;
-            if (token.startsWith(u'\\')) {
-                nextIsAnchor = token == QLatin1String("\\l");
+        const bool quoted = s.at(i) == u'"';
+        if (quoted)
+            ++i;
+        while (i < s.size()) {
+            const QChar c = s.at(i);
+            if (quoted ? c == u'"' : c.isSpace())
+                break;
+            if (c == u'\\' && i + 1 < s.size() && (s.at(i + 1) == u'\\' || s.at(i + 1) == u'"')) {
+                token += s.at(i + 1);
+                i += 2;
                 continue;
             }
+            token += c;
+            ++i;
+        }
+        if (quoted)
+            ++i; // the closing quote
+        if (!quoted && token.startsWith(u'\\')) {
+            nextIsAnchor = token == QLatin1String("\\l");
+            continue;
         }
         if (nextIsAnchor) {
             anchor = token;
             nextIsAnchor = false;
-        } else if (url.isEmpty()) {
+        } else if (!haveUrl) {
             url = token;
+            haveUrl = true;
         }
     }
-    // Word escapes backslashes of paths inside the quoted target.
-    url.replace(QLatin1String("\\\\"), QLatin1String("\\"));
     if (!anchor.isEmpty())
         url += u'#' + anchor;
     return url;

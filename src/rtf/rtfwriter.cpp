@@ -321,9 +321,15 @@ void Writer::writeBlock(const QTextBlock &block, bool inTable, bool last) {
             }
             if (!href.isEmpty()) {
                 beforeLink_ = cur_;
-                body_.append("{\\field{\\*\\fldinst{HYPERLINK \"");
+                body_.append("{\\field{\\*\\fldinst{HYPERLINK ");
                 QString target = href;
-                target.replace(u'\\', QLatin1String("\\\\")).replace(u'"', QLatin1String("%22"));
+                if (target.startsWith(u'#')) {
+                    // A place in the same document.
+                    body_.append("\\\\l ");
+                    target.remove(0, 1);
+                }
+                body_.append('"');
+                target.replace(u'\\', QLatin1String("\\\\")).replace(u'"', QLatin1String("\\\""));
                 needSpace_ = false;
                 text(target, body_);
                 body_.append("\"}}{\\fldrslt{");

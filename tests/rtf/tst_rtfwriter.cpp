@@ -1,0 +1,346 @@
+#include "rtf/rtfformat.h"
+#include "rtf/rtfreader.h"
+#include "rtf/rtfwriter.h"
+
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextTable>
+#include <QtTest>
+
+namespace {
+
+QString ImageKey(const QTextDocument &doc, const QTextImageFormat &f) {
+    const QByteArray original = f.property(RtfOriginalPicture).toByteArray();
+    if (!original.isEmpty())
+        return QStringLiteral("original:") +
+               QCryptographicHash::hash(original, QCryptographicHash::Md5).toHex();
+    const QVariant v = doc.resource(QTextDocument::ImageResource, QUrl(f.name()));
+    QImage image = v.value<QImage>();
+    if (image.isNull())
+        image = QImage::fromData(v.toByteArray());
+    image = image.convertToFormat(QImage::Format_ARGB32);
+    return QStringLiteral("image:%1x%2:%3")
+        .arg(image.width())
+        .arg(image.height())
+        .arg(QString::fromLatin1(
+            QCryptographicHash::hash(QByteArrayView(image.constBits(), image.sizeInBytes()),
+                                     QCryptographicHash::Md5)
+                .toHex()));
+}
+
+QString PropsOf(const QTextDocument &doc, const QTextCharFormat &f) {
+    QStringList p;
+    // No family is the document's default font.
+    QString family = f.fontFamilies().toStringList().join(u',');
+    if (family.isEmpty())
+        family = doc.defaultFont().family();
+    p << family << QString::number(f.fontPointSize());
+    if (f.fontWeight() >= QFont::DemiBold)
+        p << QStringLiteral("b");
+    if (f.fontItalic())
+        p << QStringLiteral("i");
+    if (f.fontUnderline() && !f.isAnchor())
+        p << QStringLiteral("u");
+    if (f.fontStrikeOut())
+        p << QStringLiteral("s");
+    if (f.verticalAlignment() != QTextCharFormat::AlignNormal)
+        p << QStringLiteral("v%1").arg(int(f.verticalAlignment()));
+    if (f.hasProperty(QTextFormat::ForegroundBrush))
+        p << QStringLiteral("fg") + f.foreground().color().name();
+    if (f.hasProperty(QTextFormat::BackgroundBrush))
+        p << QStringLiteral("bg") + f.background().color().name();
+    if (f.isAnchor())
+        p << QStringLiteral("href=") + f.anchorHref();
+    if (f.isImageFormat()) {
+        const QTextImageFormat img = f.toImageFormat();
+        p << QStringLiteral("img %1x%2 ").arg(qRound(img.width())).arg(qRound(img.height())) +
+                 ImageKey(doc, img);
+    }
+    return p.join(u' ');
+}
+
+// Every block's paragraph properties and its text in runs of equal character properties.
+QStringList Dump(const QTextDocument &doc) {
+    QStringList lines;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        const QTextBlockFormat bf = b.blockFormat();
+        QString line =
+            QStringLiteral("[%1 %2 %3 %4 %5 %6%7]")
+                .arg(int(bf.alignment() & (Qt::AlignHorizontal_Mask & ~Qt::AlignAbsolute)))
+                .arg(bf.leftMargin())
+                .arg(bf.rightMargin())
+                .arg(bf.textIndent())
+                .arg(bf.topMargin())
+                .arg(bf.bottomMargin())
+                .arg(QTextCursor(b).currentTable() ? QStringLiteral(" cell") : QString());
+        QString lastProps;
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QString props = PropsOf(doc, it.fragment().charFormat());
+            if (props != lastProps)
+                line += QStringLiteral(" <") + props + QStringLiteral(">");
+            lastProps = props;
+            line += it.fragment().text();
+        }
+        lines << line;
+    }
+    return lines;
+}
+
+QByteArray PngOf(const QImage &image) {
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+QImage TestImage(int w, int h) {
+    QImage image(w, h, QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, qRgba(x * 40, y * 40, 128, 255));
+    return image;
+}
+
+void RoundTrip(const QTextDocument &doc, QTextDocument *back) {
+    const QByteArray rtf = WriteRtf(&doc);
+    QVERIFY(LooksLikeRtf(rtf));
+    QVERIFY(ReadRtf(rtf, back));
+}
+
+} // namespace
+
+class TestRtfWriter : public QObject {
+    Q_OBJECT
+private slots:
+    void builtDocument();
+    void textForms_data();
+    void textForms();
+    void imagesFromAnywhere();
+    void keptPictureWrittenUnchanged();
+    void tables();
+    void corpusRoundTrip_data();
+    void corpusRoundTrip();
+};
+
+void TestRtfWriter::builtDocument() {
+    QTextDocument doc;
+    QTextCursor c(&doc);
+    QTextCharFormat plain;
+    plain.setFontFamilies({QStringLiteral("Arial")});
+    plain.setFontPointSize(10);
+    c.insertText(QStringLiteral("Обычный текст, "), plain);
+    QTextCharFormat f = plain;
+    f.setFontWeight(QFont::Bold);
+    c.insertText(QStringLiteral("жирный"), f);
+    f = plain;
+    f.setFontItalic(true);
+    f.setFontUnderline(true);
+    c.insertText(QStringLiteral(" курсив "), f);
+    f = plain;
+    f.setFontStrikeOut(true);
+    f.setForeground(QColor(200, 10, 20));
+    f.setBackground(QColor(255, 255, 0));
+    c.insertText(QStringLiteral("зачёркнутый"), f);
+    f = plain;
+    f.setFontFamilies({QStringLiteral("Times New Roman")});
+    f.setFontPointSize(16.5);
+    f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+    c.insertText(QStringLiteral("2"), f);
+    QTextBlockFormat bf;
+    bf.setAlignment(Qt::AlignHCenter);
+    bf.setLeftMargin(48);
+    bf.setTextIndent(-24);
+    bf.setTopMargin(8);
+    bf.setBottomMargin(4);
+    bf.setRightMargin(12);
+    c.insertBlock(bf);
+    f = plain;
+    f.setAnchor(true);
+    f.setAnchorHref(QStringLiteral("https://пример.рф/путь?q=\"x\"&a=1"));
+    f.setFontUnderline(true);
+    f.setForeground(QColor(Qt::blue));
+    c.insertText(QStringLiteral("ссылка"), f);
+    c.insertText(QStringLiteral(" после"), plain);
+    bf.setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
+    bf.setLeftMargin(0);
+    bf.setTextIndent(0);
+    c.insertBlock(bf);
+    c.insertText(QStringLiteral("справа"), plain);
+    bf.setAlignment(Qt::AlignJustify);
+    c.insertBlock(bf);
+    c.insertText(QStringLiteral("по ширине"), plain);
+    c.insertBlock(QTextBlockFormat());
+    c.insertBlock(QTextBlockFormat());
+    c.insertText(QStringLiteral("after an empty paragraph"), plain);
+
+    QTextDocument back;
+    RoundTrip(doc, &back);
+    QCOMPARE(Dump(back), Dump(doc));
+    QCOMPARE(back.toRawText(), doc.toRawText());
+    // Readers without \u support see the Cyrillic text as code page 1251 bytes.
+    const QByteArray rtf = WriteRtf(&doc);
+    QVERIFY(rtf.contains("\\ansicpg1251"));
+    QVERIFY(rtf.contains("\\fcharset204"));
+    QVERIFY(rtf.contains("\\'ce\\'e1\\'fb\\'f7"));
+    QVERIFY(rtf.contains("HYPERLINK"));
+}
+
+void TestRtfWriter::textForms_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("rtf specials") << QStringLiteral("{braces} and \\backslash\\ \\par");
+    QTest::newRow("white space") << QStringLiteral("  a\tb\u2028c  ");
+    QTest::newRow("no-break forms") << QStringLiteral("a\u00A0b\u2011c\u00ADd");
+    QTest::newRow("outside 1251") << QStringLiteral("ā ß € № ё Ґ 中文 😀 ≠");
+    QTest::newRow("digits after a control word") << QStringLiteral("12 -3 x");
+    QTest::newRow("control characters dropped") << QStringLiteral("a\u0001b");
+}
+
+void TestRtfWriter::textForms() {
+    QFETCH(QString, text);
+    QTextDocument doc;
+    QTextCursor c(&doc);
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    c.insertText(text, bold);
+    QTextDocument back;
+    RoundTrip(doc, &back);
+    QString expected = text;
+    expected.remove(QChar(1));
+    QCOMPARE(back.toRawText(), expected);
+}
+
+void TestRtfWriter::imagesFromAnywhere() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("picture.png"));
+    QVERIFY(TestImage(5, 4).save(file));
+
+    QTextDocument doc;
+    doc.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("mem:image")),
+                    TestImage(3, 2));
+    doc.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("mem:bytes")),
+                    PngOf(TestImage(2, 2)));
+    QTextCursor c(&doc);
+    c.insertText(QStringLiteral("a"));
+    QTextImageFormat img;
+    img.setName(QStringLiteral("mem:image"));
+    img.setWidth(30);
+    img.setHeight(20);
+    c.insertImage(img);
+    img = QTextImageFormat();
+    img.setName(QStringLiteral("mem:bytes"));
+    c.insertImage(img);
+    img = QTextImageFormat();
+    img.setName(QUrl::fromLocalFile(file).toString());
+    img.setWidth(10);
+    img.setHeight(8);
+    c.insertImage(img);
+    img.setName(file);
+    c.insertImage(img);
+    c.insertText(QStringLiteral("b"));
+
+    QTextDocument back;
+    RoundTrip(doc, &back);
+    const QStringList dump = Dump(back);
+    QCOMPARE(back.toRawText(), QStringLiteral("a\uFFFC\uFFFC\uFFFC\uFFFCb"));
+    QCOMPARE(dump.size(), 1);
+    const QString line = dump.first();
+    QVERIFY2(
+        line.contains(QStringLiteral("img 30x20 ") +
+                      ImageKey(doc, doc.begin().begin().fragment().charFormat().toImageFormat())) ||
+            line.contains(QStringLiteral("img 30x20 image:3x2")),
+        qPrintable(line));
+    QVERIFY2(line.contains(QStringLiteral("img 2x2 image:2x2")), qPrintable(line));
+    // A file URL and a plain path name the same picture: one run of two.
+    QVERIFY2(line.contains(QStringLiteral("img 10x8 image:5x4>\uFFFC\uFFFC")), qPrintable(line));
+}
+
+void TestRtfWriter::keptPictureWrittenUnchanged() {
+    const QByteArray pict = "{\\pict\\wmetafile8\\picw2540\\pich1270\\picwgoal1440\\pichgoal720 "
+                            "0100090000035e00\r\n00000000}";
+    QTextDocument doc;
+    QVERIFY(ReadRtf("{\\rtf1 x" + pict + "y}", &doc));
+    const QByteArray rtf = WriteRtf(&doc);
+    QVERIFY(rtf.contains(pict));
+    QTextDocument back;
+    QVERIFY(ReadRtf(rtf, &back));
+    QCOMPARE(Dump(back), Dump(doc));
+    QCOMPARE(WriteRtf(&back), rtf);
+}
+
+void TestRtfWriter::tables() {
+    QTextDocument doc;
+    QTextCursor c(&doc);
+    c.insertText(QStringLiteral("до таблицы"));
+    QTextTable *table = c.insertTable(2, 3);
+    table->cellAt(0, 0).firstCursorPosition().insertText(QStringLiteral("один"));
+    QTextCursor cell = table->cellAt(0, 1).firstCursorPosition();
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    cell.insertText(QStringLiteral("два"), bold);
+    cell.insertBlock();
+    cell.insertText(QStringLiteral("строка 2"));
+    table->cellAt(1, 2).firstCursorPosition().insertText(QStringLiteral("шесть"));
+    c = table->lastCursorPosition();
+    c.movePosition(QTextCursor::NextBlock);
+    c.insertText(QStringLiteral("после"));
+
+    QTextDocument back;
+    RoundTrip(doc, &back);
+    QCOMPARE(back.toPlainText(), doc.toPlainText());
+    QTextTable *backTable = nullptr;
+    for (QTextFrame *f : back.rootFrame()->childFrames())
+        backTable = backTable ? backTable : qobject_cast<QTextTable *>(f);
+    QVERIFY(backTable);
+    QCOMPARE(backTable->rows(), 2);
+    QCOMPARE(backTable->columns(), 3);
+    QCOMPARE(back.blockCount(), doc.blockCount());
+    // Same text and formats, cell by cell (font sizes aside: the original has none set).
+    QStringList a = Dump(doc);
+    QStringList b = Dump(back);
+    QCOMPARE(b.size(), a.size());
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        QCOMPARE(b[i].contains(QLatin1String(" cell")), a[i].contains(QLatin1String(" cell")));
+        QCOMPARE(b[i].contains(QLatin1String(" b>")), a[i].contains(QLatin1String(" b>")));
+    }
+}
+
+void TestRtfWriter::corpusRoundTrip_data() {
+    QTest::addColumn<QString>("path");
+    QStringList dirs = {QStringLiteral(QUILLO_TEST_DATA "/rtf/data"),
+                        QStringLiteral(QUILLO_SHARED_DIR "/rtf-corpus")};
+    for (const QString &d : dirs) {
+        QDir dir(d);
+        for (const QString &f : dir.entryList({QStringLiteral("*.rtf")}, QDir::Files, QDir::Name))
+            QTest::newRow(qPrintable(f)) << dir.filePath(f);
+    }
+}
+
+// Reading what Quillo wrote gives back the same document.
+void TestRtfWriter::corpusRoundTrip() {
+    QFETCH(QString, path);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QTextDocument first;
+    QVERIFY(ReadRtf(file.readAll(), &first));
+    const QByteArray rtf = WriteRtf(&first);
+    QTextDocument second;
+    QVERIFY(ReadRtf(rtf, &second));
+    QCOMPARE(second.toRawText(), first.toRawText());
+    const QStringList a = Dump(first);
+    const QStringList b = Dump(second);
+    QCOMPARE(b.size(), a.size());
+    for (qsizetype i = 0; i < a.size(); ++i)
+        QCOMPARE(b[i], a[i]);
+    // Writing is stable: the second write is the first.
+    QCOMPARE(WriteRtf(&second), rtf);
+}
+
+QTEST_MAIN(TestRtfWriter)
+#include "tst_rtfwriter.moc"
