@@ -258,7 +258,9 @@ void TestRtfWriter::imagesFromAnywhere() {
         qPrintable(line));
     QVERIFY2(line.contains(QStringLiteral("img 2x2 image:2x2")), qPrintable(line));
     // A file URL and a plain path name the same picture: one run of two.
-    QVERIFY2(line.contains(QStringLiteral("img 10x8 image:5x4>\uFFFC\uFFFC")), qPrintable(line));
+    QVERIFY2(line.contains(
+                 QRegularExpression(QStringLiteral("img 10x8 image:5x4:[0-9a-f]+>\uFFFC\uFFFC"))),
+             qPrintable(line));
 }
 
 void TestRtfWriter::keptPictureWrittenUnchanged() {
