@@ -57,6 +57,7 @@ struct State {
     Dest dest = Dest::Text;
     int uc = 1;
     int field = -1;
+    qsizetype groupStart = 0; // offset of the group's "{"
     bool fieldOwner = false;
     bool pictOwner = false;
     bool upr = false;
@@ -549,6 +550,7 @@ void Reader::openGroup() {
     s.upr = false;
     s.ignorable = false;
     s.atStart = true;
+    s.groupStart = pos_ - 1;
     stack_.push_back(s);
 }
 
@@ -1127,9 +1129,7 @@ void Reader::destination(Kw kw) {
             s.dest = Dest::Pict;
             s.pictOwner = true;
             pict_ = Picture{};
-            // The group began at the last "{" before \pict.
-            qsizetype start = data_.lastIndexOf('{', pos_);
-            pict_.start = start < 0 ? 0 : start;
+            pict_.start = s.groupStart;
         } else {
             skipToGroupEnd();
         }

@@ -16,20 +16,34 @@ private slots:
 
 void TestRtfCorpus::corpus_data() {
     QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("expectedPath");
+    QTest::addColumn<double>("needed");
+    // Our own documents in the styles of the Windows rich-text control, WordPad, Word and
+    // LibreOffice, with the text they hold: every word must be there.
+    QDir own(QStringLiteral(QUILLO_TEST_DATA "/rtf/data"));
+    for (const QString &f : own.entryList({QStringLiteral("*.rtf")}, QDir::Files, QDir::Name)) {
+        QString expected = own.filePath(f);
+        expected.replace(QLatin1String(".rtf"), QLatin1String(".txt"));
+        QTest::newRow(qPrintable(f)) << own.filePath(f) << expected << 1.0;
+    }
+    // The shared reference corpus with LibreOffice's text of each document.
     QDir dir(QStringLiteral(QUILLO_SHARED_DIR "/rtf-corpus"));
     const QStringList files = dir.entryList({QStringLiteral("*.rtf")}, QDir::Files, QDir::Name);
     if (files.isEmpty())
-        QSKIP("The shared RTF corpus is not beside the repository");
-    for (const QString &f : files)
-        QTest::newRow(qPrintable(f)) << dir.filePath(f);
+        qWarning("The shared RTF corpus is not beside the repository");
+    for (const QString &f : files) {
+        QString expected = dir.filePath(f);
+        expected.replace(QLatin1String(".rtf"), QLatin1String(".expected.txt"));
+        QTest::newRow(qPrintable(f)) << dir.filePath(f) << expected << 0.99;
+    }
 }
 
 void TestRtfCorpus::corpus() {
     QFETCH(QString, path);
+    QFETCH(QString, expectedPath);
+    QFETCH(double, needed);
     QFile rtf(path);
     QVERIFY(rtf.open(QIODevice::ReadOnly));
-    QString expectedPath = path;
-    expectedPath.replace(QLatin1String(".rtf"), QLatin1String(".expected.txt"));
     QFile expected(expectedPath);
     QVERIFY(expected.open(QIODevice::ReadOnly));
     QTextDocument doc;
@@ -42,7 +56,7 @@ void TestRtfCorpus::corpus() {
         reference.prepend(QLatin1String("10.\t"));
     const double agreement = WordAgreement(reference, doc.toPlainText());
     qInfo("%s: %.2f%% of words agree", qPrintable(QFileInfo(path).fileName()), agreement * 100);
-    QVERIFY2(agreement >= 0.99,
+    QVERIFY2(agreement >= needed,
              qPrintable(QStringLiteral("%1% of words agree").arg(agreement * 100)));
 }
 
