@@ -434,6 +434,7 @@ private:
     void output(const QString &text, const QTextCharFormat &format, const ParaState &ps);
     void paragraphBreak();
     void cellEnd();
+    void finishCell();
     void rowEnd();
     void emitRow();
     void leaveTable();
@@ -964,8 +965,10 @@ void Reader::flushText() {
         }
         surrogates_ = false;
     }
-    output(text_, charFormat(textChar_), textPara_);
+    // Taken out first: output may close a table, which flushes again.
+    const QString text = std::move(text_);
     text_.clear();
+    output(text, charFormat(textChar_), textPara_);
 }
 
 void Reader::applyBlockFormat(const ParaState &ps) {
@@ -1020,6 +1023,10 @@ void Reader::paragraphBreak() {
 
 void Reader::cellEnd() {
     flushText();
+    finishCell();
+}
+
+void Reader::finishCell() {
     if (cell_.empty())
         cell_.push_back(Para{top().para, {}});
     row_.push_back(std::move(cell_));
@@ -1029,7 +1036,7 @@ void Reader::cellEnd() {
 void Reader::rowEnd() {
     flushText();
     if (!cell_.empty())
-        cellEnd();
+        finishCell();
     emitRow();
 }
 
@@ -1078,7 +1085,7 @@ void Reader::emitRow() {
 
 void Reader::leaveTable() {
     if (!cell_.empty())
-        cellEnd();
+        finishCell();
     emitRow();
     table_ = nullptr;
 }

@@ -367,6 +367,7 @@ void TestRtfReader::badInput_data() {
     QTest::newRow("result before instruction")
         << QByteArray("{\\rtf1 {\\field{\\fldrslt r}{\\*\\fldinst HYPERLINK \"x\"}} ok}") << "ok";
     QTest::newRow("row without cells") << QByteArray("{\\rtf1\\row\\cell\\row ok}") << "ok";
+    QTest::newRow("table paragraph never ended") << QByteArray("{\\rtf1\\intbl a\\pard b}") << "b";
     QTest::newRow("cell outside table") << QByteArray("{\\rtf1 a\\cell b\\par ok}") << "ok";
     QTest::newRow("fonts without names")
         << QByteArray("{\\rtf1{\\fonttbl\\f0\\f1\\fcharset204{\\f99999999999}}\\f1\\'e4 ok}")

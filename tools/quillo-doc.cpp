@@ -1,0 +1,105 @@
+// quillo-doc: the editor's document loading and saving from the command line.
+//   quillo-doc text FILE       the document's plain text as the editor holds it, UTF-8
+//   quillo-doc resave IN OUT   IN read as the editor reads it, written as OUT's kind names
+
+#include "rtf/rtfreader.h"
+#include "rtf/rtfwriter.h"
+#include "store/paths.h"
+#include "store/textcodec.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QSaveFile>
+#include <QTextDocument>
+
+#include <cstdio>
+
+namespace {
+
+void Fail(const QString &message) {
+    std::fprintf(stderr, "quillo-doc: %s\n", message.toUtf8().constData());
+}
+
+int Usage() {
+    Fail(QStringLiteral("использование: quillo-doc text ФАЙЛ | quillo-doc resave ИЗ В"));
+    return 2;
+}
+
+// A loaded document and, for plain text, the form it was stored in.
+struct Loaded {
+    bool rich = false;
+    PlainText plain;
+};
+
+bool Load(const QString &path, QTextDocument *doc, Loaded *loaded) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        Fail(QStringLiteral("не удалось открыть %1: %2").arg(path, file.errorString()));
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        Fail(QStringLiteral("не удалось прочитать %1: %2").arg(path, file.errorString()));
+        return false;
+    }
+    doc->setUndoRedoEnabled(false);
+    if (LooksLikeRtf(bytes)) {
+        QString error;
+        if (!ReadRtf(bytes, doc, &error)) {
+            Fail(QStringLiteral("не удалось прочитать %1: %2").arg(path, error));
+            return false;
+        }
+        loaded->rich = true;
+        return true;
+    }
+    loaded->plain = DecodePlainText(bytes);
+    doc->setPlainText(loaded->plain.text);
+    return true;
+}
+
+int Text(const QString &path) {
+    QTextDocument doc;
+    Loaded loaded;
+    if (!Load(path, &doc, &loaded))
+        return 1;
+    QByteArray out = doc.toPlainText().toUtf8();
+    out.append('\n');
+    std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+int Resave(const QString &in, const QString &out) {
+    QTextDocument doc;
+    Loaded loaded;
+    if (!Load(in, &doc, &loaded))
+        return 1;
+    QByteArray bytes;
+    if (DocumentKindOf(out) == DocumentKind::RichText) {
+        bytes = WriteRtf(&doc);
+    } else {
+        const QByteArray encoding =
+            loaded.rich ? QByteArrayLiteral("UTF-8") : loaded.plain.encoding;
+        bytes = EncodePlainText(doc.toPlainText(), encoding, !loaded.rich && loaded.plain.bom);
+    }
+    QSaveFile file(out);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        Fail(QStringLiteral("не удалось записать %1: %2").arg(out, file.errorString()));
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    // A tool for the command line: no display needed.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() == 3 && args.at(1) == QLatin1String("text"))
+        return Text(args.at(2));
+    if (args.size() == 4 && args.at(1) == QLatin1String("resave"))
+        return Resave(args.at(2), args.at(3));
+    return Usage();
+}
