@@ -465,6 +465,8 @@ private:
     Picture pict_;
     int pictCount_ = 0;
     QHash<int, std::array<char16_t, 256>> tables_;
+    const std::array<char16_t, 256> *cpTable_ = nullptr;
+    int cpTableCodePage_ = -1;
 
     // Pending text of one run.
     QByteArray bytes_;
@@ -797,16 +799,26 @@ void Reader::addBytes(const char *p, qsizetype n) {
         addLatin1(QLatin1StringView(p, n));
         return;
     }
-    const auto &table = singleByteTable(cp);
-    QString s16;
-    s16.reserve(n);
-    for (qsizetype i = 0; i < n; ++i) {
-        const uchar b = uchar(p[i]);
-        if (b == '\t')
-            s16.append(u'\t');
-        else if (b >= 0x20)
-            s16.append(QChar(table[b]));
+    if (cp != cpTableCodePage_) {
+        cpTable_ = &singleByteTable(cp);
+        cpTableCodePage_ = cp;
     }
+    const auto &table = *cpTable_;
+    auto decodeInto = [&table, p, n](QString &out) {
+        for (qsizetype i = 0; i < n; ++i) {
+            const uchar b = uchar(p[i]);
+            if (b == '\t')
+                out.append(u'\t');
+            else if (b >= 0x20)
+                out.append(QChar(table[b]));
+        }
+    };
+    if (startText()) {
+        decodeInto(text_);
+        return;
+    }
+    QString s16;
+    decodeInto(s16);
     addText(s16);
 }
 
@@ -1575,8 +1587,12 @@ bool ReadRtf(const QByteArray &data, QTextDocument *doc, QString *error) {
     doc->setUndoRedoEnabled(false);
     doc->clear();
     {
+        // One edit block: the cursors skip measuring text while the document is built.
+        QTextCursor block(doc);
+        block.beginEditBlock();
         Reader reader(data, doc);
         reader.run();
+        block.endEditBlock();
     }
     doc->setUndoRedoEnabled(undo);
     doc->setModified(false);

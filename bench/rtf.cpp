@@ -1,0 +1,156 @@
+// RTF reading and writing against Qt's own HTML import and export of the same content.
+#include "rtf/rtfreader.h"
+#include "rtf/rtfwriter.h"
+#include "rtfgen.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QTextDocument>
+#include <QUrl>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <malloc.h>
+
+// Heap accounting: every allocation of the process, Qt's included, goes through these.
+extern "C" {
+void *__libc_malloc(size_t);
+void *__libc_calloc(size_t, size_t);
+void *__libc_realloc(void *, size_t);
+void __libc_free(void *);
+void *__libc_memalign(size_t, size_t);
+}
+
+namespace {
+
+std::atomic<long long> heapNow{0};
+std::atomic<long long> heapPeak{0};
+
+void Count(long long delta) {
+    const long long now = heapNow.fetch_add(delta, std::memory_order_relaxed) + delta;
+    long long peak = heapPeak.load(std::memory_order_relaxed);
+    while (now > peak && !heapPeak.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
+    }
+}
+
+void *Track(void *p) {
+    if (p)
+        Count(static_cast<long long>(malloc_usable_size(p)));
+    return p;
+}
+
+} // namespace
+
+extern "C" {
+void *malloc(size_t n) {
+    return Track(__libc_malloc(n));
+}
+void *calloc(size_t n, size_t m) {
+    return Track(__libc_calloc(n, m));
+}
+void *realloc(void *p, size_t n) {
+    if (p)
+        Count(-static_cast<long long>(malloc_usable_size(p)));
+    void *q = __libc_realloc(p, n);
+    if (!q && p && n)
+        Count(static_cast<long long>(malloc_usable_size(p))); // the old block stays
+    return Track(q);
+}
+void free(void *p) {
+    if (p)
+        Count(-static_cast<long long>(malloc_usable_size(p)));
+    __libc_free(p);
+}
+void *memalign(size_t a, size_t n) {
+    return Track(__libc_memalign(a, n));
+}
+void *aligned_alloc(size_t a, size_t n) {
+    return Track(__libc_memalign(a, n));
+}
+int posix_memalign(void **out, size_t a, size_t n) {
+    void *p = Track(__libc_memalign(a, n));
+    if (!p)
+        return 12; // ENOMEM
+    *out = p;
+    return 0;
+}
+}
+
+namespace {
+
+struct Measure {
+    double ms = 0;
+    long long peakGrowth = 0;
+};
+
+// The best time of a few runs, and the peak heap growth of one.
+template <typename Prepare, typename Run> Measure Best(int runs, Prepare prepare, Run run) {
+    Measure m;
+    m.ms = 1e300;
+    for (int i = 0; i < runs; ++i) {
+        auto state = prepare();
+        const long long base = heapNow.load();
+        heapPeak.store(base);
+        QElapsedTimer timer;
+        timer.start();
+        run(*state);
+        const double ms = timer.nsecsElapsed() / 1e6;
+        m.ms = std::min(m.ms, ms);
+        m.peakGrowth = std::max(m.peakGrowth, heapPeak.load() - base);
+    }
+    return m;
+}
+
+void Print(const char *name, double ratio, double goal, const QString &quillo,
+           const QString &reference) {
+    std::printf("%s ratio=%.2f goal<=%.1f quillo=%s reference=%s\n", name, ratio, goal,
+                qPrintable(quillo), qPrintable(reference));
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QGuiApplication app(argc, argv);
+    const BenchDocument bench = GenerateBenchDocument(20000);
+    const int runs = 3;
+
+    auto freshDoc = [&bench]() {
+        auto doc = std::make_unique<QTextDocument>();
+        doc->setUndoRedoEnabled(false);
+        return doc;
+    };
+    auto htmlDoc = [&bench]() {
+        auto doc = std::make_unique<QTextDocument>();
+        doc->setUndoRedoEnabled(false);
+        for (const auto &image : bench.images)
+            doc->addResource(QTextDocument::ImageResource, QUrl(image.first), image.second);
+        return doc;
+    };
+    const Measure read =
+        Best(runs, freshDoc, [&bench](QTextDocument &doc) { ReadRtf(bench.rtf, &doc); });
+    const Measure html =
+        Best(runs, htmlDoc, [&bench](QTextDocument &doc) { doc.setHtml(bench.html); });
+
+    QTextDocument doc;
+    doc.setUndoRedoEnabled(false);
+    ReadRtf(bench.rtf, &doc);
+    QByteArray rtfOut;
+    QString htmlOut;
+    auto none = []() { return std::make_unique<int>(0); };
+    const Measure write = Best(runs, none, [&](int &) { rtfOut = WriteRtf(&doc); });
+    const Measure toHtml = Best(runs, none, [&](int &) { htmlOut = doc.toHtml(); });
+
+    std::printf("# document: %.1f MB RTF, %.1f MB HTML, %d paragraphs\n",
+                bench.rtf.size() / 1048576.0, bench.html.size() * 2 / 1048576.0, doc.blockCount());
+    auto ms = [](double v) { return QString::number(v, 'f', 1) + QStringLiteral("ms"); };
+    auto mb = [](long long v) {
+        return QString::number(v / 1048576.0, 'f', 1) + QStringLiteral("MB");
+    };
+    Print("rtf-read", read.ms / html.ms, 0.5, ms(read.ms), ms(html.ms));
+    Print("rtf-write", write.ms / toHtml.ms, 0.7, ms(write.ms), ms(toHtml.ms));
+    Print("rtf-memory", double(read.peakGrowth) / double(std::max(1LL, html.peakGrowth)), 1.0,
+          mb(read.peakGrowth), mb(html.peakGrowth));
+    return 0;
+}
