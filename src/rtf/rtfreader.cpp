@@ -2,8 +2,10 @@
 
 #include "rtfformat.h"
 
+#include <QBuffer>
 #include <QHash>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <QStringDecoder>
 #include <QTextCursor>
@@ -464,6 +466,10 @@ private:
     std::vector<QString> links_;
     Picture pict_;
     int pictCount_ = 0;
+    QImage placeholder_;
+    // Decoded pictures of one document share this many bytes; pictures beyond it are kept
+    // undecoded, so a small file cannot claim unbounded memory.
+    qint64 pixelBudget_ = qint64(1) << 30;
     QHash<int, std::array<char16_t, 256>> tables_;
     const std::array<char16_t, 256> *cpTable_ = nullptr;
     int cpTableCodePage_ = -1;
@@ -1449,8 +1455,25 @@ void Reader::keyword(std::string_view word, bool hasParam, int param) {
     }
 }
 
+// The picture when its decoded size fits the budget, which it then takes from; else null.
+QImage DecodeWithin(const QByteArray &bytes, const char *format, qint64 *budget) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    const QSize size = reader.size();
+    const qint64 cost = qint64(std::max(size.width(), 0)) * std::max(size.height(), 0) * 4;
+    if (!size.isValid() || cost > *budget)
+        return {};
+    QImage image;
+    if (!reader.read(&image))
+        return {};
+    *budget -= image.sizeInBytes();
+    return image;
+}
+
 // A device-independent bitmap as a BMP file Qt can load.
-QImage DibToImage(const QByteArray &dib) {
+QImage DibToImage(const QByteArray &dib, qint64 *budget) {
     if (dib.size() < 16)
         return {};
     auto le32 = [&dib](int at) {
@@ -1476,7 +1499,7 @@ QImage DibToImage(const QByteArray &dib) {
         for (int i = 0; i < 4; ++i)
             file.append(char((v >> (8 * i)) & 0xFF));
     file.append(dib);
-    return QImage::fromData(file, "BMP");
+    return DecodeWithin(file, "BMP", budget);
 }
 
 void Reader::finishPicture(const State &s) {
@@ -1487,19 +1510,21 @@ void Reader::finishPicture(const State &s) {
     bool keepOriginal = false;
     switch (pict_.kind) {
     case Picture::Png:
-        image = QImage::fromData(bytes, "PNG");
+        image = DecodeWithin(bytes, "PNG", &pixelBudget_);
         break;
     case Picture::Jpeg:
-        image = QImage::fromData(bytes, "JPEG");
+        image = DecodeWithin(bytes, "JPEG", &pixelBudget_);
         break;
     case Picture::Dib:
-        image = DibToImage(bytes);
+        image = DibToImage(bytes, &pixelBudget_);
         break;
     case Picture::WBitmap:
         if (pict_.bitsPixel == 1 && pict_.picw > 0 && pict_.pich > 0 && pict_.picw <= 16384 &&
             pict_.pich <= 16384) {
             const int stride = pict_.widthBytes > 0 ? pict_.widthBytes : (pict_.picw + 15) / 16 * 2;
-            if (qint64(stride) * pict_.pich <= bytes.size() && stride * 8 >= pict_.picw) {
+            const qint64 cost = qint64(stride) * pict_.pich;
+            if (cost <= bytes.size() && stride * 8 >= pict_.picw && cost <= pixelBudget_) {
+                pixelBudget_ -= cost;
                 image = QImage(pict_.picw, pict_.pich, QImage::Format_Mono);
                 image.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
                 for (int y = 0; y < pict_.pich; ++y)
@@ -1528,15 +1553,18 @@ void Reader::finishPicture(const State &s) {
     w = std::clamp(w * pict_.scalex / 100.0, 1.0, MaxPictureExtent);
     h = std::clamp(h * pict_.scaley / 100.0, 1.0, MaxPictureExtent);
     if (image.isNull()) {
-        // A placeholder of the picture's size; the picture itself is kept for saving.
-        const QSize size(std::min(int(w), 1024), std::min(int(h), 1024));
-        image = QImage(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-        image.fill(QColor(0xEE, 0xEE, 0xEE));
-        QPainter painter(&image);
-        painter.setPen(QColor(0x99, 0x99, 0x99));
-        painter.drawRect(image.rect().adjusted(0, 0, -1, -1));
-        painter.drawLine(image.rect().topLeft(), image.rect().bottomRight());
-        painter.drawLine(image.rect().topRight(), image.rect().bottomLeft());
+        // A placeholder drawn at the picture's size; the picture itself is kept for saving.
+        // All placeholders share one small image.
+        if (placeholder_.isNull()) {
+            placeholder_ = QImage(64, 48, QImage::Format_RGB32);
+            placeholder_.fill(QColor(0xEE, 0xEE, 0xEE));
+            QPainter painter(&placeholder_);
+            painter.setPen(QColor(0x99, 0x99, 0x99));
+            painter.drawRect(placeholder_.rect().adjusted(0, 0, -1, -1));
+            painter.drawLine(placeholder_.rect().topLeft(), placeholder_.rect().bottomRight());
+            painter.drawLine(placeholder_.rect().topRight(), placeholder_.rect().bottomLeft());
+        }
+        image = placeholder_;
     }
     const QString name = QStringLiteral("rtfpict:%1").arg(++pictCount_);
     doc_->addResource(QTextDocument::ImageResource, QUrl(name), image);

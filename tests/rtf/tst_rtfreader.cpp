@@ -295,6 +295,23 @@ void TestRtfReader::metafileKeptWhole() {
                  .value<QImage>()
                  .isNull());
     QCOMPARE(doc.toPlainText(), QStringLiteral("x\uFFFCy"));
+
+    // Placeholders of any size share one small image: many huge metafiles in a small file
+    // cannot claim much memory.
+    QByteArray many = "{\\rtf1 ";
+    for (int i = 0; i < 2000; ++i)
+        many += "{\\pict\\emfblip\\picwgoal300000\\pichgoal300000 0100}";
+    QTextDocument manyDoc;
+    QVERIFY(ReadRtf(many + "}", &manyDoc));
+    const QList<QTextImageFormat> all = Images(manyDoc);
+    QCOMPARE(all.size(), 2000);
+    const QImage first =
+        manyDoc.resource(QTextDocument::ImageResource, QUrl(all.first().name())).value<QImage>();
+    const QImage last =
+        manyDoc.resource(QTextDocument::ImageResource, QUrl(all.last().name())).value<QImage>();
+    QCOMPARE(first.cacheKey(), last.cacheKey());
+    QVERIFY(first.sizeInBytes() < 100000);
+    QCOMPARE(all.last().width(), 20000.0);
 }
 
 void TestRtfReader::tables() {
@@ -401,6 +418,16 @@ void TestRtfReader::deepNesting() {
     QVERIFY(ReadRtf("{\\rtf1 a{\\*\\x" + QByteArray(depth, '{') + QByteArray(depth, '}') + "}b}",
                     &doc));
     QCOMPARE(doc.toPlainText(), QStringLiteral("ab"));
+
+    // A 100 MB file of groups: read through, the text around it kept.
+    const qsizetype half = 50 * 1024 * 1024;
+    QByteArray huge = "{\\rtf1 first";
+    huge.reserve(2 * half + 64);
+    huge += QByteArray(half, '{');
+    huge += "\\i inner";
+    huge += QByteArray(half, '}');
+    QVERIFY(ReadRtf(huge, &doc));
+    QCOMPARE(doc.toPlainText(), QStringLiteral("firstinner"));
 }
 
 QTEST_MAIN(TestRtfReader)
