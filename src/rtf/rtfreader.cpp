@@ -46,6 +46,8 @@ struct CharState {
 struct ParaState {
     int align = 0;                              // 0 left, 1 centre, 2 right, 3 justified
     int li = 0, ri = 0, fi = 0, sb = 0, sa = 0; // twips
+    int sl = 0;                                 // line spacing: twips, or 240ths of a line
+    bool slmult = false;
     int itap = 0;
     bool intbl = false;
     bool rtl = false;
@@ -167,6 +169,8 @@ enum Kw : int {
     KwFi,
     KwSb,
     KwSa,
+    KwSl,
+    KwSlMult,
     KwIntbl,
     KwItap,
     KwRtlPar,
@@ -313,6 +317,8 @@ const std::unordered_map<std::string_view, KeywordInfo> &Keywords() {
         add("fi", KwFi);
         add("sb", KwSb);
         add("sa", KwSa);
+        add("sl", KwSl);
+        add("slmult", KwSlMult);
         add("intbl", KwIntbl);
         add("itap", KwItap);
         add("rtlpar", KwRtlPar);
@@ -963,6 +969,12 @@ QTextBlockFormat Reader::blockFormat(const ParaState &ps) const {
         f.setTopMargin(ps.sb / 15.0);
     if (ps.sa)
         f.setBottomMargin(ps.sa / 15.0);
+    if (ps.sl > 0 && ps.slmult)
+        f.setLineHeight(ps.sl * 100.0 / 240.0, QTextBlockFormat::ProportionalHeight);
+    else if (ps.sl > 0)
+        f.setLineHeight(ps.sl / 15.0, QTextBlockFormat::MinimumHeight);
+    else if (ps.sl < 0)
+        f.setLineHeight(-ps.sl / 15.0, QTextBlockFormat::FixedHeight);
     if (ps.rtl)
         f.setLayoutDirection(Qt::RightToLeft);
     return f;
@@ -1400,6 +1412,12 @@ void Reader::keyword(std::string_view word, bool hasParam, int param) {
         break;
     case KwSa:
         s.para.sa = std::clamp(p, 0, 31680);
+        break;
+    case KwSl:
+        s.para.sl = std::clamp(p, -31680, 31680);
+        break;
+    case KwSlMult:
+        s.para.slmult = on;
         break;
     case KwIntbl:
         s.para.intbl = on;

@@ -306,6 +306,22 @@ void Writer::writeBlock(const QTextBlock &block, bool inTable, bool last) {
         word("\\sb", twips(bf.topMargin()));
     if (bf.bottomMargin() != 0)
         word("\\sa", twips(bf.bottomMargin()));
+    switch (bf.lineHeightType()) {
+    case QTextBlockFormat::ProportionalHeight:
+        word("\\sl", int(std::lround(bf.lineHeight() * 240 / 100)));
+        word("\\slmult1");
+        break;
+    case QTextBlockFormat::FixedHeight:
+        word("\\sl", -twips(bf.lineHeight()));
+        word("\\slmult0");
+        break;
+    case QTextBlockFormat::MinimumHeight:
+        word("\\sl", twips(bf.lineHeight()));
+        word("\\slmult0");
+        break;
+    default:
+        break;
+    }
     for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment frag = it.fragment();
         if (!frag.isValid())

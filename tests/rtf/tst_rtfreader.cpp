@@ -214,6 +214,19 @@ void TestRtfReader::paragraphFormats() {
     QCOMPARE(f.bottomMargin(), 16.0);
     QVERIFY(doc.findBlockByNumber(4).blockFormat().alignment() & Qt::AlignLeft);
     QCOMPARE(doc.findBlockByNumber(4).blockFormat().leftMargin(), 0.0);
+    QVERIFY(ReadRtf("{\\rtf1\\pard\\sl360\\slmult1 a\\par\\pard\\sl-300\\slmult0 b\\par"
+                    "\\pard\\sl300 c\\par\\pard d}",
+                    &doc));
+    QCOMPARE(doc.findBlockByNumber(0).blockFormat().lineHeightType(),
+             int(QTextBlockFormat::ProportionalHeight));
+    QCOMPARE(doc.findBlockByNumber(0).blockFormat().lineHeight(), 150.0);
+    QCOMPARE(doc.findBlockByNumber(1).blockFormat().lineHeightType(),
+             int(QTextBlockFormat::FixedHeight));
+    QCOMPARE(doc.findBlockByNumber(1).blockFormat().lineHeight(), 20.0);
+    QCOMPARE(doc.findBlockByNumber(2).blockFormat().lineHeightType(),
+             int(QTextBlockFormat::MinimumHeight));
+    QCOMPARE(doc.findBlockByNumber(3).blockFormat().lineHeightType(),
+             int(QTextBlockFormat::SingleHeight));
 }
 
 void TestRtfReader::hyperlinks() {

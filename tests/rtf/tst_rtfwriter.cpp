@@ -78,6 +78,8 @@ QStringList Dump(const QTextDocument &doc) {
                 .arg(bf.topMargin())
                 .arg(bf.bottomMargin())
                 .arg(QTextCursor(b).currentTable() ? QStringLiteral(" cell") : QString());
+        if (bf.lineHeightType() != QTextBlockFormat::SingleHeight)
+            line += QStringLiteral("[line %1 %2]").arg(bf.lineHeightType()).arg(bf.lineHeight());
         QString lastProps;
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QString props = PropsOf(doc, it.fragment().charFormat());
@@ -159,6 +161,7 @@ void TestRtfWriter::builtDocument() {
     bf.setTopMargin(8);
     bf.setBottomMargin(4);
     bf.setRightMargin(12);
+    bf.setLineHeight(150, QTextBlockFormat::ProportionalHeight);
     c.insertBlock(bf);
     f = plain;
     f.setAnchor(true);
@@ -173,6 +176,7 @@ void TestRtfWriter::builtDocument() {
     c.insertBlock(bf);
     c.insertText(QStringLiteral("справа"), plain);
     bf.setAlignment(Qt::AlignJustify);
+    bf.setLineHeight(20, QTextBlockFormat::FixedHeight);
     c.insertBlock(bf);
     c.insertText(QStringLiteral("по ширине"), plain);
     c.insertBlock(QTextBlockFormat());
