@@ -142,8 +142,8 @@ int main(int argc, char **argv) {
     const Measure write = Best(runs, none, [&](int &) { rtfOut = WriteRtf(&doc); });
     const Measure toHtml = Best(runs, none, [&](int &) { htmlOut = doc.toHtml(); });
 
-    std::printf("# document: %.1f MB RTF, %.1f MB HTML, %d paragraphs\n",
-                bench.rtf.size() / 1048576.0, bench.html.size() * 2 / 1048576.0, doc.blockCount());
+    std::fprintf(stderr, "document: %.1f MB RTF, %.1f MB HTML, %d paragraphs\n",
+                 bench.rtf.size() / 1048576.0, bench.html.size() * 2 / 1048576.0, doc.blockCount());
     auto ms = [](double v) { return QString::number(v, 'f', 1) + QStringLiteral("ms"); };
     auto mb = [](long long v) {
         return QString::number(v / 1048576.0, 'f', 1) + QStringLiteral("MB");

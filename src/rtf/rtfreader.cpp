@@ -1475,6 +1475,12 @@ void Reader::keyword(std::string_view word, bool hasParam, int param) {
 
 // The picture when its decoded size fits the budget, which it then takes from; else null.
 QImage DecodeWithin(const QByteArray &bytes, const char *format, qint64 *budget) {
+    // Data that is plainly not of its format is not handed to the decoder, which would only
+    // complain about it.
+    if ((qstrcmp(format, "PNG") == 0 && !bytes.startsWith("\x89PNG")) ||
+        (qstrcmp(format, "JPEG") == 0 && !bytes.startsWith("\xFF\xD8")) ||
+        (qstrcmp(format, "BMP") == 0 && !bytes.startsWith("BM")))
+        return {};
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
