@@ -496,6 +496,7 @@ private:
     ParaState blockPs_;
     bool blockPsValid_ = true;
     bool blockHasContent_ = false;
+    ParaState lastPara_;
     QTextTable *table_ = nullptr;
     int cellxCount_ = 0;
     Cell cell_;
@@ -539,8 +540,9 @@ void Reader::run() {
     }
     flushText();
     leaveTable();
+    // A last paragraph without \par: the properties its text was written with.
     if (blockHasContent_)
-        applyBlockFormat(top().para);
+        applyBlockFormat(lastPara_);
 }
 
 void Reader::openGroup() {
@@ -1031,6 +1033,7 @@ void Reader::output(const QString &text, const QTextCharFormat &format, const Pa
     }
     cur_.insertText(text, format);
     blockHasContent_ = true;
+    lastPara_ = ps;
 }
 
 void Reader::paragraphBreak() {
@@ -1632,7 +1635,7 @@ bool ReadRtf(const QByteArray &data, QTextDocument *doc, QString *error) {
         return false;
     if (!LooksLikeRtf(data)) {
         if (error)
-            *error = QStringLiteral("Not an RTF document: it does not begin with {\\rtf");
+            *error = QStringLiteral("Это не документ RTF: он не начинается с {\\rtf");
         return false;
     }
     const bool undo = doc->isUndoRedoEnabled();

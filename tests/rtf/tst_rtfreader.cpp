@@ -214,6 +214,8 @@ void TestRtfReader::paragraphFormats() {
     QCOMPARE(f.bottomMargin(), 16.0);
     QVERIFY(doc.findBlockByNumber(4).blockFormat().alignment() & Qt::AlignLeft);
     QCOMPARE(doc.findBlockByNumber(4).blockFormat().leftMargin(), 0.0);
+    QVERIFY(ReadRtf("{\\rtf1{\\pard\\qc centred at the end}}", &doc));
+    QCOMPARE(doc.begin().blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
     QVERIFY(ReadRtf("{\\rtf1\\pard\\sl360\\slmult1 a\\par\\pard\\sl-300\\slmult0 b\\par"
                     "\\pard\\sl300 c\\par\\pard d}",
                     &doc));
