@@ -447,7 +447,7 @@ private:
     void emitRow();
     void leaveTable();
     void applyBlockFormat(const ParaState &ps);
-    void finishPicture(const State &s);
+    void finishPicture();
 
     State &top() { return stack_.back(); }
 
@@ -584,7 +584,7 @@ void Reader::closeGroup() {
     const State s = stack_.back();
     stack_.pop_back();
     if (s.pictOwner)
-        finishPicture(s);
+        finishPicture();
     if (s.dest == Dest::FontTable && fontEntry_ >= 0 && !fontName_.isEmpty()) {
         // A font entry without its closing ";".
         Font &f = fonts_[fontEntry_];
@@ -1175,6 +1175,8 @@ void Reader::destination(Kw kw) {
         }
         break;
     case KwShpPict:
+        // Word's picture for readers that know shapes: read as any group; the \nonshppict
+        // copy beside it is skipped.
         break;
     default:
         break;
@@ -1529,8 +1531,7 @@ QImage DibToImage(const QByteArray &dib, qint64 *budget) {
     return DecodeWithin(file, "BMP", budget);
 }
 
-void Reader::finishPicture(const State &s) {
-    Q_UNUSED(s);
+void Reader::finishPicture() {
     const QByteArray bytes = pict_.bin.isEmpty() ? QByteArray::fromHex(pict_.hex) : pict_.bin;
     pict_.hex.clear();
     QImage image;
