@@ -232,8 +232,7 @@ const std::unordered_map<std::string_view, KeywordInfo> &Keywords() {
                        "ftncn",      "aftnsep",
                        "aftnsepc",   "aftncn",
                        "shpinst",    "picprop",
-                       "blipuid",    "macpict",
-                       "pmmetafile"}) {
+                       "blipuid"}) {
             add(w, KwSkipDest);
         }
         add("field", KwField);
@@ -329,6 +328,8 @@ const std::unordered_map<std::string_view, KeywordInfo> &Keywords() {
         add("wbitmap", KwWBitmap);
         add("wmetafile", KwMeta);
         add("emfblip", KwMeta);
+        add("macpict", KwMeta);
+        add("pmmetafile", KwMeta);
         add("picw", KwPicW);
         add("pich", KwPicH);
         add("picwgoal", KwPicWGoal);
