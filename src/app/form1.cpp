@@ -89,6 +89,7 @@ Form1::Form1(QWidget *parent) : QMainWindow(parent) {
     createControls();
     createStatusBar();
     setupItemOperations();
+    setupEditorCommands();
     const double tpp = TwipsPerPixel();
     resize(TwipsToPixels(kDesignedWidthTwips, tpp), TwipsToPixels(kDesignedHeightTwips, tpp));
 }
@@ -316,6 +317,9 @@ bool Form1::Form_Load() {
 
     // 14. The autostart mark shows the real state.
     m.mnuAutoLoad->setChecked(IsAutostartOn());
+
+    // 15. Web addresses in the editor become links.
+    EnableLinkDetection();
 
     // 16. The last document's path.
     CurrentDocumentPath = ReadIniValue(PrefIniPath(), QStringLiteral("Form"),

@@ -3,9 +3,16 @@
 #include <QMainWindow>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
+class EditorToolbar;
 class InstanceLock;
+class LinkClicks;
+class LinkDetector;
+class QKeyEvent;
+class QTimer;
+class QUrl;
 class QAction;
 class QGroupBox;
 class QLabel;
@@ -118,6 +125,45 @@ public:
     bool TreeView1_BeforeLabelEdit(const QTreeWidgetItem *node) const;
     bool TreeView1_AfterLabelEdit(QTreeWidgetItem *node, const QString &label);
 
+    // Editor commands: the toolbar, the editor's keys, text transforms, links and the caret
+    // panels (form1_editor.cpp).
+    EditorToolbar *editorToolbar() const { return m_editorToolbar; }
+    QTimer *Timer1 = nullptr; // refreshes the selection panel every 50 ms
+    void Toolbar2_ButtonClick(int index);
+    void Toolbar2_ButtonMenuClick(const QString &key);
+    void Toolbar2_ButtonDropDown(int index);
+    // A key pressed in TXT; true when the key must not reach the editor.
+    bool TXT_KeyDown(QKeyEvent *event);
+    // Caret and selection panels; also called after a document was loaded or placed.
+    void TXT_SelChange();
+    // 1 cut, 2 copy, 3 paste (rich text and pictures); other values do nothing.
+    void TXT_Actions(int item);
+    void InsertPictureFromFile();
+    // Inserts a picture file at the selection; false (and nothing changed) for a file that is
+    // no picture.
+    bool InsertPictureFile(const QString &path);
+    void QuickFormat(int index);
+    void QuickParaformat(int index);
+    void Timer1_Timer();
+    // Shows web addresses in TXT as links and opens them on a click; a second call does
+    // nothing.
+    void EnableLinkDetection();
+    // Replaces the desktop's handler that opens links (tests).
+    void setLinkOpener(std::function<void(const QUrl &)> opener);
+    LinkDetector *linkDetector() const { return m_linkDetector; }
+    // Places a window that drops down from toolbar button 10, 17 or 18 below the button, or
+    // leftwards / upwards at the screen's edges, and shows it.
+    void PlaceDropDownWindow(QWidget *window, int buttonIndex);
+    // Commands of the find dialog, the font dialog, the palette and the templates; their
+    // windows connect them (form1_editor_pending.cpp until they do).
+    void ShowFindReplace(bool replaceMode);
+    void ChangeSelectionFont();
+    void ShowSeparatorTemplates();
+    void ShowFontTemplates();
+    void ShowPalette();
+    void InsertSeparatorTemplate(int number);
+    void ApplyFontTemplate(int number);
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
@@ -127,6 +173,13 @@ private:
     void createStatusBar();
     void applyStoredGeometry();
     void setupItemOperations();
+
+    // Editor commands (form1_editor.cpp).
+    void setupEditorCommands();
+    void replaceSelectionWith(QString (*transform)(const QString &));
+    EditorToolbar *m_editorToolbar = nullptr;
+    LinkDetector *m_linkDetector = nullptr;
+    LinkClicks *m_linkClicks = nullptr;
 
     Menus m;
     QSplitter *m_splitter = nullptr;

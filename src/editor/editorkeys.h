@@ -1,0 +1,23 @@
+#pragma once
+
+#include <Qt>
+
+// The editor's own keys, looked at before the editor gets a key press.
+enum class EditorKey {
+    None,              // not one of them: the editor handles the key
+    Reload,            // F5, any modifiers: save, load the document again, caret to the start
+    SeparatorTemplate, // Alt+1 .. Alt+4: insert separator template 0-3
+    FontTemplate,      // Ctrl+1 .. Ctrl+5 over a selection: apply font template 0-4
+    Save,              // Ctrl+S: save the document
+    Tab,               // Tab, any modifiers: one tab character replaces the selection
+    PlainNewLine,      // Enter, any modifiers: the new line starts in plain formatting
+};
+
+struct EditorKeyCommand {
+    EditorKey command = EditorKey::None;
+    int number = 0;       // template number for the two template commands
+    bool swallow = false; // the key does not reach the editor
+};
+
+// Only Shift, Ctrl and Alt count as modifiers; keypad keys are not the main-row digits.
+EditorKeyCommand ClassifyEditorKey(int key, Qt::KeyboardModifiers modifiers, bool selectionEmpty);
