@@ -1,5 +1,6 @@
 #include "editor/links.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -279,6 +280,8 @@ void LinkDetector::attach(QTextDocument *doc) {
     m_doc = doc;
     if (!doc)
         return;
+    // A document reports its changes only once it has a layout (an editor always gives it one).
+    doc->documentLayout();
     m_connection =
         connect(doc, &QTextDocument::contentsChange, this, &LinkDetector::onContentsChange);
     if (m_enabled)
