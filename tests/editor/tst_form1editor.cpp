@@ -1,0 +1,549 @@
+#include "app/form1.h"
+#include "editor/links.h"
+#include "editor/ui/editortoolbar.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QtTest>
+
+// The editor commands of the main window, driven as a user would: toolbar clicks, key presses
+// in the editor and mouse clicks on links.
+class TestForm1Editor : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void toolbarButtons();
+    void buttonMenus();
+    void menuArrowsAndWindowArrows();
+    void keys_data();
+    void keys();
+    void enterStartsPlain();
+    void panels();
+    void timerOnlyInNormalState();
+    void transformsReplaceSelection_data();
+    void transformsReplaceSelection();
+    void formattingButtons();
+    void colourButton();
+    void timeSeparator();
+    void pictureFromFile();
+    void pasteBarePicture();
+    void linkOpensOnReleaseOnly();
+
+private:
+    QPoint viewportPointOf(int position) const;
+    QTemporaryDir m_home;
+    Form1 *form = nullptr;
+    QList<QUrl> opened;
+};
+
+void TestForm1Editor::initTestCase() {
+    QVERIFY(m_home.isValid());
+    qputenv("QUILLO_HOME", m_home.path().toUtf8() + '/');
+}
+
+void TestForm1Editor::init() {
+    form = new Form1;
+    form->resize(900, 600);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    opened.clear();
+    form->setLinkOpener([this](const QUrl &url) { opened << url; });
+    form->TXT->setFocus();
+}
+
+void TestForm1Editor::cleanup() {
+    delete form;
+    form = nullptr;
+}
+
+void TestForm1Editor::toolbarButtons() {
+    EditorToolbar *bar = form->editorToolbar();
+    const QStringList keys = {"tool_Cut",
+                              "tool_Copy",
+                              "tool_Paste",
+                              "tool_Find",
+                              "",
+                              "tool_Undo",
+                              "tool_SaveOrNot",
+                              "tool_Redo",
+                              "",
+                              "tool_Separarator",
+                              "tool_Func",
+                              "",
+                              "tool_Bold",
+                              "tool_Italic",
+                              "tool_Underline",
+                              "",
+                              "tool_Font",
+                              "tool_Color",
+                              "",
+                              "tool_LeftAlign",
+                              "tool_CenterAlign",
+                              "tool_RightAlign"};
+    const QStringList tips = {"Вырезать",
+                              "Копировать",
+                              "Вставть",
+                              "Найти",
+                              "",
+                              "Отменить",
+                              "Сохранять/неСохранять изменения",
+                              "Вернуть",
+                              "",
+                              "Добавить разделитель",
+                              "Транислировать текст",
+                              "",
+                              "Жирный",
+                              "Курсив",
+                              "Подчеркнутый",
+                              "",
+                              "Шрифт",
+                              "Цвет",
+                              "",
+                              "Сместить текст на лево",
+                              "Выровнять текст поцентру",
+                              "Сместить текст на право"};
+    // The toolbar shows exactly these 22 entries in this order.
+    const QList<QAction *> shown = form->Toolbar2->actions();
+    QCOMPARE(shown.size(), 22);
+    for (int i = 1; i <= 22; ++i) {
+        QAction *a = bar->action(i);
+        if (keys[i - 1].isEmpty()) {
+            QVERIFY(!a);
+            QVERIFY(shown[i - 1]->isSeparator());
+            continue;
+        }
+        QVERIFY(a);
+        QCOMPARE(a->objectName(), keys[i - 1]);
+        QCOMPARE(a->toolTip(), tips[i - 1]);
+        QVERIFY(!a->icon().isNull());
+        QToolButton *b = bar->button(i);
+        QVERIFY(b);
+        QVERIFY(b->isVisible());
+        QCOMPARE(form->Toolbar2->widgetForAction(shown[i - 1]), b);
+    }
+    // The save toggle stays the window's own action, pressed at start; a click flips it.
+    QCOMPARE(bar->action(7), form->tool_SaveOrNot);
+    QVERIFY(form->tool_SaveOrNot->isChecked());
+    QTest::mouseClick(bar->button(7), Qt::LeftButton);
+    QVERIFY(!form->tool_SaveOrNot->isChecked());
+    // Redo does not release the save toggle.
+    QTest::mouseClick(bar->button(8), Qt::LeftButton);
+    QVERIFY(!form->tool_SaveOrNot->isChecked());
+    QTest::mouseClick(bar->button(7), Qt::LeftButton);
+    QVERIFY(form->tool_SaveOrNot->isChecked());
+    QTest::mouseClick(bar->button(8), Qt::LeftButton);
+    QVERIFY(form->tool_SaveOrNot->isChecked());
+}
+
+void TestForm1Editor::buttonMenus() {
+    EditorToolbar *bar = form->editorToolbar();
+    const auto captions = [](QMenu *menu) {
+        QStringList out;
+        for (QAction *a : menu->actions())
+            out << (a->isSeparator() ? QStringLiteral("-") : a->text() + u'=' + a->objectName());
+        return out;
+    };
+    QCOMPARE(captions(bar->buttonMenu(3)),
+             (QStringList{"Вставить=tool_mnuPaste", "Вставить изображение=tool_mnuPastImg"}));
+    QCOMPARE(captions(bar->buttonMenu(4)),
+             (QStringList{"Найти=tool_mnuFind", "Заменить=tool_mnuReplace"}));
+    QCOMPARE(captions(bar->buttonMenu(11)),
+             (QStringList{"Транислировать текст=tool_mnuTranslate",
+                          "Реверсировать текст=tool_mnuRev", "-", "ВСЕ ПРОПИСНЫЕ=mnuAllBig",
+                          "Все строчные=mnuAllSmall", "C Большой Буквы=wordBigw"}));
+    QCOMPARE(bar->menuItem("wordBigw")->text().at(0), QChar(u'C')); // the Latin letter
+    for (int i : {1, 2, 6, 7, 8, 10, 13, 17, 18, 22})
+        QVERIFY(!bar->buttonMenu(i));
+}
+
+void TestForm1Editor::menuArrowsAndWindowArrows() {
+    EditorToolbar *bar = form->editorToolbar();
+    QSignalSpy dropDowns(bar, &EditorToolbar::buttonDropDown);
+    QSignalSpy clicks(bar, &EditorToolbar::buttonClick);
+    for (int i : {3, 4, 11})
+        QCOMPARE(bar->button(i)->popupMode(), QToolButton::MenuButtonPopup);
+    for (int i : {10, 17, 18}) {
+        auto *button = qobject_cast<DropDownToolButton *>(bar->button(i));
+        QVERIFY(button);
+        QVERIFY(button->arrowRect().isValid());
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->arrowRect().center());
+        QCOMPARE(dropDowns.size(), 1);
+        QCOMPARE(dropDowns.takeFirst().at(0).toInt(), i);
+        QVERIFY(clicks.isEmpty()); // the arrow does not run the main part
+    }
+
+    // The placement puts a dropped-down window under the button.
+    QWidget window;
+    window.resize(100, 80);
+    form->PlaceDropDownWindow(&window, 17);
+    QVERIFY(window.isVisible());
+    const QPoint buttonPos = bar->button(17)->mapToGlobal(QPoint(0, 0));
+    QVERIFY(qAbs(window.pos().x() - buttonPos.x()) <= 1);
+    QVERIFY(window.pos().y() > buttonPos.y());
+}
+
+void TestForm1Editor::keys_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("keyText");
+    QTest::addColumn<QString>("expected"); // editor text after "ab|cd" with "bc" selected
+    const int none = Qt::NoModifier, shift = Qt::ShiftModifier, ctrl = Qt::ControlModifier,
+              alt = Qt::AltModifier, keypad = Qt::KeypadModifier;
+    QTest::newRow("Tab replaces the selection") << int(Qt::Key_Tab) << none << "\t"
+                                                << "a\td";
+    QTest::newRow("Ctrl+Tab") << int(Qt::Key_Tab) << ctrl << ""
+                              << "a\td";
+    QTest::newRow("Shift+Tab") << int(Qt::Key_Backtab) << shift << ""
+                               << "a\td";
+    QTest::newRow("Alt+1 types nothing") << int(Qt::Key_1) << alt << "1"
+                                         << "abcd";
+    QTest::newRow("Alt+4 types nothing") << int(Qt::Key_4) << alt << "4"
+                                         << "abcd";
+    QTest::newRow("Alt+5 reaches the editor") << int(Qt::Key_5) << alt << "5"
+                                              << "a5d";
+    QTest::newRow("Ctrl+1 does nothing") << int(Qt::Key_1) << ctrl << "1"
+                                         << "abcd";
+    QTest::newRow("Ctrl+6 does nothing") << int(Qt::Key_6) << ctrl << "6"
+                                         << "abcd";
+    QTest::newRow("keypad 1 types") << int(Qt::Key_1) << keypad << "1"
+                                    << "a1d";
+    QTest::newRow("Alt+keypad 1 reaches the editor") << int(Qt::Key_1) << (alt | keypad) << "1"
+                                                     << "a1d";
+    QTest::newRow("Ctrl+S") << int(Qt::Key_S) << ctrl << "s"
+                            << "abcd";
+    QTest::newRow("F5 reloads nothing without a document") << int(Qt::Key_F5) << none << ""
+                                                           << "abcd";
+    QTest::newRow("letter") << int(Qt::Key_X) << none << "x"
+                            << "axd";
+}
+
+void TestForm1Editor::keys() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, keyText);
+    QFETCH(QString, expected);
+    form->TXT->setPlainText(QStringLiteral("abcd"));
+    QTextCursor c = form->TXT->textCursor();
+    c.setPosition(1);
+    c.setPosition(3, QTextCursor::KeepAnchor);
+    form->TXT->setTextCursor(c);
+    QKeyEvent press(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), keyText);
+    QApplication::sendEvent(form->TXT, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::KeyboardModifiers(modifiers), keyText);
+    QApplication::sendEvent(form->TXT, &release);
+    QCOMPARE(form->TXT->toPlainText(), expected);
+    QVERIFY(form->TXT->hasFocus()); // Tab did not move the focus
+}
+
+void TestForm1Editor::enterStartsPlain() {
+    QTextCharFormat fancy;
+    fancy.setFontWeight(QFont::Bold);
+    fancy.setFontItalic(true);
+    fancy.setFontPointSize(20);
+    fancy.setForeground(Qt::red);
+    fancy.setFontStrikeOut(true);
+    form->TXT->setCurrentCharFormat(fancy);
+    QTest::keyClicks(form->TXT, QStringLiteral("big"));
+    QTest::keyClick(form->TXT, Qt::Key_Return);
+    QTest::keyClicks(form->TXT, QStringLiteral("next"));
+    QCOMPARE(form->TXT->document()->blockCount(), 2);
+    // Shift+Enter (a line break inside the paragraph) starts plain too.
+    form->TXT->setCurrentCharFormat(fancy);
+    QTest::keyClicks(form->TXT, QStringLiteral("more"));
+    QTest::keyClick(form->TXT, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(form->TXT, QStringLiteral("last"));
+    QTextCursor c(form->TXT->document()->lastBlock());
+    c.movePosition(QTextCursor::EndOfBlock);
+    QVERIFY(c.block().text().endsWith(QStringLiteral("more\u2028last")));
+    const QTextCharFormat f = c.charFormat();
+    QCOMPARE(f.fontFamilies().toStringList().value(0), QStringLiteral("Ms Sans Serif"));
+    QCOMPARE(f.fontPointSize(), 8.0);
+    QCOMPARE(f.fontWeight(), int(QFont::Normal));
+    QVERIFY(!f.fontItalic());
+    QVERIFY(!f.fontUnderline());
+    QVERIFY(!f.fontStrikeOut());
+    QCOMPARE(f.foreground().color(), QColor(Qt::black));
+    // The first line keeps its formatting.
+    QTextCursor first(form->TXT->document()->firstBlock());
+    first.setPosition(2);
+    QCOMPARE(first.charFormat().fontPointSize(), 20.0);
+}
+
+void TestForm1Editor::panels() {
+    QTextEdit *txt = form->TXT;
+    txt->setLineWrapMode(QTextEdit::FixedColumnWidth);
+    txt->setLineWrapColumnOrWidth(10);
+    txt->setPlainText(QStringLiteral("first\nsecond line that wraps over lines\nthird"));
+    QCoreApplication::processEvents();
+    const auto placeCaret = [&](int pos, int anchor = -1) {
+        QTextCursor c = txt->textCursor();
+        c.setPosition(anchor < 0 ? pos : anchor);
+        c.setPosition(pos, QTextCursor::KeepAnchor);
+        txt->setTextCursor(c);
+    };
+    placeCaret(0);
+    QCOMPARE(form->statusPanels[1]->text(), QStringLiteral("X:0  Y:1"));
+    QCOMPARE(form->statusPanels[2]->text(), QStringLiteral("0 Selected "));
+    placeCaret(6); // start of the second paragraph
+    QCOMPARE(form->statusPanels[1]->text(), QStringLiteral("X:0  Y:2"));
+    placeCaret(3, 1);
+    QCOMPARE(form->statusPanels[1]->text(), QStringLiteral("X:3  Y:1"));
+    QCOMPARE(form->statusPanels[2]->text(), QStringLiteral("2 Selected "));
+    // The second paragraph wraps; its wrapped lines count.
+    const QTextBlock second = txt->document()->findBlockByNumber(1);
+    QVERIFY(second.layout()->lineCount() >= 3);
+    const int secondLines = second.layout()->lineCount();
+    placeCaret(second.position() + second.length() - 2);
+    QCOMPARE(form->statusPanels[1]->text(),
+             QStringLiteral("X:%1  Y:%2").arg(second.length() - 2).arg(1 + secondLines));
+    const QTextBlock third = second.next();
+    placeCaret(third.position());
+    QCOMPARE(form->statusPanels[1]->text(), QStringLiteral("X:0  Y:%1").arg(2 + secondLines));
+}
+
+void TestForm1Editor::timerOnlyInNormalState() {
+    QCOMPARE(form->Timer1->interval(), 50);
+    QVERIFY(form->Timer1->isActive());
+    form->statusPanels[2]->setText(QStringLiteral("stale"));
+    form->showMaximized();
+    form->Timer1_Timer();
+    QCOMPARE(form->statusPanels[2]->text(), QStringLiteral("stale"));
+    form->showNormal();
+    form->Timer1_Timer();
+    QCOMPARE(form->statusPanels[2]->text(), QStringLiteral("0 Selected "));
+}
+
+void TestForm1Editor::transformsReplaceSelection_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("expected"); // "xx " + selection result + " yy"
+    QTest::newRow("translate") << "tool_mnuTranslate"
+                               << "xx Привет yy";
+    QTest::newRow("reverse") << "tool_mnuRev"
+                             << "xx ntdbhG yy";
+    QTest::newRow("upper") << "mnuAllBig"
+                           << "xx GHBDTN yy";
+    QTest::newRow("lower") << "mnuAllSmall"
+                           << "xx ghbdtn yy";
+    QTest::newRow("capitalise") << "wordBigw"
+                                << "xx Ghbdtn yy";
+}
+
+void TestForm1Editor::transformsReplaceSelection() {
+    QFETCH(QString, key);
+    QFETCH(QString, expected);
+    QTextEdit *txt = form->TXT;
+    txt->setPlainText(QStringLiteral("xx Ghbdtn yy"));
+    QTextCursor c = txt->textCursor();
+    c.setPosition(3);
+    QTextCharFormat red;
+    red.setForeground(Qt::red);
+    c.setPosition(9, QTextCursor::KeepAnchor);
+    c.mergeCharFormat(red);
+    txt->setTextCursor(c);
+    form->editorToolbar()->menuItem(key)->trigger();
+    QCOMPARE(txt->toPlainText(), expected);
+    // The result takes the formatting of the selection's start.
+    QTextCursor at(txt->document());
+    at.setPosition(5);
+    QCOMPARE(at.charFormat().foreground().color(), QColor(Qt::red));
+
+    // An empty selection stays as it is.
+    c.clearSelection();
+    txt->setTextCursor(c);
+    form->editorToolbar()->menuItem(key)->trigger();
+    QCOMPARE(txt->toPlainText(), expected);
+}
+
+void TestForm1Editor::formattingButtons() {
+    QTextEdit *txt = form->TXT;
+    txt->setPlainText(QStringLiteral("abcdef"));
+    QTextCursor c = txt->textCursor();
+    c.setPosition(0);
+    c.setPosition(2, QTextCursor::KeepAnchor);
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    c.mergeCharFormat(bold);
+    c.setPosition(0);
+    c.setPosition(6, QTextCursor::KeepAnchor);
+    txt->setTextCursor(c);
+    // Partly bold becomes bold throughout; the next click makes it plain.
+    const auto weightAt = [&](int pos) {
+        QTextCursor at(txt->document());
+        at.setPosition(pos);
+        return at.charFormat().fontWeight();
+    };
+    form->editorToolbar()->action(13)->trigger();
+    QCOMPARE(weightAt(5), int(QFont::Bold));
+    QCOMPARE(weightAt(1), int(QFont::Bold));
+    form->editorToolbar()->action(13)->trigger();
+    QCOMPARE(weightAt(5), int(QFont::Normal));
+    QCOMPARE(weightAt(1), int(QFont::Normal));
+    form->editorToolbar()->action(14)->trigger();
+    form->editorToolbar()->action(15)->trigger();
+    QTextCursor at(txt->document());
+    at.setPosition(3);
+    QVERIFY(at.charFormat().fontItalic());
+    QVERIFY(at.charFormat().fontUnderline());
+
+    form->editorToolbar()->action(21)->trigger();
+    QCOMPARE(txt->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    form->editorToolbar()->action(22)->trigger();
+    QCOMPARE(txt->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    form->editorToolbar()->action(20)->trigger();
+    QCOMPARE(txt->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+}
+
+void TestForm1Editor::colourButton() {
+    // The last palette colour, read at start-up, is a colour number: red + 256 * green +
+    // 65536 * blue.
+    form->TXT->setPlainText(QStringLiteral("abc"));
+    form->TXT->selectAll();
+    form->editorToolbar()->action(18)->trigger();
+    QTextCursor at(form->TXT->document());
+    at.setPosition(2);
+    QCOMPARE(at.charFormat().foreground().color(), QColor(0, 0, 0));
+}
+
+void TestForm1Editor::timeSeparator() {
+    QTextEdit *txt = form->TXT;
+    txt->setPlainText(QStringLiteral("beforeXafter"));
+    QTextCursor c = txt->textCursor();
+    c.setPosition(6);
+    c.setPosition(7, QTextCursor::KeepAnchor);
+    txt->setTextCursor(c);
+    form->editorToolbar()->action(10)->trigger();
+    const QStringList lines = txt->toPlainText().split(u'\n');
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines[0], QStringLiteral("before"));
+    QCOMPARE(lines[2], QStringLiteral("after"));
+    QVERIFY(lines[1].startsWith(QStringLiteral(" (")));
+    QVERIFY(lines[1].endsWith(QStringLiteral(") ") + QString(30, u'>')));
+}
+
+void TestForm1Editor::pictureFromFile() {
+    QTemporaryDir dir;
+    QImage image(12, 7, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    const QString png = dir.filePath(QStringLiteral("p.png"));
+    QVERIFY(image.save(png));
+    const QString broken = dir.filePath(QStringLiteral("broken.png"));
+    {
+        QFile f(broken);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("\x89PNG\r\n\x1a\n not really a picture");
+    }
+    QGuiApplication::clipboard()->setText(QStringLiteral("user's clipboard"));
+    form->TXT->setPlainText(QStringLiteral("abXcd"));
+    QTextCursor c = form->TXT->textCursor();
+    c.setPosition(2);
+    c.setPosition(3, QTextCursor::KeepAnchor);
+    form->TXT->setTextCursor(c);
+
+    QVERIFY(!form->InsertPictureFile(broken));
+    QVERIFY(!form->InsertPictureFile(dir.filePath(QStringLiteral("missing.png"))));
+    QVERIFY(!form->InsertPictureFile(QString()));
+    QCOMPARE(form->TXT->toPlainText(), QStringLiteral("abXcd"));
+
+    QVERIFY(form->InsertPictureFile(png));
+    const QString text = form->TXT->toPlainText();
+    QCOMPARE(text, QStringLiteral("ab") + QChar::ObjectReplacementCharacter + "cd");
+    QTextCursor at(form->TXT->document());
+    at.setPosition(3);
+    QVERIFY(at.charFormat().isImageFormat());
+    const QTextImageFormat f = at.charFormat().toImageFormat();
+    QCOMPARE(f.width(), 12.0);
+    QCOMPARE(f.height(), 7.0);
+    const QVariant res =
+        form->TXT->document()->resource(QTextDocument::ImageResource, QUrl(f.name()));
+    QCOMPARE(qvariant_cast<QImage>(res).pixelColor(3, 3), QColor(Qt::green));
+    // The clipboard still holds what the user put there.
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("user's clipboard"));
+}
+
+void TestForm1Editor::pasteBarePicture() {
+    QImage image(5, 4, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    auto *data = new QMimeData;
+    data->setImageData(image);
+    QGuiApplication::clipboard()->setMimeData(data);
+    form->TXT->setPlainText(QStringLiteral("ab"));
+    form->TXT->moveCursor(QTextCursor::End);
+    QTest::keyClick(form->TXT, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(form->TXT->toPlainText(), QStringLiteral("ab") + QChar::ObjectReplacementCharacter);
+    // Rich text is pasted as rich text, scripts and all as plain content.
+    auto *html = new QMimeData;
+    html->setHtml(QStringLiteral("<b>bold</b><script>alert(1)</script>"));
+    html->setText(QStringLiteral("bold"));
+    QGuiApplication::clipboard()->setMimeData(html);
+    form->editorToolbar()->action(3)->trigger();
+    QVERIFY(form->TXT->toPlainText().contains(QStringLiteral("bold")));
+}
+
+QPoint TestForm1Editor::viewportPointOf(int position) const {
+    QTextCursor c(form->TXT->document());
+    c.setPosition(position);
+    const QRect r = form->TXT->cursorRect(c);
+    return QPoint(r.x() + 3, r.center().y()); // inside the character after the position
+}
+
+void TestForm1Editor::linkOpensOnReleaseOnly() {
+    QTextEdit *txt = form->TXT;
+    txt->setPlainText(QStringLiteral("go www.example.org now\nsecond http://a.b/c line"));
+    QWidget *vp = txt->viewport();
+    const QPoint onLink = viewportPointOf(6);
+    const QPoint alsoOnLink = viewportPointOf(12);
+    const QPoint offLink = viewportPointOf(0);
+    const int second = txt->document()->findBlockByNumber(1).position();
+    const QPoint otherLink = viewportPointOf(second + 10);
+
+    // Press and release on the same link: opened once.
+    QTest::mousePress(vp, Qt::LeftButton, {}, onLink);
+    QVERIFY(opened.isEmpty());
+    QTest::mouseRelease(vp, Qt::LeftButton, {}, alsoOnLink);
+    QCOMPARE(opened, QList<QUrl>{QUrl("http://www.example.org")});
+    // Released elsewhere, or on another link: nothing.
+    QTest::mousePress(vp, Qt::LeftButton, {}, onLink);
+    QTest::mouseRelease(vp, Qt::LeftButton, {}, offLink);
+    QTest::mousePress(vp, Qt::LeftButton, {}, onLink);
+    QTest::mouseRelease(vp, Qt::LeftButton, {}, otherLink);
+    // Pressed elsewhere and released on a link: nothing.
+    QTest::mousePress(vp, Qt::LeftButton, {}, offLink);
+    QTest::mouseRelease(vp, Qt::LeftButton, {}, onLink);
+    // The right button: nothing.
+    QTest::mouseClick(vp, Qt::RightButton, {}, onLink);
+    QCOMPARE(opened.size(), 1);
+    QTest::mouseClick(vp, Qt::LeftButton, {}, otherLink);
+    QCOMPARE(opened.last(), QUrl("http://a.b/c"));
+
+    // A link the document brought with it to another scheme is never opened.
+    QTextCursor c(txt->document());
+    c.movePosition(QTextCursor::End);
+    QTextCharFormat evil;
+    evil.setAnchor(true);
+    evil.setAnchorHref(QStringLiteral("file:///etc/passwd"));
+    c.insertText(QStringLiteral(" click me"), evil);
+    QTest::mouseClick(vp, Qt::LeftButton, {},
+                      viewportPointOf(txt->document()->characterCount() - 4));
+    QCOMPARE(opened.size(), 2);
+
+    // A second switch-on keeps one handler: one click still opens once.
+    form->EnableLinkDetection();
+    QTest::mouseClick(vp, Qt::LeftButton, {}, onLink);
+    QCOMPARE(opened.size(), 3);
+}
+
+QTEST_MAIN(TestForm1Editor)
+#include "tst_form1editor.moc"
