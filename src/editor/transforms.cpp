@@ -52,21 +52,57 @@ struct TranslationMap {
     }
 };
 
-bool isWordSeparator(QChar c) {
-    switch (c.unicode()) {
-    case 0:
-    case 9:
-    case 10:
-    case 11:
-    case 12:
-    case 13:
-    case 32:
-    case 0x2028: // the editor's line break
-    case 0x2029: // the editor's paragraph break
-        return true;
-    default:
-        return false;
+// Simple (one character to one character) case mapping of every UTF-16 code unit; surrogate
+// code units map to themselves and are handled as pairs.
+struct CaseTables {
+    std::array<char16_t, 65536> upper{};
+    std::array<char16_t, 65536> lower{};
+    CaseTables() {
+        for (char32_t c = 0; c < 65536; ++c) {
+            const bool surrogate = c >= 0xD800 && c < 0xE000;
+            const char32_t u = surrogate ? c : QChar::toUpper(c);
+            const char32_t l = surrogate ? c : QChar::toLower(c);
+            upper[c] = u < 0x10000 ? char16_t(u) : char16_t(c);
+            lower[c] = l < 0x10000 ? char16_t(l) : char16_t(c);
+        }
     }
+};
+
+const CaseTables &caseTables() {
+    static const CaseTables tables;
+    return tables;
+}
+
+bool hasSurrogates(const char16_t *text, qsizetype n) {
+    // Counting (rather than stopping at the first) keeps the loop simple enough to vectorise.
+    unsigned count = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        count += (text[i] & 0xF800u) == 0xD800u;
+    return count != 0;
+}
+
+// Pairs of surrogates map as the one character they form; upperAt(i) tells the case wanted
+// for the character that starts at i.
+template <typename UpperAt>
+void mapSurrogatePairs(const char16_t *in, char16_t *out, qsizetype n, UpperAt upperAt) {
+    for (qsizetype i = 0; i + 1 < n; ++i) {
+        if (!QChar::isHighSurrogate(in[i]) || !QChar::isLowSurrogate(in[i + 1]))
+            continue;
+        const char32_t ucs = QChar::surrogateToUcs4(in[i], in[i + 1]);
+        const char32_t mapped = upperAt(i) ? QChar::toUpper(ucs) : QChar::toLower(ucs);
+        out[i] = QChar::highSurrogate(mapped);
+        out[i + 1] = QChar::lowSurrogate(mapped);
+        ++i;
+    }
+}
+
+// NUL, tab, line feed, vertical tab, form feed, carriage return, space, and the editor's
+// line (U+2028) and paragraph (U+2029) breaks.
+constexpr quint64 kSeparatorMask = (1ull << 0) | (1ull << 9) | (1ull << 10) | (1ull << 11) |
+                                   (1ull << 12) | (1ull << 13) | (1ull << 32);
+
+inline bool isWordSeparator(char16_t c) {
+    return c <= 32 ? ((kSeparatorMask >> c) & 1) != 0 : (c == 0x2028 || c == 0x2029);
 }
 
 } // namespace
@@ -92,46 +128,60 @@ QString TranslateLayout(const QString &text) {
 }
 
 QString ReverseText(const QString &text) {
-    QString result = text;
-    std::reverse(result.begin(), result.end());
+    const qsizetype n = text.size();
+    QString result(n, Qt::Uninitialized);
+    const auto *in = reinterpret_cast<const char16_t *>(text.constData());
+    auto *out = reinterpret_cast<char16_t *>(result.data());
+    std::reverse_copy(in, in + n, out);
     // A character outside the basic plane is a pair of code units; the pair keeps its order.
-    for (qsizetype i = 0; i + 1 < result.size(); ++i) {
-        if (result.at(i).isLowSurrogate() && result.at(i + 1).isHighSurrogate()) {
-            std::swap(result[i], result[i + 1]);
-            ++i;
+    if (hasSurrogates(in, n)) {
+        for (qsizetype i = 0; i + 1 < n; ++i) {
+            if (QChar::isLowSurrogate(out[i]) && QChar::isHighSurrogate(out[i + 1])) {
+                std::swap(out[i], out[i + 1]);
+                ++i;
+            }
         }
     }
     return result;
 }
 
 QString UpperText(const QString &text) {
-    return text.toUpper();
+    const std::array<char16_t, 65536> &upper = caseTables().upper;
+    const qsizetype n = text.size();
+    QString result(n, Qt::Uninitialized);
+    const auto *in = reinterpret_cast<const char16_t *>(text.constData());
+    auto *out = reinterpret_cast<char16_t *>(result.data());
+    for (qsizetype i = 0; i < n; ++i)
+        out[i] = upper[in[i]];
+    if (hasSurrogates(in, n))
+        mapSurrogatePairs(in, out, n, [](qsizetype) { return true; });
+    return result;
 }
 
 QString LowerText(const QString &text) {
-    return text.toLower();
+    const std::array<char16_t, 65536> &lower = caseTables().lower;
+    const qsizetype n = text.size();
+    QString result(n, Qt::Uninitialized);
+    const auto *in = reinterpret_cast<const char16_t *>(text.constData());
+    auto *out = reinterpret_cast<char16_t *>(result.data());
+    for (qsizetype i = 0; i < n; ++i)
+        out[i] = lower[in[i]];
+    if (hasSurrogates(in, n))
+        mapSurrogatePairs(in, out, n, [](qsizetype) { return false; });
+    return result;
 }
 
 QString CapitalizeWords(const QString &text) {
-    QString result;
-    result.reserve(text.size());
-    bool wordStart = true;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        char32_t c = text.at(i).unicode();
-        const bool pair =
-            text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
-        if (pair) {
-            c = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
-            ++i;
-        }
-        const char32_t mapped = wordStart ? QChar::toUpper(c) : QChar::toLower(c);
-        if (QChar::requiresSurrogates(mapped)) {
-            result.append(QChar(QChar::highSurrogate(mapped)));
-            result.append(QChar(QChar::lowSurrogate(mapped)));
-        } else {
-            result.append(QChar(char16_t(mapped)));
-        }
-        wordStart = c < 0x10000 && isWordSeparator(QChar(char16_t(c)));
-    }
+    const CaseTables &t = caseTables();
+    const qsizetype n = text.size();
+    QString result(n, Qt::Uninitialized);
+    const auto *in = reinterpret_cast<const char16_t *>(text.constData());
+    auto *out = reinterpret_cast<char16_t *>(result.data());
+    // A character starts a word when it is the first or follows a separator.
+    const auto startsWord = [in](qsizetype i) { return i == 0 || isWordSeparator(in[i - 1]); };
+    for (qsizetype i = 0; i < n; ++i)
+        out[i] = startsWord(i) ? t.upper[in[i]] : t.lower[in[i]];
+    if (hasSurrogates(in, n))
+        mapSurrogatePairs(in, out, n, startsWord);
     return result;
 }
