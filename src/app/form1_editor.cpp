@@ -10,6 +10,7 @@
 #include "editor/ui/eventhook.h"
 #include "editor/ui/linkclicks.h"
 #include "settings/twips.h"
+#include "widgets/glintlogic.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -24,18 +25,6 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-
-namespace {
-
-// A colour number (red + 256 * green + 65536 * blue) as a colour; a number with the highest
-// bit set names a system colour, drawn here as the editor's text colour.
-QColor colourOfNumber(quint32 number, const QPalette &palette) {
-    if (number & 0x80000000u)
-        return palette.color(QPalette::Text);
-    return QColor(int(number & 0xFF), int((number >> 8) & 0xFF), int((number >> 16) & 0xFF));
-}
-
-} // namespace
 
 void Form1::setupEditorCommands() {
     m_editorToolbar = new EditorToolbar(Toolbar2, tool_SaveOrNot, this);
@@ -57,6 +46,7 @@ void Form1::setupEditorCommands() {
     Timer1->setInterval(50);
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
     Timer1->start();
+    TXT_SelChange();
 }
 
 void Form1::Toolbar2_ButtonClick(int index) {
@@ -96,7 +86,7 @@ void Form1::Toolbar2_ButtonClick(int index) {
         ChangeSelectionFont();
         break;
     case 18:
-        TXT->setTextColor(colourOfNumber(lastChosenColour(), TXT->palette()));
+        TXT->setTextColor(ResolveColor(lastChosenColour(), TXT->palette()));
         break;
     case 20:
     case 21:
