@@ -35,6 +35,7 @@ private slots:
     void timerOnlyInNormalState();
     void transformsReplaceSelection_data();
     void transformsReplaceSelection();
+    void translateLimit();
     void formattingButtons();
     void colourButton();
     void timeSeparator();
@@ -365,6 +366,21 @@ void TestForm1Editor::transformsReplaceSelection() {
     txt->setTextCursor(c);
     form->editorToolbar()->menuItem(key)->trigger();
     QCOMPARE(txt->toPlainText(), expected);
+}
+
+void TestForm1Editor::translateLimit() {
+    QTextEdit *txt = form->TXT;
+    // 32,000 characters are translated; one more and nothing happens.
+    txt->setPlainText(QString(32000, u'q'));
+    txt->selectAll();
+    form->editorToolbar()->action(11)->trigger(); // the button's main part
+    QCOMPARE(txt->toPlainText(), QString(32000, u'й'));
+    const QString line = QString(99, u'q') + u'\n';
+    txt->setPlainText(line.repeated(10000));
+    txt->selectAll();
+    form->editorToolbar()->menuItem(QStringLiteral("tool_mnuTranslate"))->trigger();
+    QCOMPARE(txt->document()->characterCount(), 1000001);
+    QCOMPARE(txt->document()->findBlockByNumber(5000).text(), QString(99, u'q'));
 }
 
 void TestForm1Editor::formattingButtons() {
