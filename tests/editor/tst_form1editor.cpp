@@ -1,6 +1,7 @@
 #include "app/form1.h"
 #include "editor/links.h"
 #include "editor/ui/editortoolbar.h"
+#include "rtf/rtfwriter.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QClipboard>
@@ -487,6 +488,8 @@ void TestForm1Editor::pictureFromFile() {
     QCOMPARE(qvariant_cast<QImage>(res).pixelColor(3, 3), QColor(Qt::green));
     // The clipboard still holds what the user put there.
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("user's clipboard"));
+    // The picture is saved with the document.
+    QVERIFY(WriteRtf(form->TXT->document()).contains("\\pngblip"));
 }
 
 void TestForm1Editor::pasteBarePicture() {
