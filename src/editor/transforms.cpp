@@ -54,11 +54,15 @@ struct TranslationMap {
 
 // Simple (one character to one character) case mapping of every UTF-16 code unit; surrogate
 // code units map to themselves and are handled as pairs.
+bool isWordSeparator(char16_t c);
+
 struct CaseTables {
     std::array<char16_t, 65536> upper{};
     std::array<char16_t, 65536> lower{};
+    std::array<unsigned char, 65536> separates{};
     CaseTables() {
         for (char32_t c = 0; c < 65536; ++c) {
+            separates[c] = isWordSeparator(char16_t(c)) ? 1 : 0;
             const bool surrogate = c >= 0xD800 && c < 0xE000;
             const char32_t u = surrogate ? c : QChar::toUpper(c);
             const char32_t l = surrogate ? c : QChar::toLower(c);
@@ -101,7 +105,7 @@ void mapSurrogatePairs(const char16_t *in, char16_t *out, qsizetype n, UpperAt u
 constexpr quint64 kSeparatorMask = (1ull << 0) | (1ull << 9) | (1ull << 10) | (1ull << 11) |
                                    (1ull << 12) | (1ull << 13) | (1ull << 32);
 
-inline bool isWordSeparator(char16_t c) {
+bool isWordSeparator(char16_t c) {
     return c <= 32 ? ((kSeparatorMask >> c) & 1) != 0 : (c == 0x2028 || c == 0x2029);
 }
 
@@ -177,10 +181,14 @@ QString CapitalizeWords(const QString &text) {
     QString result(n, Qt::Uninitialized);
     const auto *in = reinterpret_cast<const char16_t *>(text.constData());
     auto *out = reinterpret_cast<char16_t *>(result.data());
-    // A character starts a word when it is the first or follows a separator.
+    // A character starts a word when it is the first or follows a separator. Each character
+    // picks its table from the character before it, without a branch.
     const auto startsWord = [in](qsizetype i) { return i == 0 || isWordSeparator(in[i - 1]); };
-    for (qsizetype i = 0; i < n; ++i)
-        out[i] = startsWord(i) ? t.upper[in[i]] : t.lower[in[i]];
+    const char16_t *tables[2] = {t.lower.data(), t.upper.data()};
+    if (n > 0)
+        out[0] = t.upper[in[0]];
+    for (qsizetype i = 1; i < n; ++i)
+        out[i] = tables[t.separates[in[i - 1]]][in[i]];
     if (hasSurrogates(in, n))
         mapSurrogatePairs(in, out, n, startsWord);
     return result;
