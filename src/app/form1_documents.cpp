@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QShortcut>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QTreeWidget>
 
@@ -78,7 +79,16 @@ bool Form1::LoadFileNow(const QString &NowDoc, bool WriteToList) {
     Q_UNUSED(WriteToList); // no step reads it
     // A file that cannot be read leaves the editor empty, the labels as they were, and the
     // document marked as not loaded, so the empty editor is never written over it.
-    if (!LoadDocumentFile(NowDoc, TXT->document(), &m_document))
+    // The caret stays at the start while the text goes in: moving it there afterwards from
+    // the end would make the editor lay out the whole document at once.
+    QTextCursor caret(TXT->document());
+    caret.setKeepPositionOnInsert(true);
+    TXT->setTextCursor(caret);
+    const bool loaded = LoadDocumentFile(NowDoc, TXT->document(), &m_document);
+    caret = TXT->textCursor();
+    caret.setKeepPositionOnInsert(false);
+    TXT->setTextCursor(caret);
+    if (!loaded)
         return false;
     Label3->setText(DisplayPath(NowDoc));
     SepTop->setText(LastPathPart(Label3->text()));

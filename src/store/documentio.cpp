@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QSaveFile>
+#include <QTextCursor>
 #include <QTextDocument>
 
 #include <cerrno>
@@ -70,7 +71,13 @@ bool LoadDocumentFile(const QString &path, QTextDocument *doc, DocumentFileState
     const DocumentKind kind = DocumentKindOf(path);
     if (LooksLikeRtf(data)) {
         QString why;
-        if (!ReadRtf(data, doc, &why)) {
+        // One edit block: an editor showing `doc` lays it out once, not after every run of
+        // text (for a large note that is the difference between a second and many).
+        QTextCursor batch(doc);
+        batch.beginEditBlock();
+        const bool read = ReadRtf(data, doc, &why);
+        batch.endEditBlock();
+        if (!read) {
             doc->clear();
             setError(error, why);
             return false;

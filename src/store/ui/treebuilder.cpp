@@ -10,6 +10,7 @@
 #include <QTreeWidget>
 
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 namespace {
@@ -84,15 +85,21 @@ fs::path nativePath(const QString &path) {
     return fs::path(QFile::encodeName(path).toStdString());
 }
 
+// The entry's name: what follows the last "/" of its path (cheaper than path::filename()).
+std::string_view nameOf(const fs::directory_entry &entry) {
+    const std::string &path = entry.path().native();
+    const auto slash = path.find_last_of('/');
+    return std::string_view(path).substr(slash == std::string::npos ? 0 : slash + 1);
+}
+
 QString entryName(const fs::directory_entry &entry) {
-    return QFile::decodeName(QByteArray::fromStdString(entry.path().filename().native()));
+    const std::string_view name = nameOf(entry);
+    return QFile::decodeName(QByteArray(name.data(), qsizetype(name.size())));
 }
 
 bool isHiddenName(const fs::directory_entry &entry) {
-    // The name is what follows the last "/" of the entry's path.
-    const std::string &path = entry.path().native();
-    const auto slash = path.find_last_of('/');
-    return slash != std::string::npos && slash + 1 < path.size() && path[slash + 1] == '.';
+    const std::string_view name = nameOf(entry);
+    return !name.empty() && name.front() == '.';
 }
 
 // One pass over a folder in the file system's order; a folder that cannot be listed
@@ -118,11 +125,43 @@ bool isFolderEntry(const fs::directory_entry &entry) {
     return entry.is_directory(ec);
 }
 
+// A listed node keeps its key and picture in members rather than in the item's role list:
+// a folder of thousands of documents is listed in a fraction of the time.
+class StoreNode : public QTreeWidgetItem {
+public:
+    StoreNode(const QString &key, const QString &name, const QIcon &icon)
+        : QTreeWidgetItem(QStringList(name)), m_key(key), m_icon(icon) {}
+
+    QVariant data(int column, int role) const override {
+        if (column == 0 && role == NodeKeyRole)
+            return m_key;
+        if (column == 0 && role == Qt::DecorationRole)
+            return m_icon;
+        return QTreeWidgetItem::data(column, role);
+    }
+    void setData(int column, int role, const QVariant &value) override {
+        if (column == 0 && role == NodeKeyRole) {
+            m_key = value.toString();
+            return;
+        }
+        if (column == 0 && role == Qt::DecorationRole)
+            m_icon = value.value<QIcon>();
+        QTreeWidgetItem::setData(column, role, value);
+    }
+    QTreeWidgetItem *clone() const override {
+        auto *copy = new StoreNode(m_key, text(0), m_icon);
+        for (int i = 0; i < childCount(); ++i)
+            copy->addChild(child(i)->clone());
+        return copy;
+    }
+
+private:
+    QString m_key;
+    QIcon m_icon;
+};
+
 QTreeWidgetItem *makeNode(const QString &key, const QString &name, const QIcon &icon) {
-    auto *node = new QTreeWidgetItem(QStringList(name));
-    SetNodeKey(node, key);
-    node->setIcon(0, icon);
-    return node;
+    return new StoreNode(key, name, icon);
 }
 
 } // namespace
