@@ -16,7 +16,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
-#include <QShortcut>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QTreeWidget>
@@ -28,9 +27,7 @@
 void Form1::setupDocuments() {
     Label3->setText(QStringLiteral("Path - Name")); // until the first document is loaded
     connect(TreeView1, &QTreeWidget::itemClicked, this, [this] { OpenSelectedItem(); });
-    auto *refresh = new QShortcut(QKeySequence(Qt::Key_F5), TreeView1);
-    refresh->setContext(Qt::WidgetShortcut);
-    connect(refresh, &QShortcut::activated, this, [this] { RefreshTree(); });
+    // F5 in the tree is handled with the tree's other keys.
 
     connect(m.mnuRefrTree, &QAction::triggered, this, [this] { RefreshTree(); });
     connect(m.mnuSaveActiveDoc, &QAction::triggered, this, [this] { SaveCurrentDocument(); });

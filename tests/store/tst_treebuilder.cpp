@@ -1,6 +1,7 @@
 #include "store/paths.h"
 #include "store/ui/drophighlight.h"
 #include "store/ui/treebuilder.h"
+#include "store/ui/treeitems.h"
 #include "store/ui/treenodes.h"
 
 #include <QDir>

@@ -248,11 +248,3 @@ void FillFolderOnExpand(QTreeWidgetItem *node) {
 bool IsPlaceholderNode(const QTreeWidgetItem *node) {
     return node && node->parent() && NodeKey(node).isEmpty() && node->text(0).isEmpty();
 }
-
-bool EnsureFolderListed(QTreeWidgetItem *folder) {
-    if (!IsFolderNode(folder) || folder->childCount() != 1 || !IsPlaceholderNode(folder->child(0)))
-        return false;
-    delete folder->takeChild(0);
-    AddSubfolders(folder, ProgramFolder() + TreePath(folder) + QLatin1Char('/'));
-    return true;
-}

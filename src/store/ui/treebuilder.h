@@ -26,13 +26,6 @@ void FillFolderOnExpand(QTreeWidgetItem *node);
 // True for the placeholder child of a folder that has not been listed yet.
 bool IsPlaceholderNode(const QTreeWidgetItem *node);
 
-// Lists a folder node that still shows only its placeholder, so a node added under it next
-// is not hidden by the placeholder rule (a folder with exactly one child is re-listed on
-// expansion, and one with two would never be). Returns true when it listed the folder: the
-// listing then already holds whatever is on disk now, so call it before making the new item
-// on disk, or look the new item up with FindNodeByKey() instead of adding it again.
-bool EnsureFolderListed(QTreeWidgetItem *folder);
-
 // Adds a node under `parent` with its key, text and picture.
 QTreeWidgetItem *AddFolderNode(QTreeWidgetItem *parent, const QString &key, const QString &name);
 QTreeWidgetItem *AddDocumentNode(QTreeWidgetItem *parent, const QString &key, const QString &name);
