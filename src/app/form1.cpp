@@ -7,6 +7,7 @@
 #include "settings/twips.h"
 #include "settings/ui/topmost.h"
 #include "store/paths.h"
+#include "store/ui/drophighlight.h"
 #include "store/ui/treebuilder.h"
 #include "store/ui/treenodes.h"
 #include "version.h"
@@ -90,6 +91,7 @@ Form1::Form1(QWidget *parent) : QMainWindow(parent) {
     createStatusBar();
     setupItemOperations();
     setupEditorCommands();
+    setupDocuments();
     const double tpp = TwipsPerPixel();
     resize(TwipsToPixels(kDesignedWidthTwips, tpp), TwipsToPixels(kDesignedHeightTwips, tpp));
 }
@@ -329,9 +331,12 @@ bool Form1::Form_Load() {
     if (QFileInfo(CurrentDocumentPath).isFile())
         LoadFileNow(CurrentDocumentPath, true);
 
-    // 18. The tree; 20. the folders expanded at the last close.
+    // 18. The tree; 19. opened down to the current document; 20. the folders expanded at
+    // the last close; 21. the open document stays marked.
     BuildTree();
+    ExpandThisTree(CurrentDocumentPath);
     RestoreExpandedList();
+    SetDropHighlight(TreeView1, TreeView1->currentItem());
     return true;
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QString>
+
+#include "store/documentio.h"
 
 #include <functional>
 #include <memory>
@@ -95,6 +98,15 @@ public:
     void ExpandThisTree(const QString &TreePath);
     void RefreshTree();
 
+    // Documents: the "Документ" menu and the file dialog (form1_documents.cpp).
+    void SaveDocumentAs();
+    void ChangeDocumentKind();
+    void mnuDocc_Click();
+    // Mode 1 or 3 open, 2 save; the chosen full path, or empty when cancelled.
+    QString ShowFileDialog(QWidget *owner, int mode);
+    // What is known about the file the editor shows (its encoding, its state on disk).
+    const DocumentFileState &documentFileState() const { return m_document; }
+
     // The tree.
     void BuildTree();
     // Writes "ExpandedList": every expanded folder below the root, in node order.
@@ -180,6 +192,11 @@ private:
     EditorToolbar *m_editorToolbar = nullptr;
     LinkDetector *m_linkDetector = nullptr;
     LinkClicks *m_linkClicks = nullptr;
+
+    // Documents (form1_documents.cpp).
+    void setupDocuments();
+    void reportDocumentProblem(QMessageBox::Icon icon, const QString &text);
+    DocumentFileState m_document;
 
     Menus m;
     QSplitter *m_splitter = nullptr;

@@ -13,6 +13,7 @@
 namespace {
 
 int g_signalPipe[2] = {-1, -1};
+bool g_unattended = false;
 
 void onSignal(int) {
     const char byte = 1;
@@ -25,6 +26,7 @@ void onSignal(int) {
 void CloseOnTerminationSignals(QWidget *window) {
     QPointer<QWidget> target(window);
     auto closeWindow = [target] {
+        g_unattended = true;
         if (target)
             target->close();
         QCoreApplication::quit();
@@ -51,8 +53,13 @@ void CloseOnTerminationSignals(QWidget *window) {
     if (app) {
         QObject::connect(app, &QGuiApplication::commitDataRequest, window,
                          [target](QSessionManager &) {
+                             g_unattended = true;
                              if (target)
                                  target->close();
                          });
     }
+}
+
+bool ShutdownIsUnattended() {
+    return g_unattended;
 }

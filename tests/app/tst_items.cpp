@@ -222,7 +222,10 @@ void TstItems::renameOfOpenDocumentsFolderFollows() {
     start();
     QTreeWidgetItem *doc = node(QStringLiteral("a/b/doc.rtf"));
     QTreeWidgetItem *a = node(QStringLiteral("a"));
+    const bool documents = documentsBuilt();
     m_form->CurrentDocumentPath = UserFilesFolder() + QStringLiteral("a/b/doc.rtf");
+    // The editor holds the document, as after opening it.
+    m_form->LoadFileNow(m_form->CurrentDocumentPath, true);
 
     QVERIFY(m_form->TreeView1_AfterLabelEdit(a, QStringLiteral("  renamed ")));
     QCOMPARE(a->text(0), QStringLiteral("renamed"));
@@ -232,7 +235,7 @@ void TstItems::renameOfOpenDocumentsFolderFollows() {
     QCOMPARE(m_form->CurrentDocumentPath, NodeKey(doc));
     QVERIFY(QFileInfo(NodeKey(doc)).isFile());
 
-    if (!documentsBuilt())
+    if (!documents)
         QSKIP("saving documents is not built yet");
     m_form->CurrentDocumentPath = NodeKey(doc);
     m_form->TXT->setPlainText(QStringLiteral("kept"));

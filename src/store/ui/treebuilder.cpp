@@ -3,77 +3,228 @@
 #include "store/paths.h"
 #include "store/ui/treenodes.h"
 
-#include <QApplication>
-#include <QDir>
-#include <QDirIterator>
 #include <QFile>
-#include <QStyle>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
 #include <QTreeWidget>
+
+#include <filesystem>
+#include <string_view>
+#include <system_error>
 
 namespace {
 
+// The three pictures of the tree: a note pad, a closed folder and an open folder, from
+// the icon theme when it has them, else drawn here.
+QPixmap drawnNotePad() {
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setPen(QColor(90, 90, 90));
+    p.setBrush(QColor(255, 253, 220));
+    p.drawRect(3, 2, 10, 13);
+    p.setPen(QColor(120, 150, 200));
+    for (int y = 6; y <= 12; y += 2)
+        p.drawLine(5, y, 11, y);
+    p.setPen(QColor(60, 60, 60));
+    for (int x = 5; x <= 11; x += 3)
+        p.drawLine(x, 1, x, 3); // the binding rings
+    return pixmap;
+}
+
+QPixmap drawnFolder(bool open) {
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QColor(150, 110, 20));
+    p.setBrush(QColor(230, 190, 80));
+    p.drawRect(1, 3, 5, 2); // the tab
+    p.drawRect(1, 4, 13, 10);
+    if (open) {
+        p.setBrush(QColor(250, 220, 120));
+        const QPoint flap[] = {{3, 7}, {15, 7}, {13, 14}, {1, 14}};
+        p.drawPolygon(flap, 4);
+    }
+    return pixmap;
+}
+
+QIcon themedOr(const char *name, const QPixmap &fallback) {
+    const QIcon themed = QIcon::fromTheme(QLatin1String(name));
+    return themed.isNull() ? QIcon(fallback) : themed;
+}
+
 QIcon folderIcon() {
     static const QIcon icon = [] {
-        QIcon i = QApplication::style()->standardIcon(QStyle::SP_DirClosedIcon);
-        const QIcon open = QApplication::style()->standardIcon(QStyle::SP_DirOpenIcon);
-        i.addPixmap(open.pixmap(16, 16), QIcon::Selected);
-        return i;
+        QIcon closed = themedOr("folder", drawnFolder(false));
+        const QIcon open = themedOr("folder-open", drawnFolder(true));
+        QIcon both;
+        both.addPixmap(closed.pixmap(16, 16), QIcon::Normal);
+        both.addPixmap(open.pixmap(16, 16), QIcon::Selected);
+        return both;
     }();
     return icon;
 }
 
 QIcon documentIcon() {
-    static const QIcon icon = QApplication::style()->standardIcon(QStyle::SP_FileIcon);
+    static const QIcon icon = [] {
+        // The same picture when selected: a document has none of its own.
+        const QPixmap pad = themedOr("accessories-text-editor", drawnNotePad()).pixmap(16, 16);
+        QIcon i;
+        i.addPixmap(pad, QIcon::Normal);
+        i.addPixmap(pad, QIcon::Selected);
+        return i;
+    }();
     return icon;
 }
 
-QString entryName(const QDirIterator &it) {
-    return it.fileName();
+namespace fs = std::filesystem;
+
+fs::path nativePath(const QString &path) {
+    return fs::path(QFile::encodeName(path).toStdString());
+}
+
+// The entry's name: what follows the last "/" of its path (cheaper than path::filename()).
+std::string_view nameOf(const fs::directory_entry &entry) {
+    const std::string &path = entry.path().native();
+    const auto slash = path.find_last_of('/');
+    return std::string_view(path).substr(slash == std::string::npos ? 0 : slash + 1);
+}
+
+QString entryName(const fs::directory_entry &entry) {
+    const std::string_view name = nameOf(entry);
+    return QFile::decodeName(QByteArray(name.data(), qsizetype(name.size())));
+}
+
+bool isHiddenName(const fs::directory_entry &entry) {
+    const std::string_view name = nameOf(entry);
+    return !name.empty() && name.front() == '.';
+}
+
+// One pass over a folder in the file system's order; a folder that cannot be listed
+// yields nothing. Links are followed to tell folders from files, but never into a listing.
+template <typename Visit> void listFolder(const QString &folderPath, Visit visit) {
+    std::error_code ec;
+    fs::directory_iterator it(nativePath(folderPath), fs::directory_options::skip_permission_denied,
+                              ec);
+    for (const fs::directory_iterator end; !ec && it != end; it.increment(ec)) {
+        if (!visit(*it))
+            return;
+    }
+}
+
+// Only regular files are documents: pipes, sockets and devices would hang or never end.
+bool isDocumentEntry(const fs::directory_entry &entry) {
+    std::error_code ec;
+    return !isHiddenName(entry) && entry.is_regular_file(ec);
+}
+
+bool isFolderEntry(const fs::directory_entry &entry) {
+    std::error_code ec;
+    return entry.is_directory(ec);
+}
+
+// A listed node keeps its key and picture in members rather than in the item's role list:
+// a folder of thousands of documents is listed in a fraction of the time.
+class StoreNode : public QTreeWidgetItem {
+public:
+    StoreNode(const QString &key, const QString &name, const QIcon &icon)
+        : QTreeWidgetItem(QStringList(name)), m_key(key), m_icon(icon) {}
+
+    QVariant data(int column, int role) const override {
+        if (column == 0 && role == NodeKeyRole)
+            return m_key;
+        if (column == 0 && role == Qt::DecorationRole)
+            return m_icon;
+        return QTreeWidgetItem::data(column, role);
+    }
+    void setData(int column, int role, const QVariant &value) override {
+        if (column == 0 && role == NodeKeyRole) {
+            m_key = value.toString();
+            return;
+        }
+        if (column == 0 && role == Qt::DecorationRole)
+            m_icon = value.value<QIcon>();
+        QTreeWidgetItem::setData(column, role, value);
+    }
+    QTreeWidgetItem *clone() const override {
+        auto *copy = new StoreNode(m_key, text(0), m_icon);
+        for (int i = 0; i < childCount(); ++i)
+            copy->addChild(child(i)->clone());
+        return copy;
+    }
+
+private:
+    QString m_key;
+    QIcon m_icon;
+};
+
+QTreeWidgetItem *makeNode(const QString &key, const QString &name, const QIcon &icon) {
+    return new StoreNode(key, name, icon);
 }
 
 } // namespace
 
 QTreeWidgetItem *AddFolderNode(QTreeWidgetItem *parent, const QString &key, const QString &name) {
-    auto *node = new QTreeWidgetItem(parent, QStringList(name));
-    SetNodeKey(node, key);
-    node->setIcon(0, folderIcon());
+    QTreeWidgetItem *node = makeNode(key, name, folderIcon());
+    parent->addChild(node);
     return node;
 }
 
 QTreeWidgetItem *AddDocumentNode(QTreeWidgetItem *parent, const QString &key, const QString &name) {
-    auto *node = new QTreeWidgetItem(parent, QStringList(name));
-    SetNodeKey(node, key);
-    node->setIcon(0, documentIcon());
+    QTreeWidgetItem *node = makeNode(key, name, documentIcon());
+    parent->addChild(node);
     return node;
 }
 
 bool FolderHasEntries(const QString &folderPath) {
-    QDirIterator it(folderPath, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
-    return it.hasNext();
+    // Hidden entries are not seen by this test.
+    bool found = false;
+    listFolder(folderPath, [&](const fs::directory_entry &entry) {
+        found = !isHiddenName(entry) && (isFolderEntry(entry) || isDocumentEntry(entry));
+        return !found;
+    });
+    return found;
 }
 
 void AddSubfolders(QTreeWidgetItem *node, const QString &folderPath) {
-    // Every subfolder, hidden ones too, in the order the file system lists them.
-    QDirIterator it(folderPath, QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    while (it.hasNext()) {
-        it.next();
-        const QString name = entryName(it);
-        const QString key = folderPath + name + QLatin1Char('/');
-        QTreeWidgetItem *child = AddFolderNode(node, key, name);
-        if (FolderHasEntries(key))
-            new QTreeWidgetItem(child); // placeholder: no key, no text
-    }
-    AddDocuments(node, folderPath);
+    // Every subfolder, hidden ones too, then the documents; each group in the order the
+    // file system lists it. One listing serves both groups.
+    QList<QTreeWidgetItem *> folders;
+    QList<QTreeWidgetItem *> documents;
+    const QIcon folder = folderIcon();
+    const QIcon document = documentIcon();
+    listFolder(folderPath, [&](const fs::directory_entry &entry) {
+        if (isFolderEntry(entry)) {
+            const QString name = entryName(entry);
+            const QString key = folderPath + name + QLatin1Char('/');
+            QTreeWidgetItem *child = makeNode(key, name, folder);
+            if (FolderHasEntries(key))
+                new QTreeWidgetItem(child); // placeholder: no key, no text
+            folders.append(child);
+        } else if (isDocumentEntry(entry)) {
+            const QString name = entryName(entry);
+            documents.append(makeNode(folderPath + name, name, document));
+        }
+        return true;
+    });
+    node->addChildren(folders);
+    node->addChildren(documents);
 }
 
 void AddDocuments(QTreeWidgetItem *node, const QString &folderPath) {
     // Files that are not hidden; every extension is a document.
-    QDirIterator it(folderPath, QDir::Files | QDir::NoDotAndDotDot);
-    while (it.hasNext()) {
-        it.next();
-        const QString name = entryName(it);
-        AddDocumentNode(node, folderPath + name, name);
-    }
+    QList<QTreeWidgetItem *> documents;
+    const QIcon document = documentIcon();
+    listFolder(folderPath, [&](const fs::directory_entry &entry) {
+        if (!isFolderEntry(entry) && isDocumentEntry(entry)) {
+            const QString name = entryName(entry);
+            documents.append(makeNode(folderPath + name, name, document));
+        }
+        return true;
+    });
+    node->addChildren(documents);
 }
 
 void BuildTree(QTreeWidget *tree) {
@@ -92,4 +243,8 @@ void FillFolderOnExpand(QTreeWidgetItem *node) {
         return;
     delete node->takeChild(0);
     AddSubfolders(node, ProgramFolder() + TreePath(node) + QLatin1Char('/'));
+}
+
+bool IsPlaceholderNode(const QTreeWidgetItem *node) {
+    return node && node->parent() && NodeKey(node).isEmpty() && node->text(0).isEmpty();
 }

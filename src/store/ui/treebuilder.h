@@ -23,6 +23,9 @@ bool FolderHasEntries(const QString &folderPath);
 // by the folder's fresh listing.
 void FillFolderOnExpand(QTreeWidgetItem *node);
 
+// True for the placeholder child of a folder that has not been listed yet.
+bool IsPlaceholderNode(const QTreeWidgetItem *node);
+
 // Adds a node under `parent` with its key, text and picture.
 QTreeWidgetItem *AddFolderNode(QTreeWidgetItem *parent, const QString &key, const QString &name);
 QTreeWidgetItem *AddDocumentNode(QTreeWidgetItem *parent, const QString &key, const QString &name);

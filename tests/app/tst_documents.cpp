@@ -1,0 +1,365 @@
+#include "app/form1.h"
+#include "app/messages.h"
+#include "rtf/rtfwriter.h"
+#include "settings/inifile.h"
+#include "store/paths.h"
+#include "store/ui/drophighlight.h"
+#include "store/ui/treenodes.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QtTest>
+
+namespace {
+
+QByteArray readFile(const QString &path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void writeFile(const QString &path, const QByteArray &bytes) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray rtf(const QString &text) {
+    QTextDocument doc(text);
+    return WriteRtf(&doc);
+}
+
+struct Message {
+    QMessageBox::Icon icon;
+    QString title;
+    QString text;
+};
+
+} // namespace
+
+class TestDocuments : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir *home = nullptr;
+    QList<Message> messages;
+
+    static QString store(const QString &relative = QString()) {
+        return UserFilesFolder() + relative;
+    }
+
+    // A click on the node with this key, as the tree delivers it.
+    static void click(Form1 &form, const QString &key) {
+        QTreeWidgetItem *node = FindNodeByKey(form.TreeView1, key);
+        QVERIFY2(node, qPrintable(key));
+        form.TreeView1->scrollToItem(node);
+        QTest::mouseClick(form.TreeView1->viewport(), Qt::LeftButton, {},
+                          form.TreeView1->visualItemRect(node).center());
+        QCOMPARE(form.TreeView1->currentItem(), node);
+    }
+
+    static void expand(Form1 &form, const QString &key) {
+        QTreeWidgetItem *node = FindNodeByKey(form.TreeView1, key);
+        QVERIFY2(node, qPrintable(key));
+        node->setExpanded(true);
+    }
+
+private slots:
+    void init() {
+        home = new QTemporaryDir;
+        qputenv("QUILLO_HOME", home->path().toUtf8());
+        messages.clear();
+        SetMessageHandler([this](QWidget *, QMessageBox::Icon icon, const QString &title,
+                                 const QString &text, QMessageBox::StandardButtons) {
+            messages.append({icon, title, text});
+            return QMessageBox::Ok;
+        });
+        QDir().mkpath(store());
+    }
+    void cleanup() {
+        SetMessageHandler({});
+        delete home;
+    }
+
+    void openSaveAndTheToggle() {
+        writeFile(store("A.txt"), "aaa");
+        writeFile(store("B.rtf"), rtf("bbb"));
+        writeFile(store("F/c.txt"), "ccc");
+        Form1 form;
+        QVERIFY(form.Form_Load());
+        QCOMPARE(form.Label3->text(), QString("Path - Name"));
+
+        click(form, store("A.txt"));
+        QCOMPARE(form.CurrentDocumentPath, store("A.txt"));
+        QCOMPARE(form.TXT->toPlainText(), QString("aaa"));
+        QCOMPARE(form.Label3->text(), QString("UserFiles/A.txt"));
+        QCOMPARE(form.SepTop->text(), QString("A.txt"));
+        QVERIFY(form.statusPanels[0]->text().startsWith("Size: 3 bytes"));
+        QCOMPARE(DropHighlight(form.TreeView1), FindNodeByKey(form.TreeView1, store("A.txt")));
+
+        // Leaving a document writes it back.
+        form.TXT->setPlainText("aaa edited");
+        click(form, store("B.rtf"));
+        QCOMPARE(readFile(store("A.txt")), QByteArray("aaa edited"));
+        QCOMPARE(form.TXT->toPlainText(), QString("bbb"));
+        QCOMPARE(DropHighlight(form.TreeView1), FindNodeByKey(form.TreeView1, store("B.rtf")));
+
+        // Clicking the open document again does nothing at all.
+        const QByteArray bOnDisk = readFile(store("B.rtf"));
+        form.TXT->setPlainText("bbb edited");
+        form.tool_SaveOrNot->setChecked(false);
+        form.tool_SaveOrNot->setChecked(true);
+        click(form, store("B.rtf"));
+        QCOMPARE(readFile(store("B.rtf")), bOnDisk);
+        QCOMPARE(form.TXT->toPlainText(), QString("bbb edited"));
+
+        // Released toggle: the edits are dropped, and the next document presses it again.
+        form.tool_SaveOrNot->setChecked(false);
+        form.menus().mnuSaveActiveDoc->trigger();
+        QCOMPARE(readFile(store("B.rtf")), bOnDisk);
+        click(form, store("A.txt"));
+        QCOMPARE(readFile(store("B.rtf")), bOnDisk);
+        QVERIFY(form.tool_SaveOrNot->isChecked());
+
+        // A folder presses the toggle without saving or loading.
+        form.tool_SaveOrNot->setChecked(false);
+        form.TXT->setPlainText("typed");
+        click(form, store("F/"));
+        QVERIFY(form.tool_SaveOrNot->isChecked());
+        QCOMPARE(form.TXT->toPlainText(), QString("typed"));
+        QCOMPARE(form.CurrentDocumentPath, store("A.txt"));
+        QCOMPARE(readFile(store("A.txt")), QByteArray("aaa edited"));
+
+        // Ctrl+S's menu entry and the close both save.
+        form.menus().mnuSaveActiveDoc->trigger();
+        QCOMPARE(readFile(store("A.txt")), QByteArray("typed"));
+        form.TXT->setPlainText("at close");
+        form.close();
+        QCOMPARE(readFile(store("A.txt")), QByteArray("at close"));
+        QVERIFY(messages.isEmpty());
+    }
+
+    void unloadableDocumentIsNeverWrittenOver() {
+        writeFile(store("bad.rtf"), "not rtf at all");
+        writeFile(store("good.txt"), "good");
+        Form1 form;
+        QVERIFY(form.Form_Load());
+        click(form, store("good.txt"));
+        click(form, store("bad.rtf"));
+        QCOMPARE(form.CurrentDocumentPath, store("bad.rtf"));
+        QVERIFY(form.TXT->document()->isEmpty());
+        QCOMPARE(form.Label3->text(), QString("UserFiles/good.txt")); // labels unchanged
+        form.TXT->setPlainText("typed over nothing");
+        form.menus().mnuSaveActiveDoc->trigger();
+        click(form, store("good.txt"));
+        form.RefreshTree();
+        form.close();
+        QCOMPARE(readFile(store("bad.rtf")), QByteArray("not rtf at all"));
+        QCOMPARE(readFile(store("good.txt")), QByteArray("good"));
+    }
+
+    void failedSaveIsReportedAndEditsStay() {
+        writeFile(store("Notes/locked.txt"), "old");
+        QFile::setPermissions(store("Notes/locked.txt"), QFileDevice::ReadOwner);
+        Form1 form;
+        QVERIFY(form.Form_Load());
+        expand(form, store("Notes/"));
+        click(form, store("Notes/locked.txt"));
+        form.TXT->setPlainText("new words");
+        form.SaveCurrentDocument();
+        QCOMPARE(readFile(store("Notes/locked.txt")), QByteArray("old"));
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages[0].icon, QMessageBox::Critical);
+        QVERIFY(messages[0].text.contains("UserFiles/Notes/locked.txt"));
+        QVERIFY(messages[0].text.contains(QString::fromLocal8Bit(strerror(EACCES))));
+        QCOMPARE(form.TXT->toPlainText(), QString("new words"));
+        QFile::setPermissions(store("Notes/locked.txt"),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        form.close();
+        QCOMPARE(readFile(store("Notes/locked.txt")), QByteArray("new words"));
+    }
+
+    void changedOnDiskGoesToAConflictCopy() {
+        writeFile(store("shared.txt"), "original");
+        Form1 form;
+        QVERIFY(form.Form_Load());
+        click(form, store("shared.txt"));
+        writeFile(store("shared.txt"), "changed by a sync tool");
+        form.TXT->setPlainText("typed in Quillo");
+        form.SaveCurrentDocument();
+        QCOMPARE(readFile(store("shared.txt")), QByteArray("changed by a sync tool"));
+        const QStringList copies =
+            QDir(store()).entryList({"shared (conflict *).txt"}, QDir::Files);
+        QCOMPARE(copies.size(), 1);
+        QVERIFY(QRegularExpression(R"(^shared \(conflict \d{4}-\d\d-\d\d \d\d-\d\d-\d\d\)\.txt$)")
+                    .match(copies[0])
+                    .hasMatch());
+        QCOMPARE(readFile(store(copies[0])), QByteArray("typed in Quillo"));
+        QCOMPARE(messages.size(), 1);
+        QVERIFY(messages[0].text.contains(copies[0]));
+        QCOMPARE(form.TXT->toPlainText(), QString("typed in Quillo"));
+    }
+
+    void changeOfKind() {
+        writeFile(store("n.zotix"), rtf("note"));
+        Form1 form;
+        QVERIFY(form.Form_Load());
+        click(form, store("n.zotix"));
+        form.mnuDocc_Click();
+        QVERIFY(form.menus().mnuRFormat->isChecked() && !form.menus().mnuRFormat->isEnabled());
+        QVERIFY(!form.menus().mnuTFormat->isChecked() && form.menus().mnuTFormat->isEnabled());
+
+        form.TXT->setPlainText("note, now plain");
+        form.menus().mnuTFormat->trigger();
+        QCOMPARE(form.CurrentDocumentPath, store("n.txt"));
+        QVERIFY(!QFile::exists(store("n.zotix")));
+        QCOMPARE(readFile(store("n.txt")), QByteArray("note, now plain"));
+        QCOMPARE(form.TreeView1->currentItem(), FindNodeByKey(form.TreeView1, store("n.txt")));
+        QCOMPARE(form.TXT->toPlainText(), QString("note, now plain"));
+
+        form.mnuDocc_Click();
+        QVERIFY(form.menus().mnuTFormat->isChecked() && !form.menus().mnuTFormat->isEnabled());
+        form.menus().mnuRFormat->trigger();
+        QCOMPARE(form.CurrentDocumentPath, store("n.rtf"));
+        QVERIFY(readFile(store("n.rtf")).startsWith("{\\rtf"));
+        QCOMPARE(form.TXT->toPlainText(), QString("note, now plain"));
+        QVERIFY(messages.isEmpty());
+
+        // The name is taken: the message, and what was typed is kept.
+        writeFile(store("n.txt"), "in the way");
+        form.TXT->setPlainText("kept");
+        form.mnuDocc_Click();
+        form.menus().mnuTFormat->trigger();
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages[0].icon, QMessageBox::Critical);
+        QCOMPARE(messages[0].title, QString("Convertion error"));
+        QCOMPARE(messages[0].text, QString("Some error heppen, try latter"));
+        QCOMPARE(form.CurrentDocumentPath, store("n.rtf"));
+        QCOMPARE(readFile(store("n.txt")), QByteArray("in the way"));
+        QCOMPARE(form.TXT->toPlainText(), QString("kept"));
+    }
+
+    void expandThisTree_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QStringList>("expanded");
+        const QString doc = "A/B/doc.txt";
+        QTest::newRow("document") << doc << QStringList{"A/", "A/B/"};
+        QTest::newRow("folder") << "A/B/C" << QStringList{"A/", "A/B/", "A/B/C/"};
+        QTest::newRow("folder with its slash") << "A/B/" << QStringList{"A/", "A/B/"};
+        QTest::newRow("empty") << "" << QStringList();
+        QTest::newRow("the root") << "<root>" << QStringList();
+        QTest::newRow("gone") << "A/X/y.txt" << QStringList{"A/"};
+    }
+    void expandThisTree() {
+        QFETCH(QString, path);
+        QFETCH(QStringList, expanded);
+        writeFile(store("A/B/doc.txt"), "doc");
+        writeFile(store("A/B/C/x.txt"), "x");
+        writeFile(store("other/y.txt"), "y");
+        Form1 form;
+        QVERIFY(form.Form_Load());
+        form.CurrentDocumentPath = store("A/B/doc.txt");
+        const QString treePath = path.isEmpty()     ? QString()
+                                 : path == "<root>" ? ProgramFolder() + "userfiles"
+                                                    : store(path);
+        form.ExpandThisTree(treePath);
+        QStringList open;
+        for (const char *folder : {"A/", "A/B/", "A/B/C/", "other/"}) {
+            QTreeWidgetItem *node = FindNodeByKey(form.TreeView1, store(folder));
+            if (node && node->isExpanded())
+                open << folder;
+        }
+        QCOMPARE(open, expanded);
+        // The current document is selected once its folders are open.
+        QTreeWidgetItem *current = form.TreeView1->currentItem();
+        QCOMPARE(NodeKey(current) == store("A/B/doc.txt"), expanded.contains("A/B/"));
+    }
+
+    void refreshReturnsToTheDocument() {
+        writeFile(store("A/B/doc.txt"), "doc");
+        writeFile(store("other/y.txt"), "y");
+        Form1 form;
+        QVERIFY(form.Form_Load());
+        expand(form, store("A/"));
+        expand(form, store("A/B/"));
+        click(form, store("A/B/doc.txt"));
+        expand(form, store("other/"));
+        writeFile(store("new.txt"), "made elsewhere");
+        form.TXT->setPlainText("saved by the refresh");
+
+        form.activateWindow();
+        form.TreeView1->setFocus();
+        QApplication::setActiveWindow(&form);
+        QTest::keyClick(form.TreeView1, Qt::Key_F5);
+
+        QCOMPARE(readFile(store("A/B/doc.txt")), QByteArray("saved by the refresh"));
+        QVERIFY(FindNodeByKey(form.TreeView1, store("new.txt")));
+        QCOMPARE(NodeKey(form.TreeView1->currentItem()), store("A/B/doc.txt"));
+        QCOMPARE(NodeKey(DropHighlight(form.TreeView1)), store("A/B/doc.txt"));
+        QVERIFY(!FindNodeByKey(form.TreeView1, store("other/"))->isExpanded());
+        QVERIFY(FindNodeByKey(form.TreeView1, store("A/B/"))->isExpanded());
+    }
+
+    void startUpReopensAndShutDownStores() {
+        writeFile(store("A/B/doc.txt"), "last document");
+        writeFile(store("other/sub/z.txt"), "z");
+        writeFile(store("closed/w.txt"), "w");
+        WriteIniValue(PrefIniPath(), "Form", "NowDocPath", store("A/B/doc.txt"));
+        WriteIniValue(ExpandedListPath(), "Expanded", "Count", "3");
+        WriteIniValue(ExpandedListPath(), "Expanded", "1", "UserFiles\\other\\");
+        WriteIniValue(ExpandedListPath(), "Expanded", "2", "UserFiles/gone/");
+        WriteIniValue(ExpandedListPath(), "Expanded", "3", "UserFiles/other/sub/");
+        {
+            Form1 form;
+            QVERIFY(form.Form_Load());
+            QCOMPARE(form.TXT->toPlainText(), QString("last document"));
+            QCOMPARE(form.Label3->text(), QString("UserFiles/A/B/doc.txt"));
+            QCOMPARE(NodeKey(form.TreeView1->currentItem()), store("A/B/doc.txt"));
+            QCOMPARE(NodeKey(DropHighlight(form.TreeView1)), store("A/B/doc.txt"));
+            QVERIFY(FindNodeByKey(form.TreeView1, store("other/sub/"))->isExpanded());
+            QVERIFY(!FindNodeByKey(form.TreeView1, store("closed/"))->isExpanded());
+            form.TXT->setPlainText("edited before closing");
+            form.close();
+        }
+        QCOMPARE(readFile(store("A/B/doc.txt")), QByteArray("edited before closing"));
+        QCOMPARE(ReadIniValue(ExpandedListPath(), "Expanded", "Count", ""), QString("4"));
+        QStringList stored;
+        for (int i = 1; i <= 4; ++i)
+            stored << ReadIniValue(ExpandedListPath(), "Expanded", QString::number(i), "");
+        QCOMPARE(stored, QStringList({"UserFiles/A/", "UserFiles/A/B/", "UserFiles/other/",
+                                      "UserFiles/other/sub/"}));
+    }
+
+    void saveAsWritesRtfWithTheCurrentExtension() {
+        writeFile(store("plain.txt"), "some text");
+        Form1 form;
+        QVERIFY(form.Form_Load());
+        click(form, store("plain.txt"));
+        const QString chosen = home->filePath("copy"); // no extension of its own
+        QString title;
+        QTimer::singleShot(0, &form, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            title = dialog->windowTitle();
+            dialog->selectFile(chosen);
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        form.menus().mnuSaveDocAs->trigger();
+        QCOMPARE(title, QString("Save as"));
+        QVERIFY(readFile(chosen + ".txt").startsWith("{\\rtf"));
+        QCOMPARE(form.CurrentDocumentPath, store("plain.txt"));
+        QCOMPARE(readFile(store("plain.txt")), QByteArray("some text"));
+    }
+};
+
+QTEST_MAIN(TestDocuments)
+#include "tst_documents.moc"

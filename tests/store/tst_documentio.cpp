@@ -1,0 +1,271 @@
+#include "store/documentio.h"
+
+#include "rtf/rtfwriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+namespace {
+
+QByteArray readFile(const QString &path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray boldRtf(const QString &text) {
+    QTextDocument doc;
+    QTextCursor cursor(&doc);
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    cursor.insertText(text, bold);
+    return WriteRtf(&doc);
+}
+
+} // namespace
+
+class TestDocumentIo : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+
+    QString path(const QString &name) const { return dir.filePath(name); }
+
+private slots:
+    void loadsByContentAndKind_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("bold");
+        QTest::newRow("rtf") << "a.rtf" << boldRtf("Привет") << "Привет" << true;
+        QTest::newRow("zotix upper case") << "b.ZOTIX" << boldRtf("note") << "note" << true;
+        QTest::newRow("utf-8 text")
+            << "c.txt" << QByteArray("строка\nвторая") << "строка\nвторая" << false;
+        QTest::newRow("any extension")
+            << "d.log" << QByteArray("{not rtf}") << "{not rtf}" << false;
+        QTest::newRow("no extension") << "e" << QByteArray("plain") << "plain" << false;
+        QTest::newRow("rtf inside a .txt") << "f.txt" << boldRtf("rich") << "rich" << true;
+        QTest::newRow("empty new rtf document") << "g.rtf" << QByteArray() << "" << false;
+    }
+    void loadsByContentAndKind() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QFETCH(bool, bold);
+        writeFile(path(name), bytes);
+        QTextDocument doc;
+        DocumentFileState state;
+        QVERIFY(LoadDocumentFile(path(name), &doc, &state));
+        QVERIFY(state.loaded);
+        QCOMPARE(doc.toPlainText(), text);
+        if (!text.isEmpty()) {
+            QTextCursor first(&doc);
+            first.setPosition(1);
+            QCOMPARE(first.charFormat().fontWeight() >= QFont::Bold, bold);
+        }
+        QVERIFY(!doc.isUndoAvailable());
+    }
+
+    void unloadableFilesLeaveNothing_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("plain text named .rtf") << "plain.rtf" << QByteArray("just text");
+        QTest::newRow("binary named .zotix") << "bin.zotix" << QByteArray("\x00\x01\x02", 3);
+        QTest::newRow("missing") << "" << QByteArray();
+        QTest::newRow("folder") << "folder" << QByteArray();
+        QTest::newRow("pipe") << "pipe.txt" << QByteArray();
+    }
+    void unloadableFilesLeaveNothing() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QString file = path(QStringLiteral("missing.rtf"));
+        if (name == QLatin1String("folder")) {
+            file = path(name);
+            QDir().mkpath(file);
+        } else if (name == QLatin1String("pipe.txt")) {
+            file = path(name);
+            QFile::remove(file);
+            QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+        } else if (!name.isEmpty()) {
+            file = path(name);
+            writeFile(file, bytes);
+        }
+        QTextDocument doc;
+        doc.setPlainText(QStringLiteral("previous document"));
+        DocumentFileState state;
+        state.loaded = true;
+        QString error;
+        QVERIFY(!LoadDocumentFile(file, &doc, &state, &error)); // and no hang on the pipe
+        QVERIFY(!state.loaded);
+        QVERIFY(doc.isEmpty());
+        QVERIFY(!error.isEmpty());
+    }
+
+    void plainTextIsWrittenBackAsRead_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("encoding");
+        QTest::newRow("utf-8") << QByteArray("Привет, мир\n") << QByteArray("UTF-8");
+        QTest::newRow("utf-8 with mark and CR LF")
+            << QByteArray("\xEF\xBB\xBFПервая\r\nВторая\r\n") << QByteArray("UTF-8");
+        QTest::newRow("windows-1251 with CR LF")
+            << QByteArray("\xCF\xF0\xE8\xE2\xE5\xF2\r\n\xEC\xE8\xF0") << QByteArray("windows-1251");
+    }
+    void plainTextIsWrittenBackAsRead() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, encoding);
+        const QString file = path(QStringLiteral("plain.txt"));
+        writeFile(file, bytes);
+        QTextDocument doc;
+        DocumentFileState state;
+        QVERIFY(LoadDocumentFile(file, &doc, &state));
+        QCOMPARE(state.encoding, encoding);
+        QVERIFY(!doc.toPlainText().contains(QLatin1Char('\r')));
+        writeFile(file, "something else entirely");
+        QVERIFY(SaveDocumentFile(file, &doc, DocumentKind::Text, &state));
+        QCOMPARE(readFile(file), bytes);
+    }
+
+    void textKindDropsFormattingRichKindKeepsIt() {
+        const QString file = path(QStringLiteral("kinds.rtf"));
+        writeFile(file, boldRtf("жирный"));
+        QTextDocument doc;
+        DocumentFileState state;
+        QVERIFY(LoadDocumentFile(file, &doc, &state));
+        QVERIFY(SaveDocumentFile(file, &doc, DocumentKind::RichText, &state));
+        QVERIFY(readFile(file).startsWith("{\\rtf"));
+        QVERIFY(readFile(file).contains("\\b"));
+        QVERIFY(SaveDocumentFile(file, &doc, DocumentKind::Text, &state));
+        QCOMPARE(readFile(file), QString("жирный").toUtf8());
+    }
+
+    void saveReplacesAtomicallyKeepingPermissions() {
+        const QString file = path(QStringLiteral("perm.txt"));
+        writeFile(file, "old");
+        QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                QFileDevice::ReadGroup));
+        QTextDocument doc(QStringLiteral("new"));
+        DocumentFileState state;
+        QVERIFY(SaveDocumentFile(file, &doc, DocumentKind::Text, &state));
+        QCOMPARE(readFile(file), QByteArray("new"));
+        QCOMPARE(QFile::permissions(file) & 0x7077, // owner, group and others
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+        QVERIFY(!FileChangedSince(file, state));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter("perm").size(), 1);
+    }
+
+    void readOnlyFileIsNotReplaced() {
+        const QString file = path(QStringLiteral("readonly.txt"));
+        writeFile(file, "keep me");
+        QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+        QTextDocument doc(QStringLiteral("edited"));
+        DocumentFileState state;
+        QString error;
+        QVERIFY(!SaveDocumentFile(file, &doc, DocumentKind::Text, &state, &error));
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(readFile(file), QByteArray("keep me"));
+        QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+
+    void failingWriteLeavesOldContent() {
+        // A file size limit makes the write fail part-way, as a full disk would.
+        const QString file = path(QStringLiteral("full.txt"));
+        const QByteArray old(3000, 'o');
+        writeFile(file, old);
+        QTextDocument doc(QString(200000, QLatin1Char('n')));
+        DocumentFileState state;
+        QString error;
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit saved{};
+        getrlimit(RLIMIT_FSIZE, &saved);
+        rlimit small = saved;
+        small.rlim_cur = 65536;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const bool ok = SaveDocumentFile(file, &doc, DocumentKind::Text, &state, &error);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        QVERIFY(!ok);
+        QVERIFY2(!error.isEmpty(), "the system's reason is passed on");
+        QCOMPARE(readFile(file), old);
+        // No half-written file is left beside it.
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter("full").size(), 1);
+    }
+
+    void changeByAnotherProgramIsSeen() {
+        const QString file = path(QStringLiteral("watched.txt"));
+        writeFile(file, "mine");
+        QTextDocument doc;
+        DocumentFileState state;
+        QVERIFY(LoadDocumentFile(file, &doc, &state));
+        QVERIFY(!FileChangedSince(file, state));
+        writeFile(file, "theirs, longer");
+        QVERIFY(FileChangedSince(file, state));
+    }
+
+    void conflictCopyNames() {
+        const QDateTime when(QDate(2024, 3, 5), QTime(7, 8, 9));
+        QCOMPARE(ConflictCopyPath("/s/UserFiles/Заметка.rtf", when),
+                 QString("/s/UserFiles/Заметка (conflict 2024-03-05 07-08-09).rtf"));
+        QCOMPARE(ConflictCopyPath("/s.d/UserFiles/README", when),
+                 QString("/s.d/UserFiles/README (conflict 2024-03-05 07-08-09)"));
+        const QString taken = ConflictCopyPath(path("n.txt"), when);
+        writeFile(taken, "x");
+        QCOMPARE(ConflictCopyPath(path("n.txt"), when),
+                 path("n (conflict 2024-03-05 07-08-09 2).txt"));
+    }
+
+    void extensions_data() {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("has its own") << "/d/copy.txt"
+                                     << "/d/a.rtf"
+                                     << "/d/copy.txt";
+        QTest::newRow("takes the current one") << "/d/copy"
+                                               << "/d/a.zotix"
+                                               << "/d/copy.zotix";
+        QTest::newRow("dots in folders do not count") << "/h/.local/copy"
+                                                      << "/h/.local/UserFiles/note"
+                                                      << "";
+        QTest::newRow("no current document") << "/d/copy"
+                                             << ""
+                                             << "";
+    }
+    void extensions() {
+        QFETCH(QString, chosen);
+        QFETCH(QString, current);
+        QFETCH(QString, result);
+        QCOMPARE(WithDocumentExtension(chosen, current), result);
+    }
+
+    void kindChangePaths() {
+        QCOMPARE(PathWithExtension("/d/a.zotix", "txt"), QString("/d/a.txt"));
+        QCOMPARE(PathWithExtension("/d/a.b.txt", "rtf"), QString("/d/a.b.rtf"));
+        QCOMPARE(PathWithExtension("/h/.local/UserFiles/note", "rtf"),
+                 QString("/h/.local/UserFiles/note.rtf"));
+    }
+
+    void sizeWithDigitGroups() {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        QCOMPARE(FormatByteSize(0), QString("0 bytes"));
+        QCOMPARE(FormatByteSize(999), QString("999 bytes"));
+        QCOMPARE(FormatByteSize(1234567), QString("1,234,567 bytes"));
+        QLocale::setDefault(QLocale::c());
+        QCOMPARE(FormatByteSize(1234), QString("1,234 bytes"));
+    }
+};
+
+QTEST_MAIN(TestDocumentIo)
+#include "tst_documentio.moc"

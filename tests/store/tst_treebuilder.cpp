@@ -1,0 +1,217 @@
+#include "store/paths.h"
+#include "store/ui/drophighlight.h"
+#include "store/ui/treebuilder.h"
+#include "store/ui/treeitems.h"
+#include "store/ui/treenodes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include <filesystem>
+#include <sys/stat.h>
+
+namespace {
+
+void touch(const QString &path) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+}
+
+QStringList childTexts(const QTreeWidgetItem *node) {
+    QStringList texts;
+    for (int i = 0; i < node->childCount(); ++i)
+        texts << node->child(i)->text(0);
+    return texts;
+}
+
+QTreeWidgetItem *child(QTreeWidgetItem *node, const QString &text) {
+    for (int i = 0; i < node->childCount(); ++i) {
+        if (node->child(i)->text(0) == text)
+            return node->child(i);
+    }
+    return nullptr;
+}
+
+// The names of a folder in the file system's own order.
+QStringList directoryOrder(const QString &folder, bool folders) {
+    QStringList names;
+    for (const auto &entry : std::filesystem::directory_iterator(folder.toStdString())) {
+        if (entry.is_directory() == folders)
+            names << QString::fromStdString(entry.path().filename().string());
+    }
+    return names;
+}
+
+} // namespace
+
+class TestTreeBuilder : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir *home = nullptr;
+    QTreeWidget *tree = nullptr;
+
+    QString store(const QString &relative = QString()) const {
+        return UserFilesFolder() + relative;
+    }
+    QTreeWidgetItem *root() const { return tree->topLevelItem(0); }
+
+private slots:
+    void init() {
+        home = new QTemporaryDir;
+        qputenv("QUILLO_HOME", home->path().toUtf8());
+        QDir().mkpath(store());
+        tree = new QTreeWidget;
+        QObject::connect(tree, &QTreeWidget::itemExpanded, tree, &FillFolderOnExpand);
+    }
+    void cleanup() {
+        delete tree;
+        delete home;
+    }
+
+    void emptyStoreIsTheRootAlone() {
+        BuildTree(tree);
+        QCOMPARE(tree->topLevelItemCount(), 1);
+        QCOMPARE(root()->text(0), QString("UserFiles"));
+        QCOMPARE(NodeKey(root()), store());
+        QCOMPARE(root()->childCount(), 0);
+        QCOMPARE(tree->currentItem(), root());
+    }
+
+    void foldersFirstThenDocumentsInDirectoryOrder() {
+        for (const char *name : {"zeta.txt", "alpha.rtf", "Мир.zotix", "no extension", "b.log"})
+            touch(store(name));
+        for (const char *name : {"Beta", "aFolder", "Ёлка", "folder.rtf"})
+            QDir().mkpath(store(name));
+        touch(store(".hidden.txt"));
+        QDir().mkpath(store(".hiddenFolder"));
+        touch(store(".hiddenFolder/inside.txt"));
+        BuildTree(tree);
+        const QStringList folders = directoryOrder(store(), true);
+        const QStringList documents =
+            directoryOrder(store(), false).filter(QRegularExpression("^[^.]"));
+        QCOMPARE(childTexts(root()), folders + documents);
+        QVERIFY(folders.contains(".hiddenFolder")); // hidden folders are shown
+        QVERIFY(IsFolderNode(child(root(), "folder.rtf")));
+        QCOMPARE(NodeKey(child(root(), "alpha.rtf")), store("alpha.rtf"));
+        QCOMPARE(NodeKey(child(root(), "Ёлка")), store("Ёлка/"));
+    }
+
+    void placeholderOnlyWhereSomethingIsShown_data() {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<bool>("placeholder");
+        QTest::addColumn<QStringList>("listed");
+        QTest::newRow("empty") << QStringList() << false << QStringList();
+        QTest::newRow("one document") << QStringList{"a.txt"} << true << QStringList{"a.txt"};
+        QTest::newRow("only hidden files") << QStringList{".a", ".b.rtf"} << false << QStringList();
+        QTest::newRow("only hidden folders") << QStringList{".git/x"} << false << QStringList();
+        QTest::newRow("hidden folder beside a document")
+            << QStringList{".git/x", "a.txt"} << true << QStringList{".git", "a.txt"};
+        QTest::newRow("empty subfolder") << QStringList{"sub/"} << true << QStringList{"sub"};
+    }
+    void placeholderOnlyWhereSomethingIsShown() {
+        QFETCH(QStringList, files);
+        QFETCH(bool, placeholder);
+        QFETCH(QStringList, listed);
+        QDir().mkpath(store("F"));
+        for (const QString &f : files) {
+            if (f.endsWith('/'))
+                QDir().mkpath(store("F/" + f));
+            else
+                touch(store("F/" + f));
+        }
+        BuildTree(tree);
+        QTreeWidgetItem *folder = child(root(), "F");
+        QVERIFY(folder);
+        QCOMPARE(folder->childCount(), placeholder ? 1 : 0);
+        if (placeholder)
+            QVERIFY(IsPlaceholderNode(folder->child(0)));
+        folder->setExpanded(true);
+        QStringList shown = childTexts(folder);
+        shown.sort();
+        QCOMPARE(shown, listed);
+    }
+
+    void specialFilesAndLinks() {
+        touch(store("real.txt"));
+        QDir().mkpath(store("Target/inner"));
+        QCOMPARE(::mkfifo(QFile::encodeName(store("pipe")).constData(), 0600), 0);
+        QVERIFY(QFile::link(store("Target"), store("LinkToFolder")));
+        QVERIFY(QFile::link(store("Target"), store("Target/inner/loop")));
+        QVERIFY(QFile::link(store("gone.txt"), store("dangling.txt")));
+        BuildTree(tree);
+        QStringList shown = childTexts(root());
+        shown.sort();
+        // A pipe would hang whoever opens it and a dangling link opens nothing: not listed.
+        QCOMPARE(shown, QStringList({"LinkToFolder", "Target", "real.txt"}));
+        QVERIFY(IsFolderNode(child(root(), "LinkToFolder")));
+        // A link back up is listed, and only opens one level per expansion.
+        child(root(), "Target")->setExpanded(true);
+        QTreeWidgetItem *inner = child(child(root(), "Target"), "inner");
+        QVERIFY(inner);
+        inner->setExpanded(true);
+        QVERIFY(IsFolderNode(child(inner, "loop")));
+    }
+
+    void folderWithOneItemIsListedAgainOnExpansion() {
+        QDir().mkpath(store("Only/Sub/Deeper"));
+        BuildTree(tree);
+        // The root holds exactly one item: expanding it in the build listed it once more.
+        QCOMPARE(childTexts(root()), QStringList{"Only"});
+        QTreeWidgetItem *only = child(root(), "Only");
+        only->setExpanded(true);
+        QTreeWidgetItem *sub = child(only, "Sub");
+        sub->setExpanded(true);
+        QVERIFY(sub->isExpanded());
+        only->setExpanded(false);
+        only->setExpanded(true);
+        QTreeWidgetItem *fresh = child(only, "Sub");
+        QVERIFY(fresh);
+        QVERIFY(!fresh->isExpanded()); // a new node, collapsed
+        QVERIFY(IsPlaceholderNode(fresh->child(0)));
+    }
+
+    void ensureFolderListedBeforeAdding() {
+        touch(store("F/a.txt"));
+        touch(store("Empty/.hidden"));
+        BuildTree(tree);
+        QTreeWidgetItem *folder = child(root(), "F");
+        QVERIFY(EnsureFolderListed(folder));
+        QCOMPARE(childTexts(folder), QStringList{"a.txt"});
+        QVERIFY(!EnsureFolderListed(folder)); // already listed
+        // A second node makes the folder hold two; it keeps both when expanded.
+        AddDocumentNode(folder, store("F/b.txt"), "b.txt");
+        folder->setExpanded(true);
+        QCOMPARE(childTexts(folder), QStringList({"a.txt", "b.txt"}));
+        QVERIFY(!EnsureFolderListed(child(root(), "Empty")));
+        QVERIFY(!EnsureFolderListed(child(folder, "a.txt")));
+    }
+
+    void dropHighlightMarksOneNode() {
+        touch(store("a.txt"));
+        touch(store("b.txt"));
+        BuildTree(tree);
+        QTreeWidgetItem *a = child(root(), "a.txt");
+        QTreeWidgetItem *b = child(root(), "b.txt");
+        SetDropHighlight(tree, a);
+        QCOMPARE(DropHighlight(tree), a);
+        QVERIFY(a->font(0).bold());
+        SetDropHighlight(tree, b);
+        QCOMPARE(DropHighlight(tree), b);
+        QVERIFY(!a->font(0).bold());
+        QVERIFY(!a->data(0, DropHighlightRole).toBool());
+        QVERIFY(tree->selectedItems().isEmpty() || !tree->selectedItems().contains(b));
+        delete root()->takeChild(root()->indexOfChild(b));
+        QCOMPARE(DropHighlight(tree), nullptr);
+        SetDropHighlight(tree, a);
+        SetDropHighlight(tree, nullptr);
+        QCOMPARE(DropHighlight(tree), nullptr);
+        QVERIFY(!a->font(0).bold());
+    }
+};
+
+QTEST_MAIN(TestTreeBuilder)
+#include "tst_treebuilder.moc"
