@@ -42,7 +42,11 @@ public:
         const QSize text = QLabel::sizeHint();
         return {qMax(m_width, text.width()), text.height()};
     }
-    QSize minimumSizeHint() const override { return {m_least, QLabel::minimumSizeHint().height()}; }
+    // A negative least width keeps the whole text readable (the version panel).
+    QSize minimumSizeHint() const override {
+        const QSize text = QLabel::sizeHint();
+        return {m_least < 0 ? text.width() : m_least, text.height()};
+    }
 
 private:
     int m_width;
@@ -208,11 +212,15 @@ void Form1::createControls() {
     tool_SaveOrNot->setChecked(true);
     TXT = new QTextEdit(Frame1);
     TXT->setObjectName(QStringLiteral("TXT"));
-    TXT->setFont(QApplication::font());
+    // The frame's caption is bold; the editor, toolbar and label inside it are not.
+    QFont plainFont = QApplication::font();
+    plainFont.setBold(false);
+    TXT->setFont(plainFont);
+    Toolbar2->setFont(plainFont);
     frameLayout->addWidget(TXT);
     Label3 = new QLabel(Frame1);
     Label3->setObjectName(QStringLiteral("Label3"));
-    Label3->setFont(QApplication::font());
+    Label3->setFont(plainFont);
     frameLayout->addWidget(Label3);
     editorLayout->addWidget(Frame1);
 
@@ -234,7 +242,7 @@ void Form1::createStatusBar() {
     for (int i = 0; i < 5; ++i) {
         // Panel 4 is never narrower than 2000 twips; the others give way in a narrow window.
         auto *panel = new StatusPanel(TwipsToPixels(widthsTwips[i], tpp),
-                                      i == 3 ? TwipsToPixels(2000, tpp) : 8, bar);
+                                      i == 3 ? TwipsToPixels(2000, tpp) : i == 4 ? -1 : 8, bar);
         panel->setObjectName(QStringLiteral("Panel%1").arg(i + 1));
         panel->setFrameShape(QFrame::Panel);
         panel->setFrameShadow(QFrame::Sunken);

@@ -4,6 +4,7 @@
 #include "platform/fileoperation.h"
 #include "store/itemnames.h"
 #include "store/paths.h"
+#include "store/ui/drophighlight.h"
 #include "store/ui/findwindow.h"
 #include "store/ui/namedialog.h"
 #include "store/ui/treebuilder.h"
@@ -280,6 +281,7 @@ void Form1::OpenFoundItem(const QString &displayPath) {
     CurrentDocumentPath = path;
     ExpandThisTree(path);
     LoadFileNow(path, true);
+    SetDropHighlight(TreeView1, FindNodeByKey(TreeView1, path));
 }
 
 int Form1::TreeMenuCommandId(const QAction *entry) const {
