@@ -80,15 +80,13 @@ bool Form1::LoadFileNow(const QString &NowDoc, bool WriteToList) {
         return false;
     // A file that cannot be read leaves the editor empty, the labels as they were, and the
     // document marked as not loaded, so the empty editor is never written over it.
-    // The caret stays at the start while the text goes in: moving it there afterwards from
-    // the end would make the editor lay out the whole document at once.
-    QTextCursor caret(TXT->document());
-    caret.setKeepPositionOnInsert(true);
-    TXT->setTextCursor(caret);
+    // The editor holds no caret while the text goes in. A caret there would be carried to
+    // the end of the new text (a kept position still lets its anchor move, selecting it all),
+    // and moving it back to the start would make the editor lay out the whole document at
+    // once just to repaint where it had been.
+    TXT->setTextCursor(QTextCursor());
     const bool loaded = LoadDocumentFile(NowDoc, TXT->document(), &m_document);
-    caret = TXT->textCursor();
-    caret.setKeepPositionOnInsert(false);
-    TXT->setTextCursor(caret);
+    TXT->setTextCursor(QTextCursor(TXT->document()));
     if (!loaded)
         return false;
     Label3->setText(DisplayPath(NowDoc));
