@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <array>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // One keyboard row and shift state in both layouts; characters at the same place come from
@@ -54,15 +58,11 @@ struct TranslationMap {
 
 // Simple (one character to one character) case mapping of every UTF-16 code unit; surrogate
 // code units map to themselves and are handled as pairs.
-bool isWordSeparator(char16_t c);
-
 struct CaseTables {
     std::array<char16_t, 65536> upper{};
     std::array<char16_t, 65536> lower{};
-    std::array<unsigned char, 65536> separates{};
     CaseTables() {
         for (char32_t c = 0; c < 65536; ++c) {
-            separates[c] = isWordSeparator(char16_t(c)) ? 1 : 0;
             const bool surrogate = c >= 0xD800 && c < 0xE000;
             const char32_t u = surrogate ? c : QChar::toUpper(c);
             const char32_t l = surrogate ? c : QChar::toLower(c);
@@ -100,14 +100,72 @@ void mapSurrogatePairs(const char16_t *in, char16_t *out, qsizetype n, UpperAt u
     }
 }
 
-// NUL, tab, line feed, vertical tab, form feed, carriage return, space, and the editor's
-// line (U+2028) and paragraph (U+2029) breaks.
-constexpr quint64 kSeparatorMask = (1ull << 0) | (1ull << 9) | (1ull << 10) | (1ull << 11) |
-                                   (1ull << 12) | (1ull << 13) | (1ull << 32);
-
-bool isWordSeparator(char16_t c) {
-    return c <= 32 ? ((kSeparatorMask >> c) & 1) != 0 : (c == 0x2028 || c == 0x2029);
+// Every code unit of the text through a table of 65,536 entries.
+QString mapThrough(const char16_t *__restrict table, const QString &text) {
+    const qsizetype n = text.size();
+    QString result(n, Qt::Uninitialized);
+    const auto *__restrict in = reinterpret_cast<const char16_t *>(text.constData());
+    auto *__restrict out = reinterpret_cast<char16_t *>(result.data());
+    for (qsizetype i = 0; i < n; ++i)
+        out[i] = table[in[i]];
+    return result;
 }
+
+// NUL, tab (9) to carriage return (13), space, and the editor's line (U+2028) and paragraph
+// (U+2029) breaks.
+bool isWordSeparator(char16_t c) {
+    const unsigned u = c;
+    return (u == 0) | (u - 9u <= 4u) | (u == 32) | ((u | 1u) == 0x2029u);
+}
+
+#if defined(__SSE2__)
+// The same test on eight characters at once: all bits set in the lanes that separate.
+__m128i asciiSeparatorLanes(__m128i c) {
+    const __m128i zero = _mm_setzero_si128();
+    // c - 9 <= 4 as unsigned numbers: tab to carriage return.
+    const __m128i control = _mm_cmpeq_epi16(
+        _mm_subs_epu16(_mm_sub_epi16(c, _mm_set1_epi16(9)), _mm_set1_epi16(4)), zero);
+    return _mm_or_si128(
+        control, _mm_or_si128(_mm_cmpeq_epi16(c, zero), _mm_cmpeq_epi16(c, _mm_set1_epi16(32))));
+}
+
+__m128i separatorLanes(__m128i c) {
+    const __m128i breaks =
+        _mm_cmpeq_epi16(_mm_or_si128(c, _mm_set1_epi16(1)), _mm_set1_epi16(short(0x2029)));
+    return _mm_or_si128(asciiSeparatorLanes(c), breaks);
+}
+
+// c in [low, high] as unsigned numbers, lane by lane.
+__m128i lanesInRange(__m128i c, char16_t low, char16_t high) {
+    const __m128i offset = _mm_sub_epi16(c, _mm_set1_epi16(short(low)));
+    return _mm_cmpeq_epi16(_mm_subs_epu16(offset, _mm_set1_epi16(short(high - low))),
+                           _mm_setzero_si128());
+}
+
+// Case of eight characters at once, when all of them are ASCII or basic Cyrillic (U+0400 to
+// U+045F): there a letter's other case lies at a fixed distance (0x20 for Latin and U+0410 to
+// U+044F, 0x50 between U+0400 to U+040F and U+0450 to U+045F). Gives each lane's distance
+// (zero for a character without case) and whether it is a capital.
+bool caseDistances(__m128i c, __m128i *distance, __m128i *capital) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(c, _mm_set1_epi16(short(0xFF80))), zero);
+    if (_mm_movemask_epi8(_mm_or_si128(ascii, lanesInRange(c, 0x400, 0x45F))) != 0xFFFF)
+        return false;
+    // All lanes are below 0x8000 now, so signed comparisons work.
+    const __m128i by32 =
+        _mm_or_si128(lanesInRange(_mm_or_si128(c, _mm_set1_epi16(0x20)), u'a', u'z'),
+                     lanesInRange(c, 0x410, 0x44F));
+    const __m128i row = _mm_and_si128(c, _mm_set1_epi16(short(0xFFF0)));
+    const __m128i by80 = _mm_or_si128(_mm_cmpeq_epi16(row, _mm_set1_epi16(0x400)),
+                                      _mm_cmpeq_epi16(row, _mm_set1_epi16(0x450)));
+    *distance = _mm_or_si128(_mm_and_si128(by32, _mm_set1_epi16(0x20)),
+                             _mm_and_si128(by80, _mm_set1_epi16(0x50)));
+    // Latin capitals lie below 0x60, Cyrillic ones below U+0430.
+    *capital =
+        _mm_or_si128(_mm_cmplt_epi16(c, _mm_set1_epi16(0x60)), lanesInRange(c, 0x400, 0x42F));
+    return true;
+}
+#endif
 
 } // namespace
 
@@ -150,46 +208,66 @@ QString ReverseText(const QString &text) {
 }
 
 QString UpperText(const QString &text) {
-    const std::array<char16_t, 65536> &upper = caseTables().upper;
-    const qsizetype n = text.size();
-    QString result(n, Qt::Uninitialized);
+    QString result = mapThrough(caseTables().upper.data(), text);
     const auto *in = reinterpret_cast<const char16_t *>(text.constData());
-    auto *out = reinterpret_cast<char16_t *>(result.data());
-    for (qsizetype i = 0; i < n; ++i)
-        out[i] = upper[in[i]];
-    if (hasSurrogates(in, n))
-        mapSurrogatePairs(in, out, n, [](qsizetype) { return true; });
+    if (hasSurrogates(in, text.size())) {
+        mapSurrogatePairs(in, reinterpret_cast<char16_t *>(result.data()), text.size(),
+                          [](qsizetype) { return true; });
+    }
     return result;
 }
 
 QString LowerText(const QString &text) {
-    const std::array<char16_t, 65536> &lower = caseTables().lower;
-    const qsizetype n = text.size();
-    QString result(n, Qt::Uninitialized);
+    QString result = mapThrough(caseTables().lower.data(), text);
     const auto *in = reinterpret_cast<const char16_t *>(text.constData());
-    auto *out = reinterpret_cast<char16_t *>(result.data());
-    for (qsizetype i = 0; i < n; ++i)
-        out[i] = lower[in[i]];
-    if (hasSurrogates(in, n))
-        mapSurrogatePairs(in, out, n, [](qsizetype) { return false; });
+    if (hasSurrogates(in, text.size())) {
+        mapSurrogatePairs(in, reinterpret_cast<char16_t *>(result.data()), text.size(),
+                          [](qsizetype) { return false; });
+    }
     return result;
 }
 
 QString CapitalizeWords(const QString &text) {
     const CaseTables &t = caseTables();
+    const char16_t *tables[2] = {t.lower.data(), t.upper.data()};
     const qsizetype n = text.size();
     QString result(n, Qt::Uninitialized);
     const auto *in = reinterpret_cast<const char16_t *>(text.constData());
     auto *out = reinterpret_cast<char16_t *>(result.data());
-    // A character starts a word when it is the first or follows a separator. Each character
-    // picks its table from the character before it, without a branch.
-    const auto startsWord = [in](qsizetype i) { return i == 0 || isWordSeparator(in[i - 1]); };
-    const char16_t *tables[2] = {t.lower.data(), t.upper.data()};
-    if (n > 0)
-        out[0] = t.upper[in[0]];
-    for (qsizetype i = 1; i < n; ++i)
-        out[i] = tables[t.separates[in[i - 1]]][in[i]];
-    if (hasSurrogates(in, n))
+    // A character starts a word when it is the first or follows a separator.
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    // Eight characters at a time: which of them start words, and both cases of each, are
+    // worked out side by side; characters outside ASCII and basic Cyrillic go through the
+    // tables.
+    __m128i carried = _mm_cvtsi32_si128(0xFFFF); // the first character starts a word
+    for (; i + 8 <= n; i += 8) {
+        const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i));
+        __m128i distance;
+        __m128i capital;
+        const bool simple = caseDistances(chars, &distance, &capital);
+        // The line and paragraph breaks are neither ASCII nor Cyrillic.
+        const __m128i sep = simple ? asciiSeparatorLanes(chars) : separatorLanes(chars);
+        const __m128i starts = _mm_or_si128(_mm_slli_si128(sep, 2), carried);
+        carried = _mm_srli_si128(sep, 14);
+        if (simple) {
+            // Capitals inside words go down, small letters that start words go up.
+            const __m128i down = _mm_and_si128(_mm_andnot_si128(starts, capital), distance);
+            const __m128i up = _mm_and_si128(_mm_andnot_si128(capital, starts), distance);
+            const __m128i mapped = _mm_sub_epi16(_mm_add_epi16(chars, down), up);
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), mapped);
+            continue;
+        }
+        const unsigned mask = unsigned(_mm_movemask_epi8(starts));
+        for (int k = 0; k < 8; ++k)
+            out[i + k] = tables[(mask >> (2 * k)) & 1][in[i + k]];
+    }
+#endif
+    for (; i < n; ++i)
+        out[i] = tables[i == 0 || isWordSeparator(in[i - 1])][in[i]];
+    if (hasSurrogates(in, n)) {
+        const auto startsWord = [in](qsizetype k) { return k == 0 || isWordSeparator(in[k - 1]); };
         mapSurrogatePairs(in, out, n, startsWord);
+    }
     return result;
 }
