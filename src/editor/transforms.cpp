@@ -142,28 +142,32 @@ __m128i lanesInRange(__m128i c, char16_t low, char16_t high) {
                            _mm_setzero_si128());
 }
 
-// Case of eight characters at once, when all of them are ASCII or basic Cyrillic (U+0400 to
-// U+045F): there a letter's other case lies at a fixed distance (0x20 for Latin and U+0410 to
-// U+044F, 0x50 between U+0400 to U+040F and U+0450 to U+045F). Gives each lane's distance
-// (zero for a character without case) and whether it is a capital.
-bool caseDistances(__m128i c, __m128i *distance, __m128i *capital) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(c, _mm_set1_epi16(short(0xFF80))), zero);
-    if (_mm_movemask_epi8(_mm_or_si128(ascii, lanesInRange(c, 0x400, 0x45F))) != 0xFFFF)
-        return false;
-    // All lanes are below 0x8000 now, so signed comparisons work.
+// Lanes holding ASCII or basic Cyrillic (U+0400 to U+045F).
+__m128i simpleCaseLanes(__m128i c) {
+    const __m128i ascii =
+        _mm_cmpeq_epi16(_mm_and_si128(c, _mm_set1_epi16(short(0xFF80))), _mm_setzero_si128());
+    return _mm_or_si128(ascii, lanesInRange(c, 0x400, 0x45F));
+}
+
+// Eight ASCII or basic Cyrillic characters in lower case, except the word starts (lanes set
+// in `starts`) in upper case. There a letter's other case lies at a fixed distance: 0x20 for
+// Latin and U+0410 to U+044F, 0x50 between U+0400 to U+040F and U+0450 to U+045F.
+__m128i capitalizeLanes(__m128i c, __m128i starts) {
+    // All lanes are below 0x8000, so signed comparisons work.
     const __m128i by32 =
         _mm_or_si128(lanesInRange(_mm_or_si128(c, _mm_set1_epi16(0x20)), u'a', u'z'),
                      lanesInRange(c, 0x410, 0x44F));
     const __m128i row = _mm_and_si128(c, _mm_set1_epi16(short(0xFFF0)));
     const __m128i by80 = _mm_or_si128(_mm_cmpeq_epi16(row, _mm_set1_epi16(0x400)),
                                       _mm_cmpeq_epi16(row, _mm_set1_epi16(0x450)));
-    *distance = _mm_or_si128(_mm_and_si128(by32, _mm_set1_epi16(0x20)),
-                             _mm_and_si128(by80, _mm_set1_epi16(0x50)));
+    const __m128i distance = _mm_or_si128(_mm_and_si128(by32, _mm_set1_epi16(0x20)),
+                                          _mm_and_si128(by80, _mm_set1_epi16(0x50)));
     // Latin capitals lie below 0x60, Cyrillic ones below U+0430.
-    *capital =
+    const __m128i capital =
         _mm_or_si128(_mm_cmplt_epi16(c, _mm_set1_epi16(0x60)), lanesInRange(c, 0x400, 0x42F));
-    return true;
+    // Lower case first; then the word starts, letters or not, go up by their distance.
+    const __m128i lower = _mm_add_epi16(c, _mm_and_si128(capital, distance));
+    return _mm_sub_epi16(lower, _mm_and_si128(starts, distance));
 }
 #endif
 
@@ -236,36 +240,42 @@ QString CapitalizeWords(const QString &text) {
     auto *out = reinterpret_cast<char16_t *>(result.data());
     // A character starts a word when it is the first or follows a separator.
     qsizetype i = 0;
+    // Surrogates can only be among the characters that go through the tables.
+    bool tabled = false;
 #if defined(__SSE2__)
-    // Eight characters at a time: which of them start words, and both cases of each, are
-    // worked out side by side; characters outside ASCII and basic Cyrillic go through the
-    // tables.
+    // Sixteen characters at a time: where all are ASCII or basic Cyrillic, which of them
+    // start words and their cases are worked out side by side; other characters go through
+    // the tables.
     __m128i carried = _mm_cvtsi32_si128(0xFFFF); // the first character starts a word
-    for (; i + 8 <= n; i += 8) {
-        const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i));
-        __m128i distance;
-        __m128i capital;
-        const bool simple = caseDistances(chars, &distance, &capital);
-        // The line and paragraph breaks are neither ASCII nor Cyrillic.
-        const __m128i sep = simple ? asciiSeparatorLanes(chars) : separatorLanes(chars);
-        const __m128i starts = _mm_or_si128(_mm_slli_si128(sep, 2), carried);
-        carried = _mm_srli_si128(sep, 14);
-        if (simple) {
-            // Capitals inside words go down, small letters that start words go up.
-            const __m128i down = _mm_and_si128(_mm_andnot_si128(starts, capital), distance);
-            const __m128i up = _mm_and_si128(_mm_andnot_si128(capital, starts), distance);
-            const __m128i mapped = _mm_sub_epi16(_mm_add_epi16(chars, down), up);
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), mapped);
-            continue;
+    for (; i + 16 <= n; i += 16) {
+        const __m128i chars[2] = {_mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i)),
+                                  _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i + 8))};
+        const bool simple = _mm_movemask_epi8(_mm_and_si128(simpleCaseLanes(chars[0]),
+                                                            simpleCaseLanes(chars[1]))) == 0xFFFF;
+        tabled = tabled || !simple;
+        for (int half = 0; half < 2; ++half) {
+            // The line and paragraph breaks are neither ASCII nor Cyrillic.
+            const __m128i sep =
+                simple ? asciiSeparatorLanes(chars[half]) : separatorLanes(chars[half]);
+            const __m128i starts = _mm_or_si128(_mm_slli_si128(sep, 2), carried);
+            carried = _mm_srli_si128(sep, 14);
+            char16_t *to = out + i + 8 * half;
+            if (simple) {
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(to),
+                                 capitalizeLanes(chars[half], starts));
+                continue;
+            }
+            const unsigned mask = unsigned(_mm_movemask_epi8(starts));
+            const char16_t *from = in + i + 8 * half;
+            for (int k = 0; k < 8; ++k)
+                to[k] = tables[(mask >> (2 * k)) & 1][from[k]];
         }
-        const unsigned mask = unsigned(_mm_movemask_epi8(starts));
-        for (int k = 0; k < 8; ++k)
-            out[i + k] = tables[(mask >> (2 * k)) & 1][in[i + k]];
     }
 #endif
+    const bool surrogates = tabled ? hasSurrogates(in, n) : hasSurrogates(in + i, n - i);
     for (; i < n; ++i)
         out[i] = tables[i == 0 || isWordSeparator(in[i - 1])][in[i]];
-    if (hasSurrogates(in, n)) {
+    if (surrogates) {
         const auto startsWord = [in](qsizetype k) { return k == 0 || isWordSeparator(in[k - 1]); };
         mapSurrogatePairs(in, out, n, startsWord);
     }
