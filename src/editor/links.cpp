@@ -98,7 +98,34 @@ struct Edit {
     }
 };
 
-void updateBlock(QTextDocument *doc, const QTextBlock &block, Edit &edit, bool &changed) {
+// Which of the document's character formats mark detected links, by format index: looking
+// at a fragment's index costs far less than building its format.
+class DetectedFormats {
+public:
+    explicit DetectedFormats(const QTextDocument *doc) : m_doc(doc) {}
+    bool operator()(const QTextFragment &frag) {
+        if (!m_known) {
+            const QList<QTextFormat> formats = m_doc->allFormats();
+            m_detected.reserve(formats.size());
+            for (const QTextFormat &f : formats)
+                m_detected.append(f.boolProperty(kDetectedLinkProperty));
+            m_known = true;
+        }
+        const int index = frag.charFormatIndex();
+        // Formats made since the list was taken are looked at themselves.
+        if (index >= 0 && index < m_detected.size())
+            return m_detected[index];
+        return frag.charFormat().boolProperty(kDetectedLinkProperty);
+    }
+
+private:
+    const QTextDocument *m_doc;
+    QList<bool> m_detected;
+    bool m_known = false;
+};
+
+void updateBlock(QTextDocument *doc, const QTextBlock &block, Edit &edit, bool &changed,
+                 DetectedFormats &isDetected) {
     const int base = block.position();
     const QList<FoundLink> links = FindLinks(block.text());
 
@@ -131,9 +158,9 @@ void updateBlock(QTextDocument *doc, const QTextBlock &block, Edit &edit, bool &
     QList<Piece> stale;
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment frag = it.fragment();
-        const QTextCharFormat format = frag.charFormat();
-        if (!format.boolProperty(kDetectedLinkProperty))
+        if (!isDetected(frag))
             continue;
+        const QTextCharFormat format = frag.charFormat();
         int pos = frag.position();
         const int end = frag.position() + frag.length();
         for (const FoundLink &link : links) {
@@ -260,10 +287,11 @@ bool UpdateLinks(QTextDocument *doc, int from, int to) {
         return false;
     bool changed = false;
     Edit edit;
+    DetectedFormats isDetected(doc);
     QTextBlock block = doc->findBlock(std::max(0, from));
     const QTextBlock last = doc->findBlock(std::max(from, to));
     while (block.isValid()) {
-        updateBlock(doc, block, edit, changed);
+        updateBlock(doc, block, edit, changed, isDetected);
         if (block == last)
             break;
         block = block.next();
