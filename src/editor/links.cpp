@@ -103,14 +103,13 @@ struct Edit {
 class DetectedFormats {
 public:
     explicit DetectedFormats(const QTextDocument *doc) : m_doc(doc) {}
+    // No format the document had before marks a detected link: there is nothing stale.
+    bool none() {
+        learn();
+        return m_none;
+    }
     bool operator()(const QTextFragment &frag) {
-        if (!m_known) {
-            const QList<QTextFormat> formats = m_doc->allFormats();
-            m_detected.reserve(formats.size());
-            for (const QTextFormat &f : formats)
-                m_detected.append(f.boolProperty(kDetectedLinkProperty));
-            m_known = true;
-        }
+        learn();
         const int index = frag.charFormatIndex();
         // Formats made since the list was taken are looked at themselves.
         if (index >= 0 && index < m_detected.size())
@@ -119,15 +118,30 @@ public:
     }
 
 private:
+    void learn() {
+        if (m_known)
+            return;
+        const QList<QTextFormat> formats = m_doc->allFormats();
+        m_detected.reserve(formats.size());
+        for (const QTextFormat &f : formats) {
+            m_detected.append(f.boolProperty(kDetectedLinkProperty));
+            m_none = m_none && !m_detected.constLast();
+        }
+        m_known = true;
+    }
+
     const QTextDocument *m_doc;
     QList<bool> m_detected;
     bool m_known = false;
+    bool m_none = true;
 };
 
 void updateBlock(QTextDocument *doc, const QTextBlock &block, Edit &edit, bool &changed,
                  DetectedFormats &isDetected) {
     const int base = block.position();
     const QList<FoundLink> links = FindLinks(block.text());
+    if (links.isEmpty() && isDetected.none())
+        return;
 
     // Addresses that are not yet (or not exactly) marked.
     for (const FoundLink &link : links) {
