@@ -18,8 +18,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
-#include <QHash>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
@@ -242,7 +242,10 @@ void Form1::createStatusBar() {
     for (int i = 0; i < 5; ++i) {
         // Panel 4 is never narrower than 2000 twips; the others give way in a narrow window.
         auto *panel = new StatusPanel(TwipsToPixels(widthsTwips[i], tpp),
-                                      i == 3 ? TwipsToPixels(2000, tpp) : i == 4 ? -1 : 8, bar);
+                                      i == 3   ? TwipsToPixels(2000, tpp)
+                                      : i == 4 ? -1
+                                               : 8,
+                                      bar);
         panel->setObjectName(QStringLiteral("Panel%1").arg(i + 1));
         panel->setFrameShape(QFrame::Panel);
         panel->setFrameShadow(QFrame::Sunken);
@@ -429,9 +432,9 @@ void Form1::BuildTree() {
 void Form1::RestoreExpandedList() {
     const QString list = ExpandedListPath();
     bool ok = false;
-    const qint64 count = IniToInt(
-        ReadIniValue(list, QStringLiteral("Expanded"), QStringLiteral("Count"), QStringLiteral("1")),
-        &ok);
+    const qint64 count = IniToInt(ReadIniValue(list, QStringLiteral("Expanded"),
+                                               QStringLiteral("Count"), QStringLiteral("1")),
+                                  &ok);
     if (!ok)
         return;
 
@@ -448,8 +451,8 @@ void Form1::RestoreExpandedList() {
     const QString programFolder = ProgramFolder();
     const qint64 limit = qMin<qint64>(count, 1000000); // a damaged count stays bounded
     for (qint64 i = 1; i <= limit; ++i) {
-        const QString entry = ReadIniValue(list, QStringLiteral("Expanded"), QString::number(i),
-                                           QStringLiteral("1"));
+        const QString entry =
+            ReadIniValue(list, QStringLiteral("Expanded"), QString::number(i), QStringLiteral("1"));
         QTreeWidgetItem *node = nodes.value(programFolder + NormalizeSeparators(entry));
         if (!node || !IsFolderNode(node))
             continue;
