@@ -1,6 +1,7 @@
 #include "settings/inifile.h"
 
-#include <QDeadlineTimer>
+#include "runquillo.h"
+
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -22,19 +23,7 @@ private slots:
         QTemporaryDir home;
         qputenv("QUILLO_HOME", home.path().toUtf8());
         QProcess quillo;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        quillo.setProcessEnvironment(env);
-        quillo.start(QStringLiteral(QUILLO_EXECUTABLE), {});
-        QVERIFY(quillo.waitForStarted());
-
-        // Start-up writes "Interface" once the window is laid out.
-        QDeadlineTimer deadline(60000);
-        while (ReadIniValue(PrefIniPath(), "Form", "Interface", "").isEmpty() &&
-               !deadline.hasExpired())
-            QTest::qWait(50);
-        QTest::qWait(200);
-        QVERIFY(!deadline.hasExpired());
+        QVERIFY(StartQuilloAndWait(quillo));
 
         ::kill(static_cast<pid_t>(quillo.processId()), signalNumber);
         QVERIFY(quillo.waitForFinished(30000));

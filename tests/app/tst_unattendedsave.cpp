@@ -1,7 +1,8 @@
 #include "settings/inifile.h"
 #include "store/paths.h"
 
-#include <QDeadlineTimer>
+#include "runquillo.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -29,17 +30,7 @@ private slots:
         WriteIniValue(PrefIniPath(), "Form", "NowDocPath", doc);
 
         QProcess quillo;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        quillo.setProcessEnvironment(env);
-        quillo.start(QStringLiteral(QUILLO_EXECUTABLE), {});
-        QVERIFY(quillo.waitForStarted());
-        QDeadlineTimer deadline(60000);
-        while (ReadIniValue(PrefIniPath(), "Form", "Interface", "").isEmpty() &&
-               !deadline.hasExpired())
-            QTest::qWait(50);
-        QTest::qWait(300);
-        QVERIFY(!deadline.hasExpired());
+        QVERIFY(StartQuilloAndWait(quillo));
 
         {
             QFile f(doc);

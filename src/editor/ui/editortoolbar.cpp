@@ -12,7 +12,7 @@ namespace {
 
 enum class Kind { Push, Check, MenuDropDown, WindowDropDown, Separator };
 
-struct ButtonSpec {
+struct ButtonEntry {
     const char *key;
     Kind kind;
     int picture;
@@ -20,7 +20,7 @@ struct ButtonSpec {
 };
 
 // Index 1-22 in order.
-constexpr ButtonSpec kButtons[EditorToolbar::kButtonCount] = {
+constexpr ButtonEntry kButtons[EditorToolbar::kButtonCount] = {
     {"tool_Cut", Kind::Push, 1, u"Вырезать"},
     {"tool_Copy", Kind::Push, 2, u"Копировать"},
     {"tool_Paste", Kind::MenuDropDown, 3, u"Вставть"},
@@ -95,27 +95,27 @@ EditorToolbar::EditorToolbar(QToolBar *toolbar, QAction *saveToggle, QObject *pa
     : QObject(parent), m_toolbar(toolbar) {
     toolbar->clear();
     for (int index = 1; index <= kButtonCount; ++index) {
-        const ButtonSpec &spec = kButtons[index - 1];
-        if (spec.kind == Kind::Separator) {
+        const ButtonEntry &entry = kButtons[index - 1];
+        if (entry.kind == Kind::Separator) {
             toolbar->addSeparator();
             continue;
         }
         QAction *action =
-            spec.kind == Kind::Check && saveToggle ? saveToggle : new QAction(toolbar);
-        action->setObjectName(QLatin1String(spec.key));
-        const QString tooltip = QString::fromUtf16(spec.tooltip);
+            entry.kind == Kind::Check && saveToggle ? saveToggle : new QAction(toolbar);
+        action->setObjectName(QLatin1String(entry.key));
+        const QString tooltip = QString::fromUtf16(entry.tooltip);
         action->setText(tooltip);
         action->setToolTip(tooltip);
-        action->setIcon(ToolbarPicture(spec.picture));
-        if (spec.kind == Kind::Check && !saveToggle) {
+        action->setIcon(ToolbarPicture(entry.picture));
+        if (entry.kind == Kind::Check && !saveToggle) {
             action->setCheckable(true);
             action->setChecked(true);
         }
         m_actions[index] = action;
 
-        if (spec.kind == Kind::WindowDropDown) {
+        if (entry.kind == Kind::WindowDropDown) {
             auto *button = new DropDownToolButton(toolbar);
-            button->setObjectName(QLatin1String(spec.key));
+            button->setObjectName(QLatin1String(entry.key));
             button->setDefaultAction(action);
             button->setIconSize(toolbar->iconSize());
             button->setFocusPolicy(Qt::NoFocus);
@@ -124,9 +124,9 @@ EditorToolbar::EditorToolbar(QToolBar *toolbar, QAction *saveToggle, QObject *pa
             connect(button, &DropDownToolButton::arrowClicked, this,
                     [this, index] { emit buttonDropDown(index); });
         } else {
-            if (spec.kind == Kind::MenuDropDown) {
+            if (entry.kind == Kind::MenuDropDown) {
                 auto *menu = new QMenu(toolbar);
-                menu->setObjectName(QLatin1String(spec.key) + QLatin1String("_menu"));
+                menu->setObjectName(QLatin1String(entry.key) + QLatin1String("_menu"));
                 const MenuItemSpec *items = index == 3   ? kPasteMenu
                                             : index == 4 ? kFindMenu
                                                          : kFuncMenu;
@@ -149,9 +149,9 @@ EditorToolbar::EditorToolbar(QToolBar *toolbar, QAction *saveToggle, QObject *pa
             }
             toolbar->addAction(action);
             if (auto *button = qobject_cast<QToolButton *>(toolbar->widgetForAction(action))) {
-                button->setObjectName(QLatin1String(spec.key));
+                button->setObjectName(QLatin1String(entry.key));
                 m_buttons[index] = button;
-                if (spec.kind == Kind::MenuDropDown)
+                if (entry.kind == Kind::MenuDropDown)
                     button->setPopupMode(QToolButton::MenuButtonPopup);
             }
         }
