@@ -1,0 +1,122 @@
+#include "platform/atomicfile.h"
+
+#include "platform/nativepath.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+bool fail(QString *error, int code) {
+    if (error)
+        *error = QString::fromLocal8Bit(std::strerror(code));
+    return false;
+}
+
+// The mode a new file gets from open(2) with 0666: the process's umask applied.
+mode_t newFileMode() {
+    static const mode_t mode = [] {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        return mode_t(0666 & ~mask);
+    }();
+    return mode;
+}
+
+bool writeAll(int fd, const char *data, qsizetype size) {
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size_t(size));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (written == 0) {
+            errno = EIO;
+            return false;
+        }
+        data += written;
+        size -= written;
+    }
+    return true;
+}
+
+QByteArray folderOf(const QByteArray &path) {
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return QByteArrayLiteral(".");
+    if (slash == 0)
+        return QByteArrayLiteral("/");
+    return path.left(slash);
+}
+
+} // namespace
+
+bool WriteFileAtomically(const QString &path, const QByteArray &bytes, QString *error) {
+    QByteArray target = NativePath(path);
+    if (target.isEmpty() || target.endsWith('/'))
+        return fail(error, EINVAL);
+
+    // A link stays a link: the file it names is the one replaced.
+    struct stat linkInfo {};
+    if (::lstat(target.constData(), &linkInfo) == 0 && S_ISLNK(linkInfo.st_mode)) {
+        char resolved[PATH_MAX];
+        if (!::realpath(target.constData(), resolved))
+            return fail(error, errno);
+        target = resolved;
+    }
+
+    mode_t mode = newFileMode();
+    struct stat old {};
+    const bool exists = ::stat(target.constData(), &old) == 0;
+    if (exists) {
+        if (!S_ISREG(old.st_mode))
+            return fail(error, S_ISDIR(old.st_mode) ? EISDIR : EINVAL);
+        mode = old.st_mode & 07777;
+    }
+
+    QByteArray temporary = folderOf(target) + "/.quillo-XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0)
+        return fail(error, errno);
+    const auto abandon = [&](int code) {
+        ::close(fd);
+        ::unlink(temporary.constData());
+        return fail(error, code);
+    };
+    if (::fchmod(fd, mode) != 0)
+        return abandon(errno);
+    if (exists && (old.st_uid != ::geteuid() || old.st_gid != ::getegid())) {
+        // Keep the owner where the system lets us (root editing another user's notes).
+        if (::fchown(fd, old.st_uid, old.st_gid) != 0 && errno != EPERM)
+            return abandon(errno);
+    }
+    if (!writeAll(fd, bytes.constData(), bytes.size()))
+        return abandon(errno);
+    // The data must be on the disk before the name points at it.
+    if (::fsync(fd) != 0)
+        return abandon(errno);
+    if (::close(fd) != 0) {
+        const int code = errno;
+        ::unlink(temporary.constData());
+        return fail(error, code);
+    }
+    if (::rename(temporary.constData(), target.constData()) != 0) {
+        const int code = errno;
+        ::unlink(temporary.constData());
+        return fail(error, code);
+    }
+    // The rename itself reaches the disk with the folder; a file system that cannot sync a
+    // folder has still renamed the complete file.
+    const int folder = ::open(folderOf(target).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+    return true;
+}

@@ -1,0 +1,137 @@
+#include "platform/atomicfile.h"
+#include "platform/nativepath.h"
+
+#include "fulldisk.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/stat.h>
+
+namespace {
+
+QByteArray readBytes(const QString &path) {
+    QFile f(QFile::decodeName(NativePath(path)));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+QStringList entries(const QString &folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+
+} // namespace
+
+class TestAtomicFile : public QObject {
+    Q_OBJECT
+
+private slots:
+    void replacesContentAndKeepsPermissions() {
+        QTemporaryDir dir;
+        const QString path = dir.path() + QStringLiteral("/note.txt");
+        writeBytes(path, "old");
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner |
+                                                QFile::ReadGroup | QFile::ReadOther));
+        QString error;
+        QVERIFY2(WriteFileAtomically(path, "new content", &error), qPrintable(error));
+        QCOMPARE(readBytes(path), QByteArray("new content"));
+        QCOMPARE(QFile::permissions(path) & 0x0FFF, QFile::ReadOwner | QFile::WriteOwner |
+                                                        QFile::ReadGroup | QFile::ReadOther |
+                                                        QFile::ReadUser | QFile::WriteUser);
+        QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("note.txt")}); // no leftovers
+    }
+
+    void writesThroughLinkKeepingIt() {
+        QTemporaryDir dir;
+        const QString target = dir.path() + QStringLiteral("/real.txt");
+        const QString link = dir.path() + QStringLiteral("/link.txt");
+        writeBytes(target, "old");
+        QVERIFY(QFile::link(target, link));
+        QVERIFY(WriteFileAtomically(link, "via link"));
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(readBytes(target), QByteArray("via link"));
+    }
+
+    // The temporary file has a short name of its own: the longest name the file system takes
+    // can still be written.
+    void longestNameAndUndecodedName() {
+        QTemporaryDir dir;
+        const QString longName =
+            dir.path() + QLatin1Char('/') + QString(251, QLatin1Char('n')) + QStringLiteral(".rtf");
+        QString error;
+        QVERIFY2(WriteFileAtomically(longName, "{\\rtf1 long}", &error), qPrintable(error));
+        QCOMPARE(readBytes(longName), QByteArray("{\\rtf1 long}"));
+
+        const QString cp1251Name =
+            dir.path() + QLatin1Char('/') + PathFromNative("\xcf\xf0\xe8\xe2\xe5\xf2.txt");
+        QVERIFY2(WriteFileAtomically(cp1251Name, "old name", &error), qPrintable(error));
+        QCOMPARE(entries(dir.path()).size(), 2);
+        QCOMPARE(readBytes(cp1251Name), QByteArray("old name"));
+    }
+
+    void refusesWhatIsNoFile_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("folder") << QStringLiteral("folder");
+        QTest::newRow("missing folder") << QStringLiteral("nowhere/note.txt");
+        QTest::newRow("trailing slash") << QStringLiteral("note.txt/");
+    }
+    void refusesWhatIsNoFile() {
+        QFETCH(QString, name);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+        QString error;
+        QVERIFY(!WriteFileAtomically(dir.path() + QLatin1Char('/') + name, "x", &error));
+        QVERIFY(!error.isEmpty());
+        QVERIFY(QFileInfo(dir.path() + QStringLiteral("/folder")).isDir());
+    }
+
+    void readOnlyFolderLeavesFileAlone() {
+        if (::geteuid() == 0)
+            QSKIP("root writes into read-only folders");
+        QTemporaryDir dir;
+        const QString path = dir.path() + QStringLiteral("/note.txt");
+        writeBytes(path, "old");
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+        QString error;
+        QVERIFY(!WriteFileAtomically(path, "new", &error));
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(readBytes(path), QByteArray("old"));
+    }
+
+    // A full disk fails the write, whatever the size: a small note is not replaced by an
+    // empty file, a large one not by a part.
+    void fullDiskKeepsOldContent_data() {
+        QTest::addColumn<int>("size");
+        QTest::newRow("23 bytes") << 23;
+        QTest::newRow("100 KiB") << 100 * 1024;
+    }
+    void fullDiskKeepsOldContent() {
+        QFETCH(int, size);
+        SmallFileSystem disk;
+        if (!disk.isMounted())
+            QSKIP("needs root to mount a small tmpfs");
+        const QString path = disk.path() + QStringLiteral("note.rtf");
+        writeBytes(path, "{\\rtf1 old}");
+        disk.fill();
+        QString error;
+        QVERIFY(!WriteFileAtomically(path, QByteArray(size, 'a'), &error));
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(readBytes(path), QByteArray("{\\rtf1 old}"));
+        QCOMPARE(entries(disk.path()),
+                 (QStringList{QStringLiteral(".filler"), QStringLiteral("note.rtf")}));
+        disk.removeFiller();
+        QVERIFY(WriteFileAtomically(path, QByteArray(size, 'a'), &error));
+        QCOMPARE(readBytes(path).size(), size);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAtomicFile)
+#include "tst_atomicfile.moc"
