@@ -102,7 +102,8 @@ void Form1::replaceSelectionWith(QString (*transform)(const QString &)) {
     QTextCursor cursor = TXT->textCursor();
     if (!cursor.hasSelection())
         return;
-    ReplaceSelectionText(cursor, transform(cursor.selectedText()));
+    // Only letters change: formats, paragraphs and pictures stay.
+    TransformSelectionLetters(cursor, transform);
     TXT->setTextCursor(cursor);
 }
 
@@ -120,7 +121,11 @@ void Form1::Toolbar2_ButtonMenuClick(const QString &key) {
         if (cursor.selectionEnd() - cursor.selectionStart() <= kTranslateLimit)
             replaceSelectionWith(TranslateLayout);
     } else if (key == QLatin1String("tool_mnuRev")) {
-        replaceSelectionWith(ReverseText);
+        QTextCursor cursor = TXT->textCursor();
+        if (cursor.hasSelection()) {
+            ReverseSelection(cursor);
+            TXT->setTextCursor(cursor);
+        }
     } else if (key == QLatin1String("mnuAllBig")) {
         replaceSelectionWith(UpperText);
     } else if (key == QLatin1String("mnuAllSmall")) {
@@ -207,11 +212,20 @@ bool Form1::TXT_KeyDown(QKeyEvent *event) {
         TXT->setTextCursor(cursor);
         break;
     }
-    case EditorKey::PlainNewLine:
-        TXT->mergeCurrentCharFormat(PlainLineFormat());
+    case EditorKey::PlainNewLine: {
+        if (TXT->isReadOnly())
+            return false;
+        QTextCursor cursor = TXT->textCursor();
+        BreakLinePlain(cursor, event->modifiers().testFlag(Qt::ShiftModifier));
+        TXT->setTextCursor(cursor);
         break;
     }
-    return command.swallow;
+    case EditorKey::Redo:
+        TXT->redo();
+        break;
+    }
+    // Keys held with Ctrl or Alt never type their character.
+    return command.swallow || TypesUnderCtrlOrAlt(*event);
 }
 
 void Form1::TXT_SelChange() {

@@ -1,5 +1,7 @@
 #include "editor/editing.h"
 
+#include "editor/transforms.h"
+
 #include <QColor>
 #include <QFont>
 #include <QImageReader>
@@ -9,6 +11,8 @@
 #include <QTextImageFormat>
 #include <QUrl>
 #include <QVariant>
+
+#include <algorithm>
 
 namespace {
 
@@ -24,22 +28,145 @@ bool hasSwitch(const QTextCharFormat &f, CharSwitch which) {
     return false;
 }
 
+// A stretch of one paragraph's text inside the selection, all in one format: letters, or
+// pictures (objects), which no transform touches.
+struct Run {
+    int position = 0;
+    int length = 0;
+    int formatIndex = -1;
+    QTextCharFormat format;
+    bool object = false;
+    bool paragraphStart = false; // the first run of its paragraph (or table cell)
+};
+
+// The selection as the transforms see it.
+struct Selection {
+    int start = 0;
+    int end = 0;
+    // The selected characters, with U+2029 where a paragraph or a table cell ends, so that
+    // they match the selection position by position.
+    QString text;
+    // Paragraph by paragraph in document order; neighbouring fragments in one format make
+    // one run.
+    QList<Run> runs;
+};
+
+Selection readSelection(const QTextCursor &cursor) {
+    const int start = cursor.selectionStart();
+    const int end = cursor.selectionEnd();
+    QString text(end - start, QChar::ParagraphSeparator);
+    QChar *out = text.data();
+    QList<Run> runs;
+    const QTextDocument *doc = cursor.document();
+    for (QTextBlock block = doc->findBlock(start); block.isValid() && block.position() < end;
+         block = block.next()) {
+        bool firstInBlock = true;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment frag = it.fragment();
+            const int from = qMax(frag.position(), start);
+            const int to = qMin(frag.position() + frag.length(), end);
+            if (from >= to)
+                continue;
+            const QString fragText = frag.text();
+            std::copy_n(fragText.constData() + (from - frag.position()), to - from,
+                        out + (from - start));
+            const QTextCharFormat format = frag.charFormat();
+            const bool object = format.objectType() != QTextFormat::NoObject ||
+                                fragText.contains(QChar::ObjectReplacementCharacter);
+            Run *last = runs.isEmpty() ? nullptr : &runs.last();
+            if (!firstInBlock && !object && last && !last->object &&
+                last->formatIndex == frag.charFormatIndex() &&
+                last->position + last->length == from) {
+                last->length += to - from;
+                continue;
+            }
+            runs.append({from, to - from, frag.charFormatIndex(), format, object, firstInBlock});
+            firstInBlock = false;
+        }
+    }
+    return {start, end, text, runs};
+}
+
+void selectRange(QTextCursor &cursor, int from, int to) {
+    cursor.setPosition(from);
+    cursor.setPosition(to, QTextCursor::KeepAnchor);
+}
+
 } // namespace
 
-void ReplaceSelectionText(QTextCursor &cursor, const QString &text) {
+void TransformSelectionLetters(QTextCursor &cursor, QString (*transform)(const QString &)) {
     if (!cursor.hasSelection())
         return;
-    QTextCursor first(cursor.document());
-    first.setPosition(cursor.selectionStart() + 1);
-    QTextCharFormat format = first.charFormat();
-    // A picture does not survive as text.
-    format.clearProperty(QTextFormat::ObjectType);
-    QString plain = text;
-    plain.remove(QChar::ObjectReplacementCharacter);
+    const auto [start, end, text, runs] = readSelection(cursor);
+    const QString result = transform(text);
+    if (result.size() != text.size())
+        return;
+    // Each run in turn gets its new letters in its own format; paragraph breaks, table cell
+    // borders and pictures lie between runs and are never touched.
+    cursor.beginEditBlock();
+    for (const Run &run : runs) {
+        const int offset = run.position - start;
+        const QStringView now = QStringView(result).mid(offset, run.length);
+        if (run.object || now == QStringView(text).mid(offset, run.length))
+            continue;
+        selectRange(cursor, run.position, run.position + run.length);
+        cursor.insertText(now.toString(), run.format);
+    }
+    cursor.setPosition(end);
+    cursor.endEditBlock();
+}
+
+void ReverseSelection(QTextCursor &cursor) {
+    if (!cursor.hasSelection())
+        return;
+    const auto [start, end, text, runs] = readSelection(cursor);
+    cursor.beginEditBlock();
+    // A stretch is the text runs between pictures and paragraph ends; its characters come
+    // back in reverse order, each run's format over its reversed characters, the runs in
+    // reverse order too. The stretch keeps its length, so later runs keep their positions.
+    for (qsizetype first = 0; first < runs.size();) {
+        if (runs[first].object) {
+            ++first;
+            continue;
+        }
+        qsizetype last = first + 1;
+        while (last < runs.size() && !runs[last].object && !runs[last].paragraphStart)
+            ++last;
+        const int from = runs[first].position;
+        const int to = runs[last - 1].position + runs[last - 1].length;
+        if (to - from > 1) {
+            const QString reversed = ReverseText(text.mid(from - start, to - from));
+            selectRange(cursor, from, to);
+            cursor.removeSelectedText();
+            qsizetype offset = 0;
+            for (qsizetype k = last - 1; k >= first; --k) {
+                cursor.insertText(reversed.mid(offset, runs[k].length), runs[k].format);
+                offset += runs[k].length;
+            }
+        }
+        first = last;
+    }
+    cursor.setPosition(end);
+    cursor.endEditBlock();
+}
+
+void BreakLinePlain(QTextCursor &cursor, bool withinParagraph) {
     cursor.beginEditBlock();
     cursor.removeSelectedText();
-    cursor.insertText(plain, format);
+    QTextCharFormat plain = cursor.charFormat();
+    // After a picture the caret's format is the picture's; the new line holds text.
+    if (plain.isImageFormat())
+        plain = QTextCharFormat();
+    plain.clearProperty(QTextFormat::ObjectType);
+    plain.merge(PlainLineFormat());
+    if (withinParagraph)
+        cursor.insertText(QString(QChar::LineSeparator), plain);
+    else
+        cursor.insertBlock(cursor.blockFormat(), plain);
     cursor.endEditBlock();
+    // Where the line was broken in its middle, the text moved after the caret would lend its
+    // format to what is typed or pasted next; the caret's own format is the plain one.
+    cursor.setCharFormat(plain);
 }
 
 bool SelectionHasThroughout(const QTextCursor &cursor, CharSwitch which) {

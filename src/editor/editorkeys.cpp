@@ -1,5 +1,8 @@
 #include "editor/editorkeys.h"
 
+#include <QKeyEvent>
+#include <QKeySequence>
+
 EditorKeyCommand ClassifyEditorKey(int key, Qt::KeyboardModifiers modifiers, bool selectionEmpty) {
     const Qt::KeyboardModifiers shiftState =
         modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
@@ -17,9 +20,45 @@ EditorKeyCommand ClassifyEditorKey(int key, Qt::KeyboardModifiers modifiers, boo
     // The S key, also under the Russian layout (where it gives Ы, U+042B).
     if ((key == Qt::Key_S || key == 0x042B) && shiftState == Qt::ControlModifier)
         return {EditorKey::Save, 0, false};
+    // The Y key, also under the Russian layout (where it gives Н, U+041D).
+    if ((key == Qt::Key_Y || key == 0x041D) && shiftState == Qt::ControlModifier)
+        return {EditorKey::Redo, 0, true};
     if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
         return {EditorKey::Tab, 0, true};
     if (key == Qt::Key_Return || key == Qt::Key_Enter)
-        return {EditorKey::PlainNewLine, 0, false};
+        return {EditorKey::PlainNewLine, 0, true};
     return {};
+}
+
+bool TypesUnderCtrlOrAlt(const QKeyEvent &event) {
+    if (!(event.modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        return false;
+    const QString text = event.text();
+    if (text.isEmpty())
+        return false;
+    static constexpr QKeySequence::StandardKey kEditing[] = {
+        QKeySequence::Undo,
+        QKeySequence::Redo,
+        QKeySequence::Cut,
+        QKeySequence::Copy,
+        QKeySequence::Paste,
+        QKeySequence::SelectAll,
+        QKeySequence::Delete,
+        QKeySequence::Backspace,
+        QKeySequence::DeleteStartOfWord,
+        QKeySequence::DeleteEndOfWord,
+        QKeySequence::DeleteEndOfLine,
+        QKeySequence::DeleteCompleteLine,
+        QKeySequence::InsertParagraphSeparator,
+        QKeySequence::InsertLineSeparator,
+    };
+    for (QKeySequence::StandardKey shortcut : kEditing) {
+        if (event.matches(shortcut))
+            return false;
+    }
+    // What the editor would insert: a printable or format character, or a character outside
+    // the basic plane.
+    const QChar c = text.at(0);
+    return c.isPrint() || c.isHighSurrogate() || c.category() == QChar::Other_Format ||
+           c.category() == QChar::Other_PrivateUse;
 }

@@ -2,6 +2,8 @@
 
 #include <Qt>
 
+class QKeyEvent;
+
 // The editor's own keys, looked at before the editor gets a key press.
 enum class EditorKey {
     None,              // not one of them: the editor handles the key
@@ -10,7 +12,8 @@ enum class EditorKey {
     FontTemplate,      // Ctrl+1 .. Ctrl+5 over a selection: apply font template 0-4
     Save,              // Ctrl+S: save the document
     Tab,               // Tab, any modifiers: one tab character replaces the selection
-    PlainNewLine,      // Enter, any modifiers: the new line starts in plain formatting
+    PlainNewLine,      // Enter, any modifiers: a line break after which the line starts plain
+    Redo,              // Ctrl+Y: redo, as Ctrl+Shift+Z does
 };
 
 struct EditorKeyCommand {
@@ -21,3 +24,8 @@ struct EditorKeyCommand {
 
 // Only Shift, Ctrl and Alt count as modifiers; keypad keys are not the main-row digits.
 EditorKeyCommand ClassifyEditorKey(int key, Qt::KeyboardModifiers modifiers, bool selectionEmpty);
+
+// Whether the key would type its character into the note although Ctrl or Alt is held (Alt+5,
+// Alt+Shift+1, Ctrl+Alt+1): such a key types nothing. The editor's own shortcuts, such as the
+// clipboard keys, undo, redo and select all, are not typing and keep working.
+bool TypesUnderCtrlOrAlt(const QKeyEvent &event);

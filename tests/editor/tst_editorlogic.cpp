@@ -2,6 +2,7 @@
 #include "editor/editorstatus.h"
 #include "editor/placement.h"
 
+#include <QKeyEvent>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(EditorKey)
@@ -13,6 +14,8 @@ private slots:
     void placement();
     void keys_data();
     void keys();
+    void typingUnderCtrlOrAlt_data();
+    void typingUnderCtrlOrAlt();
     void panels_data();
     void panels();
     void timeSeparator();
@@ -105,12 +108,19 @@ void TestEditorLogic::keys_data() {
     QTest::newRow("Ctrl+Tab") << int(Qt::Key_Tab) << ctrl << true << EditorKey::Tab << 0 << true;
     QTest::newRow("Shift+Tab") << int(Qt::Key_Backtab) << shift << true << EditorKey::Tab << 0
                                << true;
+    // Enter makes the line break itself, so that the new line starts plain.
     QTest::newRow("Enter") << int(Qt::Key_Return) << none << true << EditorKey::PlainNewLine << 0
-                           << false;
+                           << true;
     QTest::newRow("Shift+Enter") << int(Qt::Key_Return) << shift << true << EditorKey::PlainNewLine
-                                 << 0 << false;
+                                 << 0 << true;
     QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << keypad << true << EditorKey::PlainNewLine
+                                  << 0 << true;
+    QTest::newRow("Ctrl+Y") << int(Qt::Key_Y) << ctrl << true << EditorKey::Redo << 0 << true;
+    QTest::newRow("Ctrl+Y, Russian layout")
+        << 0x041D << ctrl << true << EditorKey::Redo << 0 << true;
+    QTest::newRow("Ctrl+Shift+Y") << int(Qt::Key_Y) << (ctrl | shift) << true << EditorKey::None
                                   << 0 << false;
+    QTest::newRow("Alt+Y") << int(Qt::Key_Y) << alt << true << EditorKey::None << 0 << false;
     QTest::newRow("letter") << int(Qt::Key_A) << none << true << EditorKey::None << 0 << false;
 }
 
@@ -126,6 +136,44 @@ void TestEditorLogic::keys() {
     QCOMPARE(c.command, command);
     QCOMPARE(c.number, number);
     QCOMPARE(c.swallow, swallow);
+}
+
+void TestEditorLogic::typingUnderCtrlOrAlt_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("types"); // the key would type its text although Ctrl or Alt is held
+    const int none = Qt::NoModifier, shift = Qt::ShiftModifier, ctrl = Qt::ControlModifier,
+              alt = Qt::AltModifier, keypad = Qt::KeypadModifier;
+    QTest::newRow("Alt+5") << int(Qt::Key_5) << alt << "5" << true;
+    QTest::newRow("Alt+Shift+1") << int(Qt::Key_Exclam) << (alt | shift) << "!" << true;
+    QTest::newRow("Ctrl+Alt+1") << int(Qt::Key_1) << (ctrl | alt) << "1" << true;
+    QTest::newRow("Alt+keypad 1") << int(Qt::Key_1) << (alt | keypad) << "1" << true;
+    QTest::newRow("Ctrl+6") << int(Qt::Key_6) << ctrl << "6" << true;
+    QTest::newRow("Alt+Cyrillic letter") << 0x0424 << alt << QStringLiteral("ф") << true;
+    QTest::newRow("Alt+Space") << int(Qt::Key_Space) << alt << " " << true;
+    // Typing without Ctrl and Alt, and keys without text.
+    QTest::newRow("plain 5") << int(Qt::Key_5) << none << "5" << false;
+    QTest::newRow("Shift+1") << int(Qt::Key_Exclam) << shift << "!" << false;
+    QTest::newRow("Ctrl+Left") << int(Qt::Key_Left) << ctrl << "" << false;
+    QTest::newRow("Alt+F4") << int(Qt::Key_F4) << alt << "" << false;
+    // The editor's own shortcuts, whatever text the keyboard gives them.
+    QTest::newRow("Ctrl+C") << int(Qt::Key_C) << ctrl << "c" << false;
+    QTest::newRow("Ctrl+V, control character") << int(Qt::Key_V) << ctrl << "\x16" << false;
+    QTest::newRow("Ctrl+X") << int(Qt::Key_X) << ctrl << "x" << false;
+    QTest::newRow("Ctrl+Z") << int(Qt::Key_Z) << ctrl << "z" << false;
+    QTest::newRow("Ctrl+Shift+Z") << int(Qt::Key_Z) << (ctrl | shift) << "Z" << false;
+    QTest::newRow("Ctrl+A") << int(Qt::Key_A) << ctrl << "a" << false;
+    QTest::newRow("Ctrl+Backspace") << int(Qt::Key_Backspace) << ctrl << "\b" << false;
+}
+
+void TestEditorLogic::typingUnderCtrlOrAlt() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, text);
+    QFETCH(bool, types);
+    const QKeyEvent event(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), text);
+    QCOMPARE(TypesUnderCtrlOrAlt(event), types);
 }
 
 void TestEditorLogic::panels_data() {
@@ -164,5 +212,6 @@ void TestEditorLogic::timeSeparator() {
     QVERIFY2(us.endsWith(QStringLiteral("PM) ") + arrows), qPrintable(us));
 }
 
-QTEST_APPLESS_MAIN(TestEditorLogic)
+// A GUI application: key events are compared with the platform's standard shortcuts.
+QTEST_MAIN(TestEditorLogic)
 #include "tst_editorlogic.moc"

@@ -34,10 +34,16 @@ private slots:
     void enterStartsPlain();
     void panels();
     void timerOnlyInNormalState();
+    void enterMidLineStartsPlain_data();
+    void enterMidLineStartsPlain();
+    void redoKeys_data();
+    void redoKeys();
     void transformsReplaceSelection_data();
     void transformsReplaceSelection();
     void translateLimit();
     void formattingButtons();
+    void transformsKeepTheNote_data();
+    void transformsKeepTheNote();
     void colourButton();
     void timeSeparator();
     void pictureFromFile();
@@ -214,16 +220,32 @@ void TestForm1Editor::keys_data() {
                                          << "abcd";
     QTest::newRow("Alt+4 types nothing") << int(Qt::Key_4) << alt << "4"
                                          << "abcd";
-    QTest::newRow("Alt+5 reaches the editor") << int(Qt::Key_5) << alt << "5"
-                                              << "a5d";
+    QTest::newRow("Alt+5 types nothing") << int(Qt::Key_5) << alt << "5"
+                                         << "abcd";
+    QTest::newRow("Alt+Shift+1 types nothing") << int(Qt::Key_Exclam) << (alt | shift) << "!"
+                                               << "abcd";
+    QTest::newRow("Ctrl+Alt+1 types nothing") << int(Qt::Key_1) << (ctrl | alt) << "1"
+                                              << "abcd";
+    QTest::newRow("Ctrl+Alt+Cyrillic letter types nothing")
+        << 0x0424 << (ctrl | alt) << QStringLiteral("ф") << "abcd";
+    QTest::newRow("Shift+1 types") << int(Qt::Key_Exclam) << shift << "!"
+                                   << "a!d";
+    QTest::newRow("Ctrl+X still cuts") << int(Qt::Key_X) << ctrl << "x"
+                                       << "ad";
+    QTest::newRow("Ctrl+Backspace still deletes") << int(Qt::Key_Backspace) << ctrl << "\b"
+                                                  << "ad";
+    QTest::newRow("Enter replaces the selection") << int(Qt::Key_Return) << none << "\r"
+                                                  << "a\nd";
+    QTest::newRow("Ctrl+Enter breaks the line too") << int(Qt::Key_Return) << ctrl << "\r"
+                                                    << "a\nd";
     QTest::newRow("Ctrl+1 does nothing") << int(Qt::Key_1) << ctrl << "1"
                                          << "abcd";
     QTest::newRow("Ctrl+6 does nothing") << int(Qt::Key_6) << ctrl << "6"
                                          << "abcd";
     QTest::newRow("keypad 1 types") << int(Qt::Key_1) << keypad << "1"
                                     << "a1d";
-    QTest::newRow("Alt+keypad 1 reaches the editor") << int(Qt::Key_1) << (alt | keypad) << "1"
-                                                     << "a1d";
+    QTest::newRow("Alt+keypad 1 types nothing") << int(Qt::Key_1) << (alt | keypad) << "1"
+                                                << "abcd";
     QTest::newRow("Ctrl+S") << int(Qt::Key_S) << ctrl << "s"
                             << "abcd";
     QTest::newRow("F5 reloads nothing without a document") << int(Qt::Key_F5) << none << ""
@@ -287,6 +309,98 @@ void TestForm1Editor::enterStartsPlain() {
 void TestForm1Editor::panels() {
     QTextEdit *txt = form->TXT;
     txt->setLineWrapMode(QTextEdit::FixedColumnWidth);
+void TestForm1Editor::enterMidLineStartsPlain_data() {
+    QTest::addColumn<int>("anchor");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<bool>("shift");
+    QTest::addColumn<bool>("paste");
+    QTest::addColumn<QString>("expected"); // paragraphs joined with "|"
+    // "abcdef" typed in a large bold red italic font; Enter, then "xy" typed or pasted.
+    QTest::newRow("mid-line, typed") << 3 << 3 << false << false << "abc|xydef";
+    QTest::newRow("mid-line, pasted") << 3 << 3 << false << true << "abc|xydef";
+    QTest::newRow("line start, pasted") << 0 << 0 << false << true << "|xyabcdef";
+    QTest::newRow("line end, pasted") << 6 << 6 << false << true << "abcdef|xy";
+    QTest::newRow("over a selection, typed") << 2 << 4 << false << false << "ab|xyef";
+    QTest::newRow("Shift+Enter mid-line, typed")
+        << 3 << 3 << true << false << QStringLiteral("abc\u2028xydef");
+    QTest::newRow("Shift+Enter mid-line, pasted")
+        << 3 << 3 << true << true << QStringLiteral("abc\u2028xydef");
+}
+
+void TestForm1Editor::enterMidLineStartsPlain() {
+    QFETCH(int, anchor);
+    QFETCH(int, caret);
+    QFETCH(bool, shift);
+    QFETCH(bool, paste);
+    QFETCH(QString, expected);
+    QTextEdit *txt = form->TXT;
+    QTextCharFormat fancy;
+    fancy.setFontWeight(QFont::Bold);
+    fancy.setFontItalic(true);
+    fancy.setFontPointSize(20);
+    fancy.setForeground(Qt::red);
+    txt->setCurrentCharFormat(fancy);
+    QTest::keyClicks(txt, QStringLiteral("abcdef"));
+    QTextCursor c = txt->textCursor();
+    c.setPosition(anchor);
+    c.setPosition(caret, QTextCursor::KeepAnchor);
+    txt->setTextCursor(c);
+    QTest::keyClick(txt, Qt::Key_Return, shift ? Qt::ShiftModifier : Qt::NoModifier);
+    if (paste) {
+        QGuiApplication::clipboard()->setText(QStringLiteral("xy"));
+        QTest::keyClick(txt, Qt::Key_V, Qt::ControlModifier);
+    } else {
+        QTest::keyClicks(txt, QStringLiteral("xy"));
+    }
+    QStringList paragraphs;
+    for (QTextBlock b = txt->document()->begin(); b.isValid(); b = b.next())
+        paragraphs << b.text();
+    QCOMPARE(paragraphs.join(u'|'), expected);
+    const auto formatOf = [&](const QString &text) {
+        const QTextCursor found = txt->document()->find(text);
+        QTextCursor at(txt->document());
+        at.setPosition(found.selectionEnd());
+        return at.charFormat();
+    };
+    // What comes after the break is plain, as at the end of a line.
+    for (const QString &typed : {QStringLiteral("x"), QStringLiteral("y")}) {
+        const QTextCharFormat f = formatOf(typed);
+        QCOMPARE(f.fontFamilies().toStringList().value(0), QStringLiteral("Ms Sans Serif"));
+        QCOMPARE(f.fontPointSize(), 8.0);
+        QCOMPARE(f.fontWeight(), int(QFont::Normal));
+        QVERIFY(!f.fontItalic());
+        QCOMPARE(f.foreground().color(), QColor(Qt::black));
+    }
+    // The user's text on both sides of the break keeps its format.
+    for (const QString &kept : {QStringLiteral("a"), QStringLiteral("f")}) {
+        QCOMPARE(formatOf(kept).fontPointSize(), 20.0);
+        QVERIFY(formatOf(kept).fontItalic());
+    }
+}
+
+void TestForm1Editor::redoKeys_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("keyText");
+    const int ctrl = Qt::ControlModifier, shift = Qt::ShiftModifier;
+    QTest::newRow("Ctrl+Y") << int(Qt::Key_Y) << ctrl << "y";
+    QTest::newRow("Ctrl+Y, Russian layout") << 0x041D << ctrl << QStringLiteral("н");
+    QTest::newRow("Ctrl+Shift+Z") << int(Qt::Key_Z) << (ctrl | shift) << "Z";
+}
+
+void TestForm1Editor::redoKeys() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, keyText);
+    QTextEdit *txt = form->TXT;
+    QTest::keyClicks(txt, QStringLiteral("abc"));
+    QTest::keyClick(txt, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(txt->toPlainText(), QString());
+    QKeyEvent press(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), keyText);
+    QApplication::sendEvent(txt, &press);
+    QCOMPARE(txt->toPlainText(), QStringLiteral("abc"));
+}
+
     txt->setLineWrapColumnOrWidth(10);
     txt->setPlainText(QStringLiteral("first\nsecond line that wraps over lines\nthird"));
     QCoreApplication::processEvents();
@@ -372,6 +486,68 @@ void TestForm1Editor::transformsReplaceSelection() {
 void TestForm1Editor::translateLimit() {
     QTextEdit *txt = form->TXT;
     // 32,000 characters are translated; one more and nothing happens.
+void TestForm1Editor::transformsKeepTheNote_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("expected"); // paragraphs joined with "|"
+    const QString pic(QChar::ObjectReplacementCharacter);
+    QTest::newRow("translate") << "tool_mnuTranslate"
+                               << "Фи" + pic + "Св|Уа";
+    QTest::newRow("reverse") << "tool_mnuRev"
+                             << "bA" + pic + "dC|fE";
+    QTest::newRow("upper") << "mnuAllBig"
+                           << "AB" + pic + "CD|EF";
+    QTest::newRow("lower") << "mnuAllSmall"
+                           << "ab" + pic + "cd|ef";
+    QTest::newRow("capitalise") << "wordBigw"
+                                << "Ab" + pic + "cd|Ef";
+}
+
+void TestForm1Editor::transformsKeepTheNote() {
+    QFETCH(QString, key);
+    QFETCH(QString, expected);
+    // Bold "Ab", a picture, italic "Cd"; a right-aligned paragraph with underlined "Ef".
+    QTextEdit *txt = form->TXT;
+    QTextCursor c(txt->document());
+    QTextCharFormat bold, italic, underline;
+    bold.setFontWeight(QFont::Bold);
+    italic.setFontItalic(true);
+    underline.setFontUnderline(true);
+    c.insertText(QStringLiteral("Ab"), bold);
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    c.insertImage(image);
+    c.insertText(QStringLiteral("Cd"), italic);
+    QTextBlockFormat right;
+    right.setAlignment(Qt::AlignRight);
+    c.insertBlock(right);
+    c.insertText(QStringLiteral("Ef"), underline);
+    const QString before = txt->toHtml();
+    txt->selectAll();
+    form->editorToolbar()->menuItem(key)->trigger();
+    QStringList paragraphs;
+    for (QTextBlock b = txt->document()->begin(); b.isValid(); b = b.next())
+        paragraphs << b.text();
+    QCOMPARE(paragraphs.join(u'|'), expected);
+    const auto formatAt = [&](int position) {
+        QTextCursor at(txt->document());
+        at.setPosition(position + 1);
+        return at.charFormat();
+    };
+    QCOMPARE(formatAt(0).fontWeight(), int(QFont::Bold));
+    QCOMPARE(formatAt(1).fontWeight(), int(QFont::Bold));
+    QVERIFY(formatAt(2).isImageFormat());
+    QVERIFY(formatAt(3).fontItalic() && formatAt(4).fontItalic());
+    QCOMPARE(formatAt(3).fontWeight(), int(QFont::Normal));
+    QVERIFY(formatAt(6).fontUnderline() && formatAt(7).fontUnderline());
+    QCOMPARE(txt->document()->lastBlock().blockFormat().alignment(), Qt::AlignRight);
+    const QByteArray rtf = WriteRtf(txt->document());
+    QVERIFY(rtf.contains("\\pict"));
+    QVERIFY(rtf.contains("\\qr"));
+    // One undo step gives back the note as it was.
+    txt->undo();
+    QCOMPARE(txt->toHtml(), before);
+}
+
     txt->setPlainText(QString(32000, u'q'));
     txt->selectAll();
     form->editorToolbar()->action(11)->trigger(); // the button's main part

@@ -1,7 +1,15 @@
+#include "editor/editing.h"
 #include "editor/transforms.h"
+#include "rtf/rtfwriter.h"
 
 #include <QSet>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextTable>
 #include <QtTest>
+
+#include <memory>
 
 class TestTransforms : public QObject {
     Q_OBJECT
@@ -12,7 +20,79 @@ private slots:
     void translateTwiceGivesBack();
     void transforms_data();
     void transforms();
+    void selectionKeepsFormats_data();
+    void selectionKeepsFormats();
+    void selectionInTable();
 };
+
+namespace {
+
+// A small note described in a line of markup: "{n}" switches to character style n, "{p}" is
+// a picture, "|" starts the next paragraph. The first paragraph is centred, the second
+// right-aligned.
+std::unique_ptr<QTextDocument> noteFrom(const QString &markup) {
+    QTextCharFormat styles[5];
+    styles[1].setFontWeight(QFont::Bold);
+    styles[2].setFontItalic(true);
+    styles[2].setForeground(QColor(Qt::red));
+    styles[3].setForeground(QColor(Qt::blue));
+    styles[3].setFontPointSize(14);
+    styles[4].setFontUnderline(true);
+    styles[4].setFontWeight(QFont::Bold);
+    const Qt::Alignment alignments[] = {Qt::AlignHCenter, Qt::AlignRight};
+    auto doc = std::make_unique<QTextDocument>();
+    QTextCursor c(doc.get());
+    QTextBlockFormat block;
+    block.setAlignment(alignments[0]);
+    c.setBlockFormat(block);
+    QImage picture(6, 5, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    int style = 0;
+    int paragraph = 0;
+    for (qsizetype i = 0; i < markup.size(); ++i) {
+        const QChar ch = markup.at(i);
+        if (ch == u'|') {
+            block.setAlignment(alignments[++paragraph]);
+            c.insertBlock(block, styles[0]);
+        } else if (ch == u'{' && markup.at(i + 1) == u'p') {
+            InsertPicture(c, picture);
+            i += 2;
+        } else if (ch == u'{') {
+            style = markup.at(i + 1).digitValue();
+            i += 2;
+        } else {
+            c.insertText(QString(ch), styles[style]);
+        }
+    }
+    doc->clearUndoRedoStacks();
+    return doc;
+}
+
+// The format of every character, paragraph by paragraph.
+QList<QTextFormat> formatsOf(const QTextDocument &doc) {
+    QList<QTextFormat> out;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        out << b.blockFormat() << b.charFormat();
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            for (int k = 0; k < it.fragment().length(); ++k)
+                out << it.fragment().charFormat();
+        }
+    }
+    return out;
+}
+
+void compareNotes(const QTextDocument &actual, const QTextDocument &expected) {
+    QCOMPARE(actual.toRawText(), expected.toRawText());
+    const QList<QTextFormat> a = formatsOf(actual);
+    const QList<QTextFormat> e = formatsOf(expected);
+    QCOMPARE(a.size(), e.size());
+    for (qsizetype i = 0; i < a.size(); ++i)
+        QVERIFY2(a[i] == e[i], qPrintable(QStringLiteral("format %1 differs").arg(i)));
+    // What reaches the file: the picture, the alignments and every run's format.
+    QCOMPARE(WriteRtf(&actual), WriteRtf(&expected));
+}
+
+} // namespace
 
 void TestTransforms::tables() {
     const QString &first = LayoutTableFirst();
@@ -138,5 +218,83 @@ void TestTransforms::transforms() {
     QCOMPARE(result, expected);
 }
 
-QTEST_APPLESS_MAIN(TestTransforms)
+void TestTransforms::selectionKeepsFormats_data() {
+    QTest::addColumn<QString>("which");
+    QTest::addColumn<QString>("expected");
+    // The selection runs from "he" to the end of "ghbdtn": a word over two formats, a
+    // picture, a word in two more and a second paragraph with its own alignment.
+    QTest::newRow("translate") << "translate"
+                               << "{0}x {1}руД{2}дщ{p}{3} цЩк{0}дв|{2}при{4}вет{0} y";
+    QTest::newRow("upper") << "upper"
+                           << "{0}x {1}HEL{2}LO{p}{3} WOR{0}LD|{2}GHB{4}DTN{0} y";
+    QTest::newRow("lower") << "lower"
+                           << "{0}x {1}hel{2}lo{p}{3} wor{0}ld|{2}ghb{4}dtn{0} y";
+    // Words run on over a change of format; a picture does not start a word.
+    QTest::newRow("capitalise") << "capitalise"
+                                << "{0}x {1}Hel{2}lo{p}{3} Wor{0}ld|{2}Ghb{4}dtn{0} y";
+    // Reversed between the picture and the paragraph ends, each character with its format.
+    QTest::newRow("reverse") << "reverse"
+                             << "{0}x {2}ol{1}Leh{p}{0}dl{3}rOw |{4}ntd{2}bhg{0} y";
+}
+
+void TestTransforms::selectionKeepsFormats() {
+    QFETCH(QString, which);
+    QFETCH(QString, expected);
+    const QString original = QStringLiteral("{0}x {1}heL{2}lo{p}{3} wOr{0}ld|{2}ghb{4}dtn{0} y");
+    const std::unique_ptr<QTextDocument> doc = noteFrom(original);
+    QTextCursor c(doc.get());
+    c.setPosition(2);
+    const int end = doc->lastBlock().position() + 6;
+    c.setPosition(end, QTextCursor::KeepAnchor);
+    QCOMPARE(c.selectedText(), QStringLiteral("heLlo\uFFFC wOrld\u2029ghbdtn"));
+    if (which == QLatin1String("reverse"))
+        ReverseSelection(c);
+    else if (which == QLatin1String("translate"))
+        TransformSelectionLetters(c, TranslateLayout);
+    else if (which == QLatin1String("upper"))
+        TransformSelectionLetters(c, UpperText);
+    else if (which == QLatin1String("lower"))
+        TransformSelectionLetters(c, LowerText);
+    else
+        TransformSelectionLetters(c, CapitalizeWords);
+    compareNotes(*doc, *noteFrom(expected));
+    QVERIFY(!c.hasSelection());
+    QCOMPARE(c.position(), end);
+    // One undo step brings back the note as it was.
+    doc->undo();
+    compareNotes(*doc, *noteFrom(original));
+    QVERIFY(!doc->isUndoAvailable());
+}
+
+void TestTransforms::selectionInTable() {
+    // Table cells keep their places; reversal stays within each cell.
+    QTextDocument doc;
+    QTextCursor c(&doc);
+    c.insertText(QStringLiteral("before"));
+    QTextTable *table = c.insertTable(1, 2);
+    table->cellAt(0, 0).firstCursorPosition().insertText(QStringLiteral("ab"));
+    table->cellAt(0, 1).firstCursorPosition().insertText(QStringLiteral("cde"));
+    c.movePosition(QTextCursor::End);
+    c.insertText(QStringLiteral("after"));
+    const auto cells = [&] {
+        return table->cellAt(0, 0).firstCursorPosition().block().text() + u'/' +
+               table->cellAt(0, 1).firstCursorPosition().block().text();
+    };
+    c.setPosition(3);
+    c.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    TransformSelectionLetters(c, UpperText);
+    QCOMPARE(doc.rootFrame()->childFrames().size(), 1);
+    QCOMPARE(cells(), QStringLiteral("AB/CDE"));
+    QCOMPARE(doc.firstBlock().text(), QStringLiteral("befORE"));
+    QCOMPARE(doc.lastBlock().text(), QStringLiteral("AFTER"));
+    c.setPosition(0);
+    c.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    ReverseSelection(c);
+    QCOMPARE(doc.rootFrame()->childFrames().size(), 1);
+    QCOMPARE(cells(), QStringLiteral("BA/EDC"));
+    QCOMPARE(doc.firstBlock().text(), QStringLiteral("EROfeb"));
+    QCOMPARE(doc.lastBlock().text(), QStringLiteral("RETFA"));
+}
+
+QTEST_MAIN(TestTransforms)
 #include "tst_transforms.moc"
