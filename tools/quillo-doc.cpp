@@ -2,14 +2,14 @@
 //   quillo-doc text FILE       the document's plain text as the editor holds it, UTF-8
 //   quillo-doc resave IN OUT   IN read as the editor reads it, written as OUT's kind names
 
+#include "platform/atomicfile.h"
 #include "rtf/rtfreader.h"
-#include "rtf/rtfwriter.h"
+#include "store/documentio.h"
 #include "store/paths.h"
 #include "store/textcodec.h"
 
 #include <QFile>
 #include <QGuiApplication>
-#include <QSaveFile>
 #include <QTextDocument>
 
 #include <cstdio>
@@ -29,6 +29,7 @@ int Usage() {
 struct Loaded {
     bool rich = false;
     PlainText plain;
+    QByteArray lineEnding = "\n";
 };
 
 bool Load(const QString &path, QTextDocument *doc, Loaded *loaded) {
@@ -53,7 +54,8 @@ bool Load(const QString &path, QTextDocument *doc, Loaded *loaded) {
         return true;
     }
     loaded->plain = DecodePlainText(bytes);
-    doc->setPlainText(loaded->plain.text);
+    loaded->lineEnding = DominantLineEnding(loaded->plain.text);
+    doc->setPlainText(WithLineFeeds(loaded->plain.text));
     return true;
 }
 
@@ -73,17 +75,16 @@ int Resave(const QString &in, const QString &out) {
     Loaded loaded;
     if (!Load(in, &doc, &loaded))
         return 1;
-    QByteArray bytes;
-    if (DocumentKindOf(out) == DocumentKind::RichText) {
-        bytes = WriteRtf(&doc);
-    } else {
-        const QByteArray encoding =
-            loaded.rich ? QByteArrayLiteral("UTF-8") : loaded.plain.encoding;
-        bytes = EncodePlainText(doc.toPlainText(), encoding, !loaded.rich && loaded.plain.bom);
+    // Plain text goes out in the form it came in; rich text read as RTF gives UTF-8.
+    DocumentFileState form;
+    if (!loaded.rich) {
+        form.encoding = loaded.plain.encoding;
+        form.bom = loaded.plain.bom;
+        form.lineEnding = loaded.lineEnding;
     }
-    QSaveFile file(out);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        Fail(QStringLiteral("не удалось записать %1: %2").arg(out, file.errorString()));
+    QString error;
+    if (!WriteFileAtomically(out, DocumentFileBytes(&doc, DocumentKindOf(out), form), &error)) {
+        Fail(QStringLiteral("не удалось записать %1: %2").arg(out, error));
         return 1;
     }
     return 0;

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "store/documentio.h"
+#include "store/documentsave.h"
 
 #include <functional>
 #include <memory>
@@ -12,7 +13,7 @@
 class EditorToolbar;
 class InstanceLock;
 class LinkClicks;
-class LinkDetector;
+class LinkHighlighter;
 class QKeyEvent;
 class QTimer;
 class QUrl;
@@ -94,7 +95,10 @@ public:
     // Documents: opening, saving, expanding down to them (form1_documents.cpp).
     void OpenSelectedItem();
     bool LoadFileNow(const QString &NowDoc, bool WriteToList);
-    void SaveCurrentDocument();
+    // True when the editor's content may now be replaced: it was saved, it needed no save,
+    // or it went into a copy. False after a failed save (the message was shown): the step
+    // that would discard the editor's content must not run.
+    bool SaveCurrentDocument();
     void ExpandThisTree(const QString &TreePath);
     void RefreshTree();
 
@@ -162,7 +166,7 @@ public:
     void EnableLinkDetection();
     // Replaces the desktop's handler that opens links (tests).
     void setLinkOpener(std::function<void(const QUrl &)> opener);
-    LinkDetector *linkDetector() const { return m_linkDetector; }
+    LinkHighlighter *linkHighlighter() const { return m_linkHighlighter; }
     // Places a window that drops down from toolbar button 10, 17 or 18 below the button, or
     // leftwards / upwards at the screen's edges, and shows it.
     void PlaceDropDownWindow(QWidget *window, int buttonIndex);
@@ -190,13 +194,21 @@ private:
     void setupEditorCommands();
     void replaceSelectionWith(QString (*transform)(const QString &));
     EditorToolbar *m_editorToolbar = nullptr;
-    LinkDetector *m_linkDetector = nullptr;
+    LinkHighlighter *m_linkHighlighter = nullptr;
     LinkClicks *m_linkClicks = nullptr;
 
     // Documents (form1_documents.cpp).
     void setupDocuments();
     void reportDocumentProblem(QMessageBox::Icon icon, const QString &text);
+    bool saveCurrentDocument(SaveMode mode, bool reportFailure);
+    void followConflictCopy(const QString &copy);
+    void showDocumentLabels(const QString &path);
+    void reselectCurrentDocument();
+    // Closing: saves the document, or asks whether to close without saving when that failed.
+    bool confirmCloseWithDocument();
     DocumentFileState m_document;
+    QString m_lastSaveFailure;
+    bool m_documentSettled = false; // the close already saved the document or gave it up
 
     Menus m;
     QSplitter *m_splitter = nullptr;

@@ -3,7 +3,9 @@
 #include "app/messages.h"
 #include "app/shutdownsignals.h"
 #include "platform/fileoperation.h"
+#include "platform/nativepath.h"
 #include "store/documentio.h"
+#include "store/documentsave.h"
 #include "store/paths.h"
 #include "store/ui/drophighlight.h"
 #include "store/ui/treebuilder.h"
@@ -55,6 +57,17 @@ void Form1::reportDocumentProblem(QMessageBox::Icon icon, const QString &text) {
     ShowMessage(this, icon, text);
 }
 
+void Form1::showDocumentLabels(const QString &path) {
+    Label3->setText(ShownPath(DisplayPath(path)));
+    SepTop->setText(LastPathPart(Label3->text()));
+    statusPanels[0]->setText(QStringLiteral("Size: ") + FormatByteSize(ReadFileStamp(path).size));
+}
+
+void Form1::reselectCurrentDocument() {
+    if (QTreeWidgetItem *current = FindNodeByKey(TreeView1, CurrentDocumentPath))
+        TreeView1->setCurrentItem(current);
+}
+
 void Form1::OpenSelectedItem() {
     QTreeWidgetItem *node = TreeView1->currentItem();
     if (!node || IsPlaceholderNode(node))
@@ -63,7 +76,22 @@ void Form1::OpenSelectedItem() {
     if (path == CurrentDocumentPath)
         return;
     if (!IsFolderNode(node)) {
-        SaveCurrentDocument();
+        // The file went away behind the tree's back: the open document stays open, and the
+        // stale node goes.
+        if (!ReadFileStamp(path).exists) {
+            reportDocumentProblem(QMessageBox::Warning,
+                                  QStringLiteral("Документ \"%1\" не найден: его удалила или "
+                                                 "переименовала другая программа.")
+                                      .arg(ShownPath(DisplayPath(path))));
+            delete node;
+            reselectCurrentDocument();
+            return;
+        }
+        // A failed save keeps the edited document open: its text is in the editor only.
+        if (!SaveCurrentDocument()) {
+            reselectCurrentDocument();
+            return;
+        }
         CurrentDocumentPath = path;
         SetDropHighlight(TreeView1, node);
         LoadFileNow(CurrentDocumentPath, true);
@@ -76,7 +104,7 @@ bool Form1::LoadFileNow(const QString &NowDoc, bool WriteToList) {
     Q_UNUSED(WriteToList); // no step reads it
     // No document, or its file is gone: nothing to load, and what the editor holds (perhaps
     // the only copy of the text) stays.
-    if (NowDoc.isEmpty() || !QFileInfo::exists(NowDoc))
+    if (NowDoc.isEmpty() || !ReadFileStamp(NowDoc).exists)
         return false;
     // A file that cannot be read leaves the editor empty, the labels as they were, and the
     // document marked as not loaded, so the empty editor is never written over it.
@@ -89,48 +117,99 @@ bool Form1::LoadFileNow(const QString &NowDoc, bool WriteToList) {
     TXT->setTextCursor(QTextCursor(TXT->document()));
     if (!loaded)
         return false;
-    Label3->setText(DisplayPath(NowDoc));
-    SepTop->setText(LastPathPart(Label3->text()));
+    showDocumentLabels(NowDoc);
     TXT->moveCursor(QTextCursor::Start);
-    statusPanels[0]->setText(QStringLiteral("Size: ") + FormatByteSize(QFileInfo(NowDoc).size()));
     return true;
 }
 
-void Form1::SaveCurrentDocument() {
-    if (!tool_SaveOrNot->isChecked())
-        return;
-    const QString path = CurrentDocumentPath;
-    const QFileInfo info(path);
-    // A document deleted from disk, or one that is hidden, is not written back.
-    if (path.isEmpty() || !info.isFile() || info.fileName().startsWith(QLatin1Char('.')))
-        return;
-    // The editor does not hold this document's content (its file could not be read).
-    if (!m_document.loaded)
-        return;
+bool Form1::SaveCurrentDocument() {
+    return saveCurrentDocument(SaveMode::IfEdited, true);
+}
 
-    QString reason;
-    if (FileChangedSince(path, m_document)) {
-        // Another program changed the file since it was read or last written: its text
-        // stays, and the editor's goes into a copy beside it.
-        DocumentFileState copyState = m_document;
-        const QString copy = ConflictCopyPath(path, QDateTime::currentDateTime());
-        if (SaveDocumentFile(copy, TXT->document(), DocumentKindOf(path), &copyState, &reason)) {
-            reportDocumentProblem(
-                QMessageBox::Warning,
-                QStringLiteral("Документ \"%1\" был изменён другой программой.\n"
-                               "Он оставлен как есть, а текст из редактора сохранён в копию "
-                               "\"%2\".")
-                    .arg(DisplayPath(path), LastPathPart(copy)));
-            return;
-        }
-    } else if (SaveDocumentFile(path, TXT->document(), DocumentKindOf(path), &m_document,
-                                &reason)) {
-        return;
+bool Form1::saveCurrentDocument(SaveMode mode, bool reportFailure) {
+    // A released toggle means the user chose to drop the edits.
+    if (!tool_SaveOrNot->isChecked())
+        return true;
+    const QString path = CurrentDocumentPath;
+    const SaveOutcome outcome =
+        SaveEditedDocument(path, TXT->document(), &m_document, QDateTime::currentDateTime(), mode);
+    switch (outcome.status) {
+    case SaveStatus::NothingToSave:
+    case SaveStatus::Saved:
+        return true;
+    case SaveStatus::ConflictCopy:
+        followConflictCopy(outcome.copyPath);
+        reportDocumentProblem(
+            QMessageBox::Warning,
+            QStringLiteral("Документ \"%1\" был изменён другой программой.\n"
+                           "Он оставлен как есть, а текст из редактора сохранён в копию "
+                           "\"%2\", которая теперь открыта.")
+                .arg(ShownPath(DisplayPath(path)), ShownPath(LastPathPart(outcome.copyPath))));
+        return true;
+    case SaveStatus::RecoveryCopy:
+        reportDocumentProblem(QMessageBox::Warning,
+                              QStringLiteral("Документ \"%1\" удалён или заменён другой "
+                                             "программой.\nТекст из редактора сохранён в \"%2\".")
+                                  .arg(ShownPath(DisplayPath(path)), ShownPath(outcome.copyPath)));
+        return true;
+    case SaveStatus::Failed:
+        break;
     }
-    reportDocumentProblem(QMessageBox::Critical,
-                          QStringLiteral("Не удалось сохранить документ \"%1\":\n%2\n"
-                                         "Изменения остались в редакторе.")
-                              .arg(DisplayPath(path), reason));
+    // Nobody is there to keep the text in the editor: it goes into a recovery copy.
+    if (ShutdownIsUnattended()) {
+        const SaveOutcome rescue =
+            WriteRecoveryCopy(path, TXT->document(), m_document, QDateTime::currentDateTime());
+        reportDocumentProblem(
+            QMessageBox::Critical,
+            rescue.status == SaveStatus::RecoveryCopy
+                ? QStringLiteral("Не удалось сохранить документ \"%1\": %2\n"
+                                 "Текст из редактора сохранён в \"%3\".")
+                      .arg(ShownPath(DisplayPath(path)), outcome.reason, ShownPath(rescue.copyPath))
+                : QStringLiteral("Не удалось сохранить документ \"%1\": %2\n"
+                                 "Не удалось сохранить и копию: %3")
+                      .arg(ShownPath(DisplayPath(path)), outcome.reason, rescue.reason));
+        return rescue.editsAreSafe();
+    }
+    if (reportFailure)
+        reportDocumentProblem(QMessageBox::Critical,
+                              QStringLiteral("Не удалось сохранить документ \"%1\":\n%2\n"
+                                             "Изменения остались в редакторе.")
+                                  .arg(ShownPath(DisplayPath(path)), outcome.reason));
+    m_lastSaveFailure = outcome.reason;
+    return false;
+}
+
+void Form1::followConflictCopy(const QString &copy) {
+    CurrentDocumentPath = copy;
+    QTreeWidgetItem *folder = FindNodeByKey(TreeView1, ParentPath(copy));
+    if (folder && !IsPlaceholderNode(folder->child(0)) &&
+        (folder->isExpanded() || folder->childCount() > 0)) {
+        QTreeWidgetItem *node = FindNodeByKey(TreeView1, copy);
+        if (!node)
+            node = AddDocumentNode(folder, copy, ShownPath(LastPathPart(copy)));
+        SetDropHighlight(TreeView1, node);
+        TreeView1->setCurrentItem(node);
+    }
+    showDocumentLabels(copy);
+}
+
+bool Form1::confirmCloseWithDocument() {
+    if (!m_loaded || m_unloaded || m_documentSettled)
+        return true;
+    if (saveCurrentDocument(SaveMode::IfEdited, false)) {
+        m_documentSettled = true;
+        return true;
+    }
+    const QMessageBox::StandardButton answer =
+        ShowMessage(this, QMessageBox::Question,
+                    QStringLiteral("Не удалось сохранить документ \"%1\":\n%2\n"
+                                   "Закрыть программу без сохранения? Изменения будут потеряны.")
+                        .arg(ShownPath(DisplayPath(CurrentDocumentPath)), m_lastSaveFailure),
+                    QMessageBox::Yes | QMessageBox::No);
+    if (answer != QMessageBox::Yes)
+        return false;
+    m_documentSettled = true;
+    return true;
 }
 
 void Form1::SaveDocumentAs() {
@@ -146,7 +225,10 @@ void Form1::SaveDocumentAs() {
         return;
     }
     // Written over the open document itself: that is its content on disk now.
-    if (m_document.loaded && QFileInfo(path) == QFileInfo(CurrentDocumentPath))
+    const FileStamp written = ReadFileStamp(path);
+    const FileStamp current = ReadFileStamp(CurrentDocumentPath);
+    if (m_document.loaded && current.exists && written.device == current.device &&
+        written.inode == current.inode)
         RecordFileStamp(CurrentDocumentPath, &m_document);
 }
 
@@ -167,7 +249,20 @@ QString Form1::ShowFileDialog(QWidget *owner, int mode) {
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
-    return WithDocumentExtension(dialog.selectedFiles().constFirst(), CurrentDocumentPath);
+    const QString chosen = dialog.selectedFiles().constFirst();
+    const QString path = WithDocumentExtension(chosen, CurrentDocumentPath);
+    // The dialog asked about the name as typed; a name that gained its extension here may
+    // still name an existing file, which is not replaced without the same question.
+    if (mode == 2 && !path.isEmpty() && path != chosen && ReadFileStamp(path).exists) {
+        const QMessageBox::StandardButton answer =
+            ShowMessage(owner, QMessageBox::Warning,
+                        QFileDialog::tr("%1 already exists.\nDo you want to replace it?")
+                            .arg(QFileInfo(path).fileName()),
+                        QMessageBox::Yes | QMessageBox::No, dialog.windowTitle());
+        if (answer != QMessageBox::Yes)
+            return {};
+    }
+    return path;
 }
 
 void Form1::ChangeDocumentKind() {
@@ -176,20 +271,24 @@ void Form1::ChangeDocumentKind() {
     const QString extension =
         m.mnuRFormat->isChecked() ? QStringLiteral("txt") : QStringLiteral("rtf");
     const QString newPath = PathWithExtension(CurrentDocumentPath, extension);
+    bool saved;
     if (ShellFileOperation(CurrentDocumentPath, newPath, FO_RENAME) != 0) {
         ShowMessage(this, QMessageBox::Critical, QStringLiteral("Some error heppen, try latter"),
                     QMessageBox::Ok, QStringLiteral("Convertion error"));
         // The document is loaded again below; what was typed is kept first.
-        SaveCurrentDocument();
+        saved = SaveCurrentDocument();
     } else {
-        // The editor still holds this document, now under its new name.
+        // The editor still holds this document, now under its new name, and writes it in
+        // the new kind even when nothing was typed.
         CurrentDocumentPath = newPath;
         m_document.path = newPath;
-        SaveCurrentDocument();
+        saved = saveCurrentDocument(SaveMode::Always, true);
     }
     BuildTree();
     ExpandThisTree(CurrentDocumentPath);
-    LoadFileNow(CurrentDocumentPath, true);
+    // After a failed save the editor holds the only copy of the text: it is not reloaded.
+    if (saved)
+        LoadFileNow(CurrentDocumentPath, true);
     SetDropHighlight(TreeView1, FindNodeByKey(TreeView1, CurrentDocumentPath));
 }
 
@@ -208,8 +307,8 @@ void Form1::ExpandThisTree(const QString &TreePath) {
     if (display.compare(QLatin1String("UserFiles"), Qt::CaseInsensitive) == 0)
         return;
     QString relative = display.mid(10); // after "UserFiles/"
-    const QFileInfo target(UserFilesFolder() + relative);
-    if (target.exists() && !target.isDir())
+    const PathType target = TypeOfPath(UserFilesFolder() + relative);
+    if (target != PathType::Missing && target != PathType::Folder)
         relative = ParentPath(relative); // a document: only its folders open
     else if (!relative.endsWith(QLatin1Char('/')))
         relative += QLatin1Char('/'); // a folder: it opens too
@@ -231,9 +330,9 @@ void Form1::ExpandThisTree(const QString &TreePath) {
     if (!document)
         return;
     TreeView1->setCurrentItem(document);
-    Label3->setText(DisplayPath(CurrentDocumentPath));
+    Label3->setText(ShownPath(DisplayPath(CurrentDocumentPath)));
     statusPanels[0]->setText(QStringLiteral("Size: ") +
-                             FormatByteSize(QFileInfo(CurrentDocumentPath).size()));
+                             FormatByteSize(ReadFileStamp(CurrentDocumentPath).size));
 }
 
 void Form1::RefreshTree() {

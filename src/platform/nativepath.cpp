@@ -3,6 +3,8 @@
 #include <QStringDecoder>
 #include <QStringList>
 
+#include <sys/stat.h>
+
 namespace {
 
 constexpr char16_t kEscapeBase = 0xDC00;
@@ -118,4 +120,13 @@ QString ShownPath(const QString &path) {
     for (const QString &part : parts)
         shown.append(HasUndecodedBytes(part) ? QString(cp1251.decode(NativePath(part))) : part);
     return shown.join(QLatin1Char('/'));
+}
+
+PathType TypeOfPath(const QString &path) {
+    struct stat info {};
+    if (::stat(NativePath(path).constData(), &info) != 0)
+        return PathType::Missing;
+    if (S_ISREG(info.st_mode))
+        return PathType::File;
+    return S_ISDIR(info.st_mode) ? PathType::Folder : PathType::Other;
 }

@@ -22,3 +22,7 @@ bool HasUndecodedBytes(const QString &path);
 // What a person sees for a name or path: unchanged when it is UTF-8; otherwise its bytes read
 // as Windows-1251, the likely origin of such a name. Only for showing: never for the disk.
 QString ShownPath(const QString &path);
+
+// What a path names on disk, links followed.
+enum class PathType { Missing, File, Folder, Other };
+PathType TypeOfPath(const QString &path);

@@ -1,20 +1,23 @@
 #include "store/documentio.h"
 
+#include "platform/atomicfile.h"
+#include "platform/nativepath.h"
 #include "rtf/rtfreader.h"
 #include "rtf/rtfwriter.h"
 #include "store/textcodec.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 #include <QTextCursor>
 #include <QTextDocument>
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -40,7 +43,81 @@ bool isBlank(const QByteArray &data) {
     return true;
 }
 
+QByteArray contentHash(const QByteArray &bytes) {
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+}
+
+qint64 nanoseconds(const timespec &t) {
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// Reads a whole regular file; the first `kBinaryCheckLength` bytes are looked at before the
+// rest is read, so a large binary file is refused at once.
+enum class ReadResult { Read, Failed, Binary };
+ReadResult readDocumentBytes(const QString &path, QByteArray *bytes, QString *error) {
+    const QByteArray native = NativePath(path);
+    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        setError(error, systemReason(errno));
+        return ReadResult::Failed;
+    }
+    // Only a regular file is read: a pipe or a device would block or never end.
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        const int code = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+        ::close(fd);
+        setError(error, systemReason(code));
+        return ReadResult::Failed;
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        setError(error, file.errorString());
+        return ReadResult::Failed;
+    }
+    *bytes = file.read(kBinaryCheckLength);
+    if (LooksBinary(*bytes)) {
+        setError(error, QStringLiteral("не текстовый файл"));
+        return ReadResult::Binary;
+    }
+    bytes->append(file.readAll());
+    if (file.error() != QFileDevice::NoError) {
+        setError(error, file.errorString());
+        return ReadResult::Failed;
+    }
+    return ReadResult::Read;
+}
+
+// The editor's text as it holds it: only its paragraph and frame breaks become line feeds;
+// no-break spaces, line separators and tabs stay what they are.
+constexpr char16_t kFrameStart = 0xFDD0; // the marks a QTextDocument puts around a table
+constexpr char16_t kFrameEnd = 0xFDD1;
+
+QString editorPlainText(const QTextDocument *doc) {
+    QString text = doc->toRawText();
+    for (QChar &c : text) {
+        const char16_t u = c.unicode();
+        if (u == QChar::ParagraphSeparator || u == kFrameStart || u == kFrameEnd)
+            c = QLatin1Char('\n');
+    }
+    return text;
+}
+
 } // namespace
+
+FileStamp ReadFileStamp(const QString &path) {
+    FileStamp stamp;
+    struct stat info {};
+    if (::stat(NativePath(path).constData(), &info) != 0)
+        return stamp;
+    stamp.exists = true;
+    stamp.device = info.st_dev;
+    stamp.inode = info.st_ino;
+    stamp.size = info.st_size;
+    stamp.modifiedNs = nanoseconds(info.st_mtim);
+    stamp.changedNs = nanoseconds(info.st_ctim);
+    return stamp;
+}
 
 bool LoadDocumentFile(const QString &path, QTextDocument *doc, DocumentFileState *state,
                       QString *error) {
@@ -48,25 +125,9 @@ bool LoadDocumentFile(const QString &path, QTextDocument *doc, DocumentFileState
     *state = DocumentFileState();
     state->path = path;
 
-    // Only a regular file is read: a pipe or a device would block or never end.
-    std::error_code ec;
-    const std::filesystem::path native(QFile::encodeName(path).toStdString());
-    if (!std::filesystem::is_regular_file(native, ec)) {
-        setError(error, systemReason(ec ? ec.value()
-                                        : (std::filesystem::exists(native, ec) ? EINVAL : ENOENT)));
+    QByteArray data;
+    if (readDocumentBytes(path, &data, error) != ReadResult::Read)
         return false;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        setError(error, file.errorString());
-        return false;
-    }
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        setError(error, file.errorString());
-        return false;
-    }
-    file.close();
 
     const DocumentKind kind = DocumentKindOf(path);
     if (LooksLikeRtf(data)) {
@@ -91,84 +152,105 @@ bool LoadDocumentFile(const QString &path, QTextDocument *doc, DocumentFileState
         PlainText plain = DecodePlainText(data);
         state->encoding = plain.encoding;
         state->bom = plain.bom;
-        state->crlf = plain.text.contains(QLatin1String("\r\n"));
-        if (state->crlf)
-            plain.text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-        doc->setPlainText(plain.text);
+        state->lineEnding = DominantLineEnding(plain.text);
+        doc->setPlainText(WithLineFeeds(std::move(plain.text)));
     }
     // An empty rich-text file (a new document) opens as an empty editor.
 
     finishLoad(doc);
-    RecordFileStamp(path, state);
+    state->stamp = ReadFileStamp(path);
+    state->contentHash = contentHash(data);
     state->loaded = true;
     return true;
 }
 
+QByteArray DocumentFileBytes(const QTextDocument *doc, DocumentKind kind,
+                             const DocumentFileState &state) {
+    if (kind == DocumentKind::RichText)
+        return WriteRtf(doc);
+    QString text = editorPlainText(doc);
+    if (state.lineEnding != "\n")
+        text.replace(QLatin1Char('\n'), QString::fromLatin1(state.lineEnding));
+    return EncodePlainText(text, state.encoding, state.bom);
+}
+
 bool SaveDocumentFile(const QString &path, const QTextDocument *doc, DocumentKind kind,
                       DocumentFileState *state, QString *error) {
-    const QFileInfo info(path);
-    if (info.exists()) {
+    struct stat info {};
+    if (::stat(NativePath(path).constData(), &info) == 0) {
         // A file the user made read-only stays as it is, even for a user the system would
         // let replace it.
-        const auto anyWrite =
-            QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
-        if (!(info.permissions() & anyWrite) || !info.isWritable()) {
+        if (!(info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) ||
+            ::access(NativePath(path).constData(), W_OK) != 0) {
             setError(error, systemReason(EACCES));
             return false;
         }
     }
 
-    QByteArray bytes;
-    if (kind == DocumentKind::RichText) {
-        bytes = WriteRtf(doc);
-    } else {
-        QString text = doc->toPlainText();
-        if (state->crlf)
-            text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-        bytes = EncodePlainText(text, state->encoding, state->bom);
-    }
-
-    // Written beside the old file and renamed over it only when complete.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        setError(error, file.errorString());
+    const QByteArray bytes = DocumentFileBytes(doc, kind, *state);
+    if (!WriteFileAtomically(path, bytes, error))
         return false;
-    }
-    if (file.write(bytes) != bytes.size()) {
-        setError(error, file.errorString());
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        setError(error, file.errorString());
-        return false;
-    }
     state->path = path;
     state->loaded = true;
-    RecordFileStamp(path, state);
+    state->stamp = ReadFileStamp(path);
+    state->contentHash = contentHash(bytes);
     return true;
 }
 
 void RecordFileStamp(const QString &path, DocumentFileState *state) {
-    const QFileInfo info(path);
-    state->modified = info.lastModified();
-    state->size = info.exists() ? info.size() : -1;
+    state->stamp = ReadFileStamp(path);
+    QByteArray bytes;
+    if (readDocumentBytes(path, &bytes, nullptr) == ReadResult::Read)
+        state->contentHash = contentHash(bytes);
 }
 
 bool FileChangedSince(const QString &path, const DocumentFileState &state) {
-    const QFileInfo info(path);
-    return info.lastModified() != state.modified || info.size() != state.size;
+    const FileStamp now = ReadFileStamp(path);
+    if (now == state.stamp)
+        return false;
+    QByteArray bytes;
+    if (readDocumentBytes(path, &bytes, nullptr) != ReadResult::Read)
+        return true;
+    return contentHash(bytes) != state.contentHash;
 }
+
+namespace {
+
+bool nameTaken(const QString &path) {
+    struct stat info {};
+    return ::lstat(NativePath(path).constData(), &info) == 0;
+}
+
+// "stem (label).ext", or "stem (label 2).ext" and so on when that name is taken.
+QString freeCopyPath(const QString &stem, const QString &label, const QString &extension) {
+    QString candidate = stem + QStringLiteral(" (") + label + QLatin1Char(')') + extension;
+    for (int n = 2; nameTaken(candidate); ++n)
+        candidate = stem + QStringLiteral(" (") + label + QLatin1Char(' ') + QString::number(n) +
+                    QLatin1Char(')') + extension;
+    return candidate;
+}
+
+QString copyStamp(const QDateTime &when) {
+    return when.toString(QStringLiteral("yyyy-MM-dd HH-mm-ss"));
+}
+
+} // namespace
 
 QString ConflictCopyPath(const QString &path, const QDateTime &when) {
     const QString extension = FileExtension(path);
     const QString stem = path.left(path.size() - extension.size());
-    const QString stamp = when.toString(QStringLiteral("yyyy-MM-dd HH-mm-ss"));
-    QString candidate = stem + QStringLiteral(" (conflict ") + stamp + QLatin1Char(')') + extension;
-    for (int n = 2; QFileInfo::exists(candidate) || QFileInfo(candidate).isSymLink(); ++n)
-        candidate = stem + QStringLiteral(" (conflict ") + stamp + QLatin1Char(' ') +
-                    QString::number(n) + QLatin1Char(')') + extension;
-    return candidate;
+    return freeCopyPath(stem, QStringLiteral("conflict ") + copyStamp(when), extension);
+}
+
+QString RecoveryFolder() {
+    return ProgramFolder() + QStringLiteral("Recovered/");
+}
+
+QString RecoveryCopyPath(const QString &path, const QDateTime &when) {
+    const QString name = LastPathPart(path);
+    const QString extension = FileExtension(name);
+    return freeCopyPath(RecoveryFolder() + name.left(name.size() - extension.size()),
+                        copyStamp(when), extension);
 }
 
 QString FormatByteSize(qint64 bytes) {

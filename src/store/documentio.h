@@ -11,6 +11,19 @@ class QTextDocument;
 // Reading and writing document files. A rich-text document is RTF; a plain-text one is
 // written back in the encoding and line ending it was read in.
 
+// The file as it was when read or last written: its identity and times. Another program's
+// change shows here, even one that keeps the size and the modification time.
+struct FileStamp {
+    bool exists = false;
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = -1;
+    qint64 modifiedNs = 0;
+    qint64 changedNs = 0; // the inode's change time, which copying tools cannot set
+    bool operator==(const FileStamp &) const = default;
+};
+FileStamp ReadFileStamp(const QString &path);
+
 // What is known about the file the editor's content came from.
 struct DocumentFileState {
     bool loaded = false; // the editor holds what was read from `path`
@@ -18,36 +31,50 @@ struct DocumentFileState {
     // Plain text: the form it was read in (new files: UTF-8 without a mark, "\n").
     QByteArray encoding = "UTF-8";
     bool bom = false;
-    bool crlf = false;
-    // The file as it was when read or last written; another program's change shows here.
-    QDateTime modified;
-    qint64 size = -1;
+    QByteArray lineEnding = "\n"; // the file's most frequent line ending
+    FileStamp stamp;
+    QByteArray contentHash; // of the bytes read or last written
 };
 
 // Loads `path` into `doc`: RTF content as rich text, anything else as plain text. A file
-// named as rich text (.rtf, .zotix) must hold RTF. Only regular files are read. On failure
+// named as rich text (.rtf, .zotix) must hold RTF, and a file that is plainly binary (a
+// picture, an archive, a program) is no document. Only regular files are read. On failure
 // `doc` is left empty, `state->loaded` is false and `error` says why.
 bool LoadDocumentFile(const QString &path, QTextDocument *doc, DocumentFileState *state,
                       QString *error = nullptr);
 
 // Writes `doc` to `path` as `kind` (RTF, or plain text in the form `state` remembers) through
-// a new file beside it that then replaces the old one, which keeps its permissions. A crash
-// or a full disk leaves either the old or the new content. A file without any write
+// the atomic writer: a crash or a full disk leaves either the old or the new content, and
+// the file keeps its permissions. A file without any write
 // permission is not replaced. On success `state` records the new file; on failure the old
 // file is unchanged and `error` holds the system's reason.
 bool SaveDocumentFile(const QString &path, const QTextDocument *doc, DocumentKind kind,
                       DocumentFileState *state, QString *error = nullptr);
 
-// Records the file's modification time and size in `state`.
+// Records the file's stamp and the hash of its content in `state`.
 void RecordFileStamp(const QString &path, DocumentFileState *state);
 
 // True when the file is no longer the one `state` recorded: changed by another program since
-// it was read or last written.
+// it was read or last written. Only when its stamp differs is its content read, and only a
+// different content counts: a file touched or copied over with the same bytes is unchanged.
 bool FileChangedSince(const QString &path, const DocumentFileState &state);
+
+// The bytes a document is written as: RTF, or plain text in the encoding and line ending
+// `state` remembers, with every character the editor holds (no-break spaces, line
+// separators and tabs included).
+QByteArray DocumentFileBytes(const QTextDocument *doc, DocumentKind kind,
+                             const DocumentFileState &state);
 
 // A free name beside `path` for a copy made at `when`: "name (conflict YYYY-MM-DD HH-MM-SS).ext",
 // with " 2", " 3"... added inside the parentheses when that name is taken.
 QString ConflictCopyPath(const QString &path, const QDateTime &when);
+
+// Where the editor's text goes when its document cannot take it (the file was deleted or
+// replaced by a folder, or a save failed at a shut-down nobody attends): the folder
+// "Recovered" in the program folder.
+QString RecoveryFolder();
+// A free name there for `path`'s copy made at `when`: "name (YYYY-MM-DD HH-MM-SS).ext".
+QString RecoveryCopyPath(const QString &path, const QDateTime &when);
 
 // "1,234 bytes": digits grouped by threes with the locale's group separator.
 QString FormatByteSize(qint64 bytes);

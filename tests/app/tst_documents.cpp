@@ -5,6 +5,8 @@
 #include "store/paths.h"
 #include "store/ui/drophighlight.h"
 #include "store/ui/treenodes.h"
+#include "testfiles.h"
+#include "typing.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,18 +23,6 @@
 #include <QtTest>
 
 namespace {
-
-QByteArray readFile(const QString &path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void writeFile(const QString &path, const QByteArray &bytes) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 QByteArray rtf(const QString &text) {
     QTextDocument doc(text);
@@ -107,7 +97,7 @@ private slots:
         QCOMPARE(DropHighlight(form.TreeView1), FindNodeByKey(form.TreeView1, store("A.txt")));
 
         // Leaving a document writes it back.
-        form.TXT->setPlainText("aaa edited");
+        TypeOver(form.TXT, "aaa edited");
         click(form, store("B.rtf"));
         QCOMPARE(readFile(store("A.txt")), QByteArray("aaa edited"));
         QCOMPARE(form.TXT->toPlainText(), QString("bbb"));
@@ -115,7 +105,7 @@ private slots:
 
         // Clicking the open document again does nothing at all.
         const QByteArray bOnDisk = readFile(store("B.rtf"));
-        form.TXT->setPlainText("bbb edited");
+        TypeOver(form.TXT, "bbb edited");
         form.tool_SaveOrNot->setChecked(false);
         form.tool_SaveOrNot->setChecked(true);
         click(form, store("B.rtf"));
@@ -132,7 +122,7 @@ private slots:
 
         // A folder presses the toggle without saving or loading.
         form.tool_SaveOrNot->setChecked(false);
-        form.TXT->setPlainText("typed");
+        TypeOver(form.TXT, "typed");
         click(form, store("F/"));
         QVERIFY(form.tool_SaveOrNot->isChecked());
         QCOMPARE(form.TXT->toPlainText(), QString("typed"));
@@ -142,7 +132,7 @@ private slots:
         // Ctrl+S's menu entry and the close both save.
         form.menus().mnuSaveActiveDoc->trigger();
         QCOMPARE(readFile(store("A.txt")), QByteArray("typed"));
-        form.TXT->setPlainText("at close");
+        TypeOver(form.TXT, "at close");
         form.close();
         QCOMPARE(readFile(store("A.txt")), QByteArray("at close"));
         QVERIFY(messages.isEmpty());
@@ -158,7 +148,7 @@ private slots:
         QCOMPARE(form.CurrentDocumentPath, store("bad.rtf"));
         QVERIFY(form.TXT->document()->isEmpty());
         QCOMPARE(form.Label3->text(), QString("UserFiles/good.txt")); // labels unchanged
-        form.TXT->setPlainText("typed over nothing");
+        TypeOver(form.TXT, "typed over nothing");
         form.menus().mnuSaveActiveDoc->trigger();
         click(form, store("good.txt"));
         form.RefreshTree();
@@ -174,7 +164,7 @@ private slots:
         QVERIFY(form.Form_Load());
         expand(form, store("Notes/"));
         click(form, store("Notes/locked.txt"));
-        form.TXT->setPlainText("new words");
+        TypeOver(form.TXT, "new words");
         form.SaveCurrentDocument();
         QCOMPARE(readFile(store("Notes/locked.txt")), QByteArray("old"));
         QCOMPARE(messages.size(), 1);
@@ -194,7 +184,7 @@ private slots:
         QVERIFY(form.Form_Load());
         click(form, store("shared.txt"));
         writeFile(store("shared.txt"), "changed by a sync tool");
-        form.TXT->setPlainText("typed in Quillo");
+        TypeOver(form.TXT, "typed in Quillo");
         form.SaveCurrentDocument();
         QCOMPARE(readFile(store("shared.txt")), QByteArray("changed by a sync tool"));
         const QStringList copies =
@@ -218,7 +208,7 @@ private slots:
         QVERIFY(form.menus().mnuRFormat->isChecked() && !form.menus().mnuRFormat->isEnabled());
         QVERIFY(!form.menus().mnuTFormat->isChecked() && form.menus().mnuTFormat->isEnabled());
 
-        form.TXT->setPlainText("note, now plain");
+        TypeOver(form.TXT, "note, now plain");
         form.menus().mnuTFormat->trigger();
         QCOMPARE(form.CurrentDocumentPath, store("n.txt"));
         QVERIFY(!QFile::exists(store("n.zotix")));
@@ -236,7 +226,7 @@ private slots:
 
         // The name is taken: the message, and what was typed is kept.
         writeFile(store("n.txt"), "in the way");
-        form.TXT->setPlainText("kept");
+        TypeOver(form.TXT, "kept");
         form.mnuDocc_Click();
         form.menus().mnuTFormat->trigger();
         QCOMPARE(messages.size(), 1);
@@ -294,7 +284,7 @@ private slots:
         click(form, store("A/B/doc.txt"));
         expand(form, store("other/"));
         writeFile(store("new.txt"), "made elsewhere");
-        form.TXT->setPlainText("saved by the refresh");
+        TypeOver(form.TXT, "saved by the refresh");
 
         form.activateWindow();
         form.TreeView1->setFocus();
@@ -327,7 +317,7 @@ private slots:
             QCOMPARE(NodeKey(DropHighlight(form.TreeView1)), store("A/B/doc.txt"));
             QVERIFY(FindNodeByKey(form.TreeView1, store("other/sub/"))->isExpanded());
             QVERIFY(!FindNodeByKey(form.TreeView1, store("closed/"))->isExpanded());
-            form.TXT->setPlainText("edited before closing");
+            TypeOver(form.TXT, "edited before closing");
             form.close();
         }
         QCOMPARE(readFile(store("A/B/doc.txt")), QByteArray("edited before closing"));

@@ -8,13 +8,18 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <filesystem>
+#include <fstream>
 #include <sys/stat.h>
 
 namespace {
 
 QByteArray readBytes(const QString &path) {
-    QFile f(QFile::decodeName(NativePath(path)));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+    std::ifstream in(NativePath(path).toStdString(), std::ios::binary);
+    if (!in)
+        return "<unreadable>";
+    return QByteArray::fromStdString(
+        std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
 }
 
 void writeBytes(const QString &path, const QByteArray &bytes) {
@@ -24,8 +29,11 @@ void writeBytes(const QString &path, const QByteArray &bytes) {
 }
 
 QStringList entries(const QString &folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                                  QDir::Name);
+    QStringList names;
+    for (const auto &entry : std::filesystem::directory_iterator(folder.toStdString()))
+        names.append(QString::fromStdString(entry.path().filename().string()));
+    names.sort();
+    return names;
 }
 
 } // namespace
@@ -43,9 +51,9 @@ private slots:
         QString error;
         QVERIFY2(WriteFileAtomically(path, "new content", &error), qPrintable(error));
         QCOMPARE(readBytes(path), QByteArray("new content"));
-        QCOMPARE(QFile::permissions(path) & 0x0FFF, QFile::ReadOwner | QFile::WriteOwner |
-                                                        QFile::ReadGroup | QFile::ReadOther |
-                                                        QFile::ReadUser | QFile::WriteUser);
+        struct stat info {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
+        QCOMPARE(info.st_mode & 07777, mode_t(0644));
         QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("note.txt")}); // no leftovers
     }
 
