@@ -2,6 +2,8 @@
 
 #include "rtf/rtfwriter.h"
 
+#include "fulldisk.h"
+
 #include <QDir>
 #include <QFile>
 #include <QLocale>
@@ -11,6 +13,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -212,6 +215,136 @@ private slots:
         QVERIFY(!FileChangedSince(file, state));
         writeFile(file, "theirs, longer");
         QVERIFY(FileChangedSince(file, state));
+    }
+
+    // A full disk fails the save of even the smallest note, and the note keeps its content.
+    void fullDiskKeepsTheNote() {
+        SmallFileSystem disk;
+        if (!disk.isMounted())
+            QSKIP("needs root to mount a small tmpfs");
+        const QString file = disk.path() + QStringLiteral("note.rtf");
+        const QByteArray old = boldRtf(QStringLiteral("old"));
+        writeFile(file, old);
+        QTextDocument doc;
+        DocumentFileState state;
+        QVERIFY(LoadDocumentFile(file, &doc, &state));
+        QTextCursor(&doc).insertText(QStringLiteral("new "));
+        disk.fill();
+        QString error;
+        QVERIFY(!SaveDocumentFile(file, &doc, DocumentKind::RichText, &state, &error));
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(readFile(file), old);
+        disk.removeFiller();
+        QVERIFY(SaveDocumentFile(file, &doc, DocumentKind::RichText, &state, &error));
+        QVERIFY(readFile(file).contains("new"));
+    }
+
+    // Pictures, archives, programs and anything holding NUL bytes are no documents: they are
+    // never shown as text, so they can never be written back.
+    void binaryFilesAreNotDocuments_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("png") << "p.png" << QByteArray("\x89PNG\r\n\x1a\n-----IHDR", 18);
+        QTest::newRow("pdf") << "d.pdf" << QByteArray("%PDF-1.4\n%\xe2\xe3\xcf\xd3\n");
+        QTest::newRow("zip") << "a.zip" << QByteArray("PK\x03\x04\x14\x00", 6);
+        QTest::newRow("mp4") << "v.mp4"
+                             << QByteArray("\x00\x00\x00\x18"
+                                           "ftypmp42",
+                                           12);
+        QTest::newRow("nul in text") << "n.txt" << QByteArray("text\0more", 9);
+        QTest::newRow("large binary") << "big.bin" << QByteArray(3 << 20, '\0');
+        QTest::newRow("png named rtf") << "p.rtf" << QByteArray("\x89PNG\r\n\x1a\n", 8);
+    }
+    void binaryFilesAreNotDocuments() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        writeFile(path(name), bytes);
+        QTextDocument doc;
+        DocumentFileState state;
+        QString error;
+        QVERIFY(!LoadDocumentFile(path(name), &doc, &state, &error));
+        QVERIFY(!state.loaded);
+        QVERIFY(doc.isEmpty());
+        QVERIFY(!error.isEmpty());
+    }
+
+    // A plain-text note read and written back without an edit comes out byte for byte: its
+    // encoding, its mark, its line ending and every character it holds.
+    void plainTextComesBackAsItWas_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("written"); // empty: the same bytes
+        QTest::addColumn<QString>("text");
+        const QString words = QStringLiteral("Да\nнет");
+        QTest::newRow("utf-16le") << QByteArray(
+                                         "\xff\xfe\x14\x04\x30\x04\n\x00\x3d\x04\x35\x04\x42\x04",
+                                         14)
+                                  << QByteArray() << words;
+        QTest::newRow("utf-16be") << QByteArray(
+                                         "\xfe\xff\x04\x14\x04\x30\x00\n\x04\x3d\x04\x35\x04\x42",
+                                         14)
+                                  << QByteArray() << words;
+        QTest::newRow("utf-32le") << QByteArray("\xff\xfe\x00\x00\x41\x00\x00\x00\x0d\x00\x00\x00"
+                                                "\x0a\x00\x00\x00\x42\x00\x00\x00",
+                                                20)
+                                  << QByteArray() << QStringLiteral("A\nB");
+        QTest::newRow("no-break space, line separator, tab")
+            << QByteArray("a\xc2\xa0"
+                          "b\xe2\x80\xa8"
+                          "c\td\r\ne")
+            << QByteArray() << QStringLiteral("a\u00a0b\u2028c\td\ne");
+        QTest::newRow("cr only") << QByteArray("one\rtwo\r") << QByteArray()
+                                 << QStringLiteral("one\ntwo\n");
+        QTest::newRow("mixed: the most frequent ending")
+            << QByteArray("a\r\nb\r\nc\nd") << QByteArray("a\r\nb\r\nc\r\nd")
+            << QStringLiteral("a\nb\nc\nd");
+        QTest::newRow("windows-1251") << QByteArray("\xcf\xf0\xe8\xe2\xe5\xf2\r\n") << QByteArray()
+                                      << QStringLiteral("Привет\n");
+    }
+    void plainTextComesBackAsItWas() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, written);
+        QFETCH(QString, text);
+        const QString file = path(QStringLiteral("form.txt"));
+        writeFile(file, bytes);
+        QTextDocument doc;
+        DocumentFileState state;
+        QVERIFY(LoadDocumentFile(file, &doc, &state));
+        QCOMPARE(doc.toRawText().replace(QChar::ParagraphSeparator, QLatin1Char('\n')), text);
+        QVERIFY(SaveDocumentFile(file, &doc, DocumentKind::Text, &state));
+        QCOMPARE(readFile(file), written.isEmpty() ? bytes : written);
+    }
+
+    // Sync tools copy with the old modification time: a same-size change is still seen, and
+    // a file rewritten with the same bytes is no change.
+    void changeWithSameSizeAndOldTime() {
+        const QString file = path(QStringLiteral("synced.txt"));
+        writeFile(file, "version one");
+        struct stat before {};
+        QCOMPARE(::stat(QFile::encodeName(file).constData(), &before), 0);
+        QTextDocument doc;
+        DocumentFileState state;
+        QVERIFY(LoadDocumentFile(file, &doc, &state));
+
+        const auto keepOldTimes = [&] {
+            const timespec times[2] = {before.st_atim, before.st_mtim};
+            QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, 0), 0);
+        };
+        writeFile(file, "version one");
+        keepOldTimes();
+        QVERIFY(!FileChangedSince(file, state));
+        writeFile(file, "version two");
+        keepOldTimes();
+        QVERIFY(FileChangedSince(file, state));
+    }
+
+    void longestNameIsSaved() {
+        const QString file = path(QString(251, QLatin1Char('x')) + QStringLiteral(".rtf"));
+        QTextDocument doc(QStringLiteral("long"));
+        DocumentFileState state;
+        QString error;
+        QVERIFY2(SaveDocumentFile(file, &doc, DocumentKind::RichText, &state, &error),
+                 qPrintable(error));
+        QVERIFY(readFile(file).startsWith("{\\rtf"));
     }
 
     void conflictCopyNames() {
