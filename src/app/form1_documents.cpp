@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <cstdio>
@@ -83,7 +84,14 @@ void Form1::OpenSelectedItem() {
                                   QStringLiteral("Документ \"%1\" не найден: его удалила или "
                                                  "переименовала другая программа.")
                                       .arg(ShownPath(DisplayPath(path))));
-            delete node;
+            // Removed once the tree has finished delivering the click that reached it.
+            const QString staleKey = NodeKey(node);
+            QTimer::singleShot(0, this, [this, staleKey] {
+                QTreeWidgetItem *stale = FindNodeByKey(TreeView1, staleKey);
+                if (stale && stale->parent() && TypeOfPath(staleKey) == PathType::Missing)
+                    delete stale;
+                reselectCurrentDocument();
+            });
             reselectCurrentDocument();
             return;
         }

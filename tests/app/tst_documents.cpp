@@ -42,19 +42,21 @@ class TestDocuments : public QObject {
 
     QTemporaryDir *home = nullptr;
     QList<Message> messages;
+    QMessageBox::StandardButton answer = QMessageBox::No; // to questions
 
     static QString store(const QString &relative = QString()) {
         return UserFilesFolder() + relative;
     }
 
     // A click on the node with this key, as the tree delivers it.
-    static void click(Form1 &form, const QString &key) {
+    static void click(Form1 &form, const QString &key, bool staysSelected = true) {
         QTreeWidgetItem *node = FindNodeByKey(form.TreeView1, key);
         QVERIFY2(node, qPrintable(key));
         form.TreeView1->scrollToItem(node);
         QTest::mouseClick(form.TreeView1->viewport(), Qt::LeftButton, {},
                           form.TreeView1->visualItemRect(node).center());
-        QCOMPARE(form.TreeView1->currentItem(), node);
+        if (staysSelected)
+            QCOMPARE(form.TreeView1->currentItem(), node);
     }
 
     static void expand(Form1 &form, const QString &key) {
@@ -68,10 +70,11 @@ private slots:
         home = new QTemporaryDir;
         qputenv("QUILLO_HOME", home->path().toUtf8());
         messages.clear();
+        answer = QMessageBox::No;
         SetMessageHandler([this](QWidget *, QMessageBox::Icon icon, const QString &title,
-                                 const QString &text, QMessageBox::StandardButtons) {
+                                 const QString &text, QMessageBox::StandardButtons buttons) {
             messages.append({icon, title, text});
-            return QMessageBox::Ok;
+            return buttons.testFlag(QMessageBox::Yes) ? answer : QMessageBox::Ok;
         });
         QDir().mkpath(store());
     }
@@ -197,6 +200,126 @@ private slots:
         QCOMPARE(messages.size(), 1);
         QVERIFY(messages[0].text.contains(copies[0]));
         QCOMPARE(form.TXT->toPlainText(), QString("typed in Quillo"));
+
+        // The copy is the open document now: shown, marked, and where later edits go.
+        QCOMPARE(form.CurrentDocumentPath, store(copies[0]));
+        QCOMPARE(form.Label3->text(), "UserFiles/" + copies[0]);
+        QCOMPARE(NodeKey(DropHighlight(form.TreeView1)), store(copies[0]));
+        TypeOver(form.TXT, "more");
+        form.SaveCurrentDocument();
+        QCOMPARE(readFile(store(copies[0])), QByteArray("more"));
+        QCOMPARE(QDir(store()).entryList({"shared*"}, QDir::Files).size(), 2);
+        QCOMPARE(messages.size(), 1);
+    }
+
+    // After a failed save the editor holds the only copy of the text: nothing that would
+    // replace it runs, and closing asks first.
+    void failedSaveKeepsTheDocumentOpen() {
+        writeFile(store("locked.txt"), "old");
+        writeFile(store("other.txt"), "other");
+        QFile::setPermissions(store("locked.txt"), QFileDevice::ReadOwner);
+        Form1 form;
+        QVERIFY(form.Form_Load());
+        form.show();
+        click(form, store("locked.txt"));
+        TypeOver(form.TXT, "new words");
+
+        click(form, store("other.txt"), false);
+        QCOMPARE(form.CurrentDocumentPath, store("locked.txt"));
+        QCOMPARE(form.TXT->toPlainText(), QString("new words"));
+        QCOMPARE(NodeKey(form.TreeView1->currentItem()), store("locked.txt"));
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages[0].icon, QMessageBox::Critical);
+
+        QTest::keyClick(form.TXT, Qt::Key_F5); // reload
+        QCOMPARE(form.TXT->toPlainText(), QString("new words"));
+
+        messages.clear();
+        form.close();
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages[0].icon, QMessageBox::Question);
+        QVERIFY(messages[0].text.contains("UserFiles/locked.txt"));
+        QVERIFY(form.isVisible()); // "No": the window stays
+        QCOMPARE(form.TXT->toPlainText(), QString("new words"));
+
+        answer = QMessageBox::Yes;
+        form.close();
+        QVERIFY(!form.isVisible());
+        QCOMPARE(readFile(store("locked.txt")), QByteArray("old"));
+    }
+
+    // A click on a note that another program took away leaves the open document as it is.
+    void vanishedDocumentIsNotOpened() {
+        writeFile(store("A.txt"), "aaa");
+        writeFile(store("B.txt"), "bbb");
+        Form1 form;
+        QVERIFY(form.Form_Load());
+        click(form, store("A.txt"));
+        TypeOver(form.TXT, "edited A");
+        QVERIFY(QFile::remove(store("B.txt")));
+        click(form, store("B.txt"), false);
+        QCOMPARE(form.CurrentDocumentPath, store("A.txt"));
+        QCOMPARE(form.TXT->toPlainText(), QString("edited A"));
+        QCOMPARE(form.Label3->text(), QString("UserFiles/A.txt"));
+        QTRY_VERIFY(!FindNodeByKey(form.TreeView1, store("B.txt")));
+        QCOMPARE(messages.size(), 1);
+        QVERIFY(messages[0].text.contains("UserFiles/B.txt"));
+        form.close();
+        QCOMPARE(readFile(store("A.txt")), QByteArray("edited A"));
+    }
+
+    // Edits of a note deleted while it was open go into a recovery copy at the next click.
+    void deletedWhileEditedGoesToRecovery() {
+        writeFile(store("A.txt"), "aaa");
+        writeFile(store("B.txt"), "bbb");
+        Form1 form;
+        QVERIFY(form.Form_Load());
+        click(form, store("A.txt"));
+        TypeOver(form.TXT, "edited A");
+        QVERIFY(QFile::remove(store("A.txt")));
+        click(form, store("B.txt"));
+        QCOMPARE(form.TXT->toPlainText(), QString("bbb"));
+        const QStringList copies =
+            QDir(ProgramFolder() + "Recovered").entryList({"A (*).txt"}, QDir::Files);
+        QCOMPARE(copies.size(), 1);
+        QCOMPARE(readFile(ProgramFolder() + "Recovered/" + copies[0]), QByteArray("edited A"));
+        QVERIFY(!QFileInfo::exists(store("A.txt")));
+        QCOMPARE(messages.size(), 1);
+        QVERIFY(messages[0].text.contains(copies[0]));
+    }
+
+    // Clicking a note and leaving it without an edit never writes it, whatever it holds.
+    void clickedAndLeftIsUntouched_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("picture") << "photo.png" << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)
+                                 << "";
+        QTest::newRow("utf-16 note")
+            << "u16.txt" << QByteArray("\xff\xfe\x14\x04\x30\x04", 6) << "Да";
+        QTest::newRow("mixed line ends") << "m.txt" << QByteArray("a\r\nb\nc\rd") << "a\nb\nc\nd";
+        QTest::newRow("no-break spaces") << "nb.txt"
+                                         << QByteArray("a\xc2\xa0"
+                                                       "b")
+                                         << "a b";
+    }
+    void clickedAndLeftIsUntouched() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, shown);
+        writeFile(store(name), bytes);
+        writeFile(store("other.txt"), "other");
+        const QDateTime written = QFileInfo(store(name)).lastModified();
+        Form1 form;
+        QVERIFY(form.Form_Load());
+        click(form, store(name));
+        QCOMPARE(form.TXT->toPlainText(), shown);
+        click(form, store("other.txt"));
+        form.RefreshTree();
+        click(form, store(name));
+        form.close();
+        QCOMPARE(readFile(store(name)), bytes);
+        QCOMPARE(QFileInfo(store(name)).lastModified(), written);
     }
 
     void changeOfKind() {
@@ -348,6 +471,34 @@ private slots:
         QVERIFY(readFile(chosen + ".txt").startsWith("{\\rtf"));
         QCOMPARE(form.CurrentDocumentPath, store("plain.txt"));
         QCOMPARE(readFile(store("plain.txt")), QByteArray("some text"));
+    }
+
+    // The name gains its extension after the dialog asked about the bare name: replacing
+    // the file it names is asked with the dialog's own question.
+    void saveAsAsksBeforeReplacingTheExtendedName() {
+        writeFile(store("plain.txt"), "some text");
+        const QString chosen = home->filePath("copy");
+        writeFile(chosen + ".txt", "keep me");
+        Form1 form;
+        QVERIFY(form.Form_Load());
+        click(form, store("plain.txt"));
+        const auto saveAs = [&] {
+            QTimer::singleShot(0, &form, [&] {
+                auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+                QVERIFY(dialog);
+                dialog->selectFile(chosen);
+                QMetaObject::invokeMethod(dialog, "accept");
+            });
+            form.menus().mnuSaveDocAs->trigger();
+        };
+        saveAs();
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages[0].title, QString("Save as"));
+        QVERIFY(messages[0].text.contains("copy.txt"));
+        QCOMPARE(readFile(chosen + ".txt"), QByteArray("keep me"));
+        answer = QMessageBox::Yes;
+        saveAs();
+        QVERIFY(readFile(chosen + ".txt").startsWith("{\\rtf"));
     }
 };
 
