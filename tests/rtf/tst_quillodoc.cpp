@@ -1,5 +1,7 @@
 #include "rtf/rtfreader.h"
 
+#include "fulldisk.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
@@ -18,6 +20,7 @@ private slots:
     void resave();
     void failures_data();
     void failures();
+    void fullDiskFailsAndKeepsTheNote();
 
 private:
     struct Result {
@@ -156,6 +159,24 @@ void TestQuilloDoc::failures() {
     QVERIFY(!r.err.isEmpty());
     QVERIFY(r.out.isEmpty());
     QVERIFY(!QFile::exists(out));
+}
+
+// The reproduction of a lost note: a small resave onto an existing note on a full disk.
+void TestQuilloDoc::fullDiskFailsAndKeepsTheNote() {
+    SmallFileSystem disk;
+    if (!disk.isMounted())
+        QSKIP("needs root to mount a small tmpfs");
+    const QString in = write(QStringLiteral("small.rtf"), "{\\rtf1 twenty-three b}");
+    const QString note = disk.path() + QStringLiteral("note.rtf");
+    QFile f(note);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("{\\rtf1 the user's note}");
+    f.close();
+    disk.fill();
+    const Result r = run({QStringLiteral("resave"), in, note});
+    QVERIFY(r.code > 0);
+    QVERIFY(!r.err.isEmpty());
+    QCOMPARE(read(note), QByteArray("{\\rtf1 the user's note}"));
 }
 
 QTEST_MAIN(TestQuilloDoc)
