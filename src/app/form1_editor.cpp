@@ -221,7 +221,8 @@ bool Form1::TXT_KeyDown(QKeyEvent *event) {
         break;
     }
     case EditorKey::Redo:
-        TXT->redo();
+        if (!TXT->isReadOnly())
+            TXT->redo();
         break;
     }
     // Keys held with Ctrl or Alt never type their character.

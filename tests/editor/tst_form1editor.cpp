@@ -32,18 +32,18 @@ private slots:
     void keys_data();
     void keys();
     void enterStartsPlain();
-    void panels();
-    void timerOnlyInNormalState();
     void enterMidLineStartsPlain_data();
     void enterMidLineStartsPlain();
     void redoKeys_data();
     void redoKeys();
+    void panels();
+    void timerOnlyInNormalState();
     void transformsReplaceSelection_data();
     void transformsReplaceSelection();
-    void translateLimit();
-    void formattingButtons();
     void transformsKeepTheNote_data();
     void transformsKeepTheNote();
+    void translateLimit();
+    void formattingButtons();
     void colourButton();
     void timeSeparator();
     void pictureFromFile();
@@ -306,9 +306,6 @@ void TestForm1Editor::enterStartsPlain() {
     QCOMPARE(first.charFormat().fontPointSize(), 20.0);
 }
 
-void TestForm1Editor::panels() {
-    QTextEdit *txt = form->TXT;
-    txt->setLineWrapMode(QTextEdit::FixedColumnWidth);
 void TestForm1Editor::enterMidLineStartsPlain_data() {
     QTest::addColumn<int>("anchor");
     QTest::addColumn<int>("caret");
@@ -401,6 +398,9 @@ void TestForm1Editor::redoKeys() {
     QCOMPARE(txt->toPlainText(), QStringLiteral("abc"));
 }
 
+void TestForm1Editor::panels() {
+    QTextEdit *txt = form->TXT;
+    txt->setLineWrapMode(QTextEdit::FixedColumnWidth);
     txt->setLineWrapColumnOrWidth(10);
     txt->setPlainText(QStringLiteral("first\nsecond line that wraps over lines\nthird"));
     QCoreApplication::processEvents();
@@ -483,9 +483,6 @@ void TestForm1Editor::transformsReplaceSelection() {
     QCOMPARE(txt->toPlainText(), expected);
 }
 
-void TestForm1Editor::translateLimit() {
-    QTextEdit *txt = form->TXT;
-    // 32,000 characters are translated; one more and nothing happens.
 void TestForm1Editor::transformsKeepTheNote_data() {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("expected"); // paragraphs joined with "|"
@@ -548,6 +545,9 @@ void TestForm1Editor::transformsKeepTheNote() {
     QCOMPARE(txt->toHtml(), before);
 }
 
+void TestForm1Editor::translateLimit() {
+    QTextEdit *txt = form->TXT;
+    // 32,000 characters are translated; one more and nothing happens.
     txt->setPlainText(QString(32000, u'q'));
     txt->selectAll();
     form->editorToolbar()->action(11)->trigger(); // the button's main part
