@@ -2,6 +2,7 @@
 
 #include "app/messages.h"
 #include "platform/fileoperation.h"
+#include "platform/nativepath.h"
 #include "store/itemnames.h"
 #include "store/paths.h"
 #include "store/ui/drophighlight.h"
@@ -131,7 +132,7 @@ GlintButton *addStripButton(QWidget *strip, const char *name, const QString &tip
 void createItem(Form1 *form, bool folder) {
     QTreeWidgetItem *target = TargetFolderNode(form->TreeView1->currentItem());
     const QString name =
-        InputBoXx(form, target ? TreePath(target) : QString(), folder,
+        InputBoXx(form, target ? ShownPath(TreePath(target)) : QString(), folder,
                   folder ? QStringLiteral("Новая папка") : QStringLiteral("Новый документ"));
     if (name == QStringLiteral("*") || name.isEmpty() || !target)
         return;
@@ -223,8 +224,9 @@ void Form1::DeleteSelectedItem() {
     // No node, the root, or a placeholder (whose path would be its folder's).
     if (!node || !node->parent() || NodeKey(node).isEmpty())
         return;
+    // The question shows the names decoded; the delete takes their exact bytes.
     const QString treePath = TreePath(node);
-    if (ShowMessage(this, QMessageBox::Question, QStringLiteral("Удалить ") + treePath,
+    if (ShowMessage(this, QMessageBox::Question, QStringLiteral("Удалить ") + ShownPath(treePath),
                     QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
     if (ShellFileOperation(ProgramFolder() + treePath, QString(), FO_DELETE) != 0) {
@@ -245,20 +247,25 @@ bool Form1::TreeView1_AfterLabelEdit(QTreeWidgetItem *node, const QString &label
     if (!TreeView1_BeforeLabelEdit(node))
         return false;
     const QString name = TrimLabelSpaces(label);
-    // A name with "/" would move the item into another folder; "." and ".." name folders.
+    // The label as it was shown: the item keeps its exact name, which may not be UTF-8.
+    if (name == node->text(0))
+        return true;
+    // A name with "/" would move the item into another folder; one starting with "." would
+    // hide it (and "." and ".." name folders).
     if (!IsAcceptableItemName(name))
         return false;
+    // The old path takes the exact names; the typed name is text.
     const QString treePath = TreePath(node);
     const QString oldPath = ProgramFolder() + treePath;
     const QString newPath = ProgramFolder() + ParentPath(treePath) + name;
     if (ShellFileOperation(oldPath, newPath, FO_RENAME) != 0)
         return false;
-    node->setText(0, name);
+    SetNodeName(node, name);
     const QString previousDocument = CurrentDocumentPath;
     FollowNewItemPath(node, oldPath, newPath, CurrentDocumentPath);
     if (CurrentDocumentPath != previousDocument) {
-        Label3->setText(DisplayPath(CurrentDocumentPath));
-        SepTop->setText(LastPathPart(CurrentDocumentPath));
+        Label3->setText(ShownPath(DisplayPath(CurrentDocumentPath)));
+        SepTop->setText(ShownPath(LastPathPart(CurrentDocumentPath)));
     }
     return true;
 }

@@ -1,6 +1,6 @@
 #include "platform/fileoperation.h"
 
-#include <QFile>
+#include "platform/nativepath.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -13,11 +13,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The exact bytes of the path: a name that is not UTF-8 names that item and no other.
 fs::path toPath(const QString &path) {
     QString p = path;
     while (p.size() > 1 && p.endsWith(QLatin1Char('/')))
         p.chop(1);
-    return fs::path(QFile::encodeName(p).toStdString());
+    return fs::path(NativePath(p).toStdString());
 }
 
 int fail(int code, QString *reason) {

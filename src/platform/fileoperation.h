@@ -10,8 +10,9 @@ enum FileOperationCode {
     FO_RENAME = 4, // rename `from` to the full path `to`
 };
 
-// One file or whole folder, silently, without confirmation or undo. Returns 0 on success
-// and an errno-style code otherwise; `reason` (when given) receives the system's text.
+// One file or whole folder, silently, without confirmation or undo. Paths are in the
+// program's path form (platform/nativepath.h): every name keeps its exact bytes. Returns 0 on
+// success and an errno-style code otherwise; `reason` (when given) receives the system's text.
 // Nothing is ever overwritten: a target name that already exists fails and changes
 // nothing, and so does moving or copying a folder into itself or below itself. A move
 // across file systems copies and then removes the source.

@@ -1,8 +1,8 @@
 #include "store/findfiles.h"
 
+#include "platform/nativepath.h"
 #include "store/paths.h"
 
-#include <QFile>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -71,14 +72,15 @@ struct Walk {
     FindCounters &counters;
     qint64 total = 0;
 
-    void folder(const QString &path, const QByteArray &encoded) {
+    // `display` is the folder's display path and `encoded` its exact bytes on disk; both grow
+    // by the same names on the way down, so every result keeps its exact name.
+    void folder(const QString &display, const QByteArray &encoded) {
         DIR *dir = ::opendir(encoded.constData());
         if (!dir)
             return;
         const int fd = ::dirfd(dir);
         // One listing per folder: matches are taken and subfolders remembered in one pass.
         QList<QByteArray> subfolders;
-        const QString display = DisplayPath(path);
         while (const dirent *entry = ::readdir(dir)) {
             const char *name = entry->d_name;
             if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
@@ -95,8 +97,9 @@ struct Walk {
             }
             if (!pattern.mayMatch(name))
                 continue;
-            const QString itemName = StripNulls(QFile::decodeName(name));
-            if (!pattern.matches(itemName))
+            const QString itemName = StripNulls(PathFromNative(name));
+            // The typed text is compared with what the user sees of the name.
+            if (!pattern.matches(ShownPath(itemName)))
                 continue;
             ++counters.FileCount;
             struct stat st;
@@ -105,10 +108,8 @@ struct Walk {
             results.append(display + itemName);
         }
         ::closedir(dir);
-        for (const QByteArray &sub : subfolders) {
-            const QString subName = QFile::decodeName(sub);
-            folder(path + subName + QLatin1Char('/'), encoded + sub + '/');
-        }
+        for (const QByteArray &sub : subfolders)
+            folder(display + PathFromNative(sub) + QLatin1Char('/'), encoded + sub + '/');
     }
 };
 
@@ -126,7 +127,7 @@ qint64 FindFilesAPI(const QString &Path, const QString &SearchStr, QStringList &
         path += QLatin1Char('/');
     const NamePattern pattern(SearchStr);
     Walk walk{pattern, results, counters};
-    walk.folder(path, QFile::encodeName(path));
+    walk.folder(DisplayPath(path), NativePath(path));
     return walk.total;
 }
 
@@ -136,9 +137,22 @@ QStringList FindItemsByName(const QString &storeFolder, const QString &text) {
         return results;
     FindCounters counters;
     FindFilesAPI(storeFolder, text + QLatin1Char('*'), results, counters);
-    std::sort(results.begin(), results.end(), [](const QString &a, const QString &b) {
-        const int c = a.compare(b, Qt::CaseInsensitive);
-        return c != 0 ? c < 0 : a < b;
+    // Sorted as they are shown; each keeps its exact form.
+    struct Found {
+        QString shown;
+        QString exact;
+    };
+    std::vector<Found> found;
+    found.reserve(results.size());
+    for (const QString &exact : std::as_const(results))
+        found.push_back({ShownPath(exact), exact});
+    std::sort(found.begin(), found.end(), [](const Found &a, const Found &b) {
+        const int c = a.shown.compare(b.shown, Qt::CaseInsensitive);
+        if (c != 0)
+            return c < 0;
+        return a.shown != b.shown ? a.shown < b.shown : a.exact < b.exact;
     });
+    for (qsizetype i = 0; i < results.size(); ++i)
+        results[i] = found[size_t(i)].exact;
     return results;
 }

@@ -16,12 +16,14 @@ struct FindCounters {
 // Walks `Path` and every folder below it, adding the display path of every entry whose name
 // matches `SearchStr` ("*" any run of characters, "?" any one character, everything else
 // literal, letters compared without regard to case) to `results`: files and folders alike,
-// hidden ones too. Symbolic links are matched by their own names but never followed, so a
-// folder linked into itself ends the walk. Returns the total size in bytes of the matches.
+// hidden ones too. A name is compared as it is shown (ShownPath); the result keeps its
+// exact form, so ProgramFolder() followed by it names the item on disk. Symbolic links are matched
+// by their own names but never followed, so a folder linked into itself ends the walk. Returns the
+// total size in bytes of the matches.
 qint64 FindFilesAPI(const QString &Path, const QString &SearchStr, QStringList &results,
                     FindCounters &counters);
 
 // Every item below `storeFolder` whose name starts with `text` (wildcards keep their
-// meaning), as display paths sorted alphabetically without regard to case. An empty text
-// finds nothing.
+// meaning), as display paths in their exact form, sorted alphabetically by their shown text
+// without regard to case. An empty text finds nothing.
 QStringList FindItemsByName(const QString &storeFolder, const QString &text);

@@ -1,7 +1,11 @@
 #include "store/itemnames.h"
 
-#include <QDir>
-#include <QFile>
+#include "platform/nativepath.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 QString ForbiddenNameCharacters() {
     return QStringLiteral("\\/:*?<>\"|\r\n");
@@ -13,6 +17,9 @@ FilteredName FilterNameText(const QString &text, int caret) {
     result.text.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (forbidden.contains(text.at(i)))
+            continue;
+        // A leading "." would hide the item: the tree would not list it, nor keep it.
+        if (result.text.isEmpty() && text.at(i) == QLatin1Char('.'))
             continue;
         if (i < caret)
             ++result.caret;
@@ -32,7 +39,8 @@ QString TrimLabelSpaces(const QString &label) {
 }
 
 bool IsAcceptableItemName(const QString &name) {
-    return !name.isEmpty() && name != QStringLiteral(".") && name != QStringLiteral("..") &&
+    // A leading "." also covers "." and "..", and the bare extension an empty name would get.
+    return !name.isEmpty() && !name.startsWith(QLatin1Char('.')) &&
            !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
 }
 
@@ -40,11 +48,15 @@ bool CreateEmptyDocument(const QString &folderPath, const QString &name, QString
     if (!IsAcceptableItemName(name))
         return false;
     const QString target = folderPath + name;
-    QFile file(target);
-    // NewOnly: created exclusively, so an existing file is never opened or emptied.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    // Created exclusively, so an existing file is never opened or emptied. The folder's name
+    // keeps its exact bytes; the typed name is text, written as UTF-8.
+    int fd;
+    do
+        fd = ::open(NativePath(target).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0)
         return false;
-    file.close();
+    ::close(fd);
     if (path)
         *path = target;
     return true;
@@ -55,7 +67,7 @@ bool CreateEmptyFolder(const QString &folderPath, const QString &name, QString *
         return false;
     const QString target = folderPath + name;
     // mkdir fails when the name exists, whatever kind of item holds it.
-    if (!QDir().mkdir(target))
+    if (::mkdir(NativePath(target).constData(), 0777) != 0)
         return false;
     if (path)
         *path = target;

@@ -7,8 +7,9 @@
 // The characters a typed name may not hold: \ / : * ? < > " | and the two line breaks.
 QString ForbiddenNameCharacters();
 
-// A name entry's text with every forbidden character removed, and where its caret goes:
-// the caret stays after the same kept characters it followed before the removal.
+// A name entry's text with every forbidden character removed, and the dots at its start (a
+// name starting with "." is hidden), and where its caret goes: the caret stays after the
+// same kept characters it followed before the removal.
 struct FilteredName {
     QString text;
     int caret = 0;
@@ -18,11 +19,13 @@ FilteredName FilterNameText(const QString &text, int caret);
 // A label typed in place loses its leading and trailing spaces (spaces only).
 QString TrimLabelSpaces(const QString &label);
 
-// False for names that would not name one new item in its folder: empty, "." or "..",
-// or holding "/" or NUL (which would reach another folder or cut the name).
+// False for names that would not name one new, shown item in its folder: empty, starting
+// with "." (hidden: never listed, and a hidden document is never saved; this takes "." and
+// ".." too), or holding "/" or NUL (which would reach another folder or cut the name).
 bool IsAcceptableItemName(const QString &name);
 
-// Create an empty file or folder `name` in `folderPath` (ending with "/"). Never replaces or
+// Create an empty file or folder `name` in `folderPath` (ending with "/"; the program's path
+// form, so a folder whose name is not UTF-8 is found by its exact bytes). Never replaces or
 // reuses an existing item: a name that exists, that the file system refuses or that is not
 // acceptable gives false and changes nothing. On success `path` (when given) receives the new
 // item's full path.

@@ -49,10 +49,15 @@ QString UserFilesFolder() {
 }
 
 QString DisplayPath(const QString &path) {
-    const qsizetype at = path.indexOf(QStringLiteral("/UserFiles"), 0, Qt::CaseSensitive);
-    if (at < 0)
+    // Relative to the program folder itself: a folder above it may hold "UserFiles" in its
+    // own name (a backup copy, or the program kept inside another store).
+    const QString programFolder = ProgramFolder();
+    const qsizetype storeEnd = programFolder.size() + 9; // "UserFiles"
+    if (path.size() < storeEnd || !path.startsWith(programFolder) ||
+        QStringView(path).sliced(programFolder.size(), 9) != QLatin1String("UserFiles") ||
+        (path.size() > storeEnd && path.at(storeEnd) != QLatin1Char('/')))
         return path;
-    return path.mid(at + 1);
+    return path.mid(programFolder.size());
 }
 
 QString ParentPath(const QString &path) {

@@ -14,8 +14,9 @@ QString ProgramFolder();
 // ProgramFolder() followed by "UserFiles/": the root item of the tree.
 QString UserFilesFolder();
 
-// The path from "UserFiles" on (first, case-sensitive occurrence of "/UserFiles");
-// the path unchanged when it holds none.
+// The path from "UserFiles" on, for a path in the store of this program folder
+// (ProgramFolder() followed by "UserFiles", compared case-sensitively); any other path
+// unchanged.
 QString DisplayPath(const QString &path);
 
 // The path up to and including the separator before the last part (a trailing "/" is

@@ -2,6 +2,8 @@
 #include "app/form1.h"
 #include "app/messages.h"
 #include "platform/autostart.h"
+#include "platform/nativepath.h"
+#include "rawnames.h"
 #include "settings/inifile.h"
 #include "store/paths.h"
 #include "store/ui/findwindow.h"
@@ -10,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -51,6 +54,7 @@ private slots:
     void contextMenuByMouse();
     void keysOnRelease();
     void findWindowListsAndOpens();
+    void namesNotUtf8FromAnArchive();
     void autostartEntry();
     void topMost();
 
@@ -155,15 +159,19 @@ void TstItems::createWithDocumentSelectedGoesToItsFolder() {
     QCOMPARE(m_form->TreeView1->currentItem(), created);
 }
 
+// An empty name would make a hidden document named ".txt" (never listed, never saved): "Ok"
+// takes no empty name, and the entry drops a leading ".".
 void TstItems::createWithEmptyEntry() {
     start();
-    whenNameDialogShown([](Dialog *d) {
+    bool okEnabled = true;
+    whenNameDialogShown([&](Dialog *d) {
         d->Text1->clear();
         d->Option1->setChecked(true);
-        d->cmdOk->click();
+        okEnabled = d->cmdOk->isEnabled();
+        d->cmdOk->click(); // refused: the window stays; the test helper cancels it
     });
     m_form->CreateDocument();
-    QVERIFY(QFileInfo(UserFilesFolder() + QStringLiteral(".txt")).isFile());
+    QVERIFY(!okEnabled);
 
     whenNameDialogShown([](Dialog *d) {
         d->Text1->clear();
@@ -174,7 +182,18 @@ void TstItems::createWithEmptyEntry() {
     QCOMPARE(m_form->TreeView1->topLevelItem(0)->childCount(), before);
     QCOMPARE(
         QDir(UserFilesFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-        QStringList{".txt"});
+        QStringList{});
+
+    whenNameDialogShown([](Dialog *d) {
+        d->Text1->clear();
+        QTest::keyClicks(d->Text1, QStringLiteral(".hidden"));
+        d->cmdOk->click();
+    });
+    m_form->CreateDocument();
+    QCOMPARE(
+        QDir(UserFilesFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList{"hidden.txt"});
+    QCOMPARE(m_form->TreeView1->currentItem()->text(0), QStringLiteral("hidden.txt"));
 }
 
 void TstItems::createExistingNameDoesNothing() {
@@ -275,6 +294,10 @@ void TstItems::renameFailureIsUndone_data() {
     QTest::newRow("into another folder") << "f/doc.rtf";
     QTest::newRow("parent folder") << "..";
     QTest::newRow("too long in bytes") << QString(200, QChar(0x0416));
+    // Hidden: the tree would drop it at the next refresh and the document would never be saved.
+    QTest::newRow("starting with a dot") << ".doc.rtf";
+    QTest::newRow("only an extension") << " .rtf";
+    QTest::newRow("empty") << "";
 }
 
 void TstItems::renameFailureIsUndone() {
@@ -447,6 +470,111 @@ void TstItems::findWindowListsAndOpens() {
 
     find->Command2->click();
     QTRY_VERIFY(!m_form->findChild<Form2 *>());
+}
+
+// Names from an archive made on Windows keep their cp1251 bytes on disk. The tree shows them in
+// Cyrillic, and opening, finding, deleting and renaming reach that very item, never the lossy
+// twin "bad\uFFFD.rtf" beside "bad\xFF.rtf". The program folder has "UserFiles" in its name.
+void TstItems::namesNotUtf8FromAnArchive() {
+    using namespace rawnames;
+    qputenv("QUILLO_HOME", (m_home->path() + QStringLiteral("/UserFilesBackup/q/")).toUtf8());
+    const QByteArray store = NativePath(UserFilesFolder());
+    const QByteArray folderBytes = store + kFolder + "/";
+    QVERIFY(makeFolder(store + kFolder));
+    QVERIFY(makeFile(folderBytes + kDocument, "{\\rtf1 report}"));
+    QVERIFY(makeFile(folderBytes + kBad, "bad"));
+    QVERIFY(makeFile(folderBytes + kDecoy, "decoy"));
+    const QByteArray oldFolder = store + "\xD1\xF2\xE0\xF0\xEE\xE5"; // "Старое"
+    QVERIFY(makeFolder(oldFolder));
+    QVERIFY(makeFile(oldFolder + "/" + kBad, "old"));
+    start();
+    QTreeWidget *tree = m_form->TreeView1;
+    const auto nodeOf = [tree](const QByteArray &bytes) {
+        return FindNodeByKey(tree, PathFromNative(bytes));
+    };
+
+    // Listed, shown and expanded.
+    QTreeWidgetItem *folder = nodeOf(folderBytes);
+    QVERIFY(folder);
+    QCOMPARE(folder->text(0), QStringLiteral("Папка"));
+    folder->setExpanded(true);
+    QTreeWidgetItem *doc = nodeOf(folderBytes + kDocument);
+    QTreeWidgetItem *bad = nodeOf(folderBytes + kBad);
+    QTreeWidgetItem *decoy = nodeOf(folderBytes + kDecoy);
+    QVERIFY(doc && bad && decoy);
+    QCOMPARE(doc->text(0), QStringLiteral("Отчёт.rtf"));
+    QCOMPARE(bad->text(0), QStringLiteral("badя.rtf"));
+    QCOMPARE(decoy->text(0), QStringLiteral("bad\uFFFD.rtf"));
+
+    // Opened from the tree.
+    tree->setCurrentItem(doc);
+    m_form->OpenSelectedItem();
+    QCOMPARE(NativePath(m_form->CurrentDocumentPath), folderBytes + kDocument);
+    QCOMPARE(m_form->TXT->toPlainText(), QStringLiteral("report"));
+
+    // Found by its Cyrillic name, listed as shown, and opened by its exact name.
+    tree->setCurrentItem(decoy);
+    m_form->OpenSelectedItem();
+    QCOMPARE(NativePath(m_form->CurrentDocumentPath), folderBytes + kDecoy);
+    m_form->menus().mnuFindDoc->trigger();
+    auto *find = m_form->findChild<Form2 *>();
+    QVERIFY(find);
+    find->Text1->setText(QStringLiteral("оТЧ"));
+    find->Command1->click();
+    QCOMPARE(find->List1->count(), 1);
+    QCOMPARE(find->List1->item(0)->text(), QStringLiteral("UserFiles/Папка/Отчёт.rtf"));
+    emit find->List1->itemClicked(find->List1->item(0));
+    QCOMPARE(NativePath(m_form->CurrentDocumentPath), folderBytes + kDocument);
+    QCOMPARE(m_form->TXT->toPlainText(), QStringLiteral("report"));
+    find->close();
+
+    // Deleted: the item itself, not its twin.
+    tree->setCurrentItem(bad);
+    m_form->DeleteSelectedItem();
+    QCOMPARE(m_asked.size(), 1);
+    QCOMPARE(m_asked[0].text, QStringLiteral("Удалить UserFiles/Папка/badя.rtf"));
+    QVERIFY(!exists(folderBytes + kBad));
+    QCOMPARE(content(folderBytes + kDecoy), QByteArray("decoy"));
+    QVERIFY(!nodeOf(folderBytes + kBad));
+    QCOMPARE(nodeOf(folderBytes + kDecoy), decoy);
+
+    // The label editor shows the name decoded; leaving it as shown renames nothing.
+    tree->editItem(doc);
+    auto *editor = tree->viewport()->findChild<QLineEdit *>();
+    QVERIFY(editor);
+    QCOMPARE(editor->text(), QStringLiteral("Отчёт.rtf"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_VERIFY(!tree->viewport()->findChild<QLineEdit *>());
+    QVERIFY(exists(folderBytes + kDocument));
+    QVERIFY(!exists(folderBytes + QByteArray("Отчёт.rtf")));
+
+    // A typed name is text, written as UTF-8; the open document follows.
+    QVERIFY(m_form->TreeView1_AfterLabelEdit(doc, QStringLiteral("Отчёт 2024.rtf")));
+    QVERIFY(!exists(folderBytes + kDocument));
+    QVERIFY(exists(folderBytes + QByteArray("Отчёт 2024.rtf")));
+    QCOMPARE(doc->text(0), QStringLiteral("Отчёт 2024.rtf"));
+    QCOMPARE(NativePath(m_form->CurrentDocumentPath), folderBytes + QByteArray("Отчёт 2024.rtf"));
+    QCOMPARE(m_form->Label3->text(), QStringLiteral("UserFiles/Папка/Отчёт 2024.rtf"));
+
+    // The folder renamed: everything below it follows.
+    QVERIFY(m_form->TreeView1_AfterLabelEdit(folder, QStringLiteral("Архив")));
+    QVERIFY(!exists(store + kFolder));
+    QCOMPARE(content(store + QByteArray("Архив/") + kDecoy), QByteArray("decoy"));
+    QCOMPARE(NodeKey(folder), UserFilesFolder() + QStringLiteral("Архив/"));
+    QCOMPARE(NodeKey(decoy), UserFilesFolder() + QStringLiteral("Архив/bad\uFFFD.rtf"));
+    QCOMPARE(m_form->CurrentDocumentPath,
+             UserFilesFolder() + QStringLiteral("Архив/Отчёт 2024.rtf"));
+
+    // A folder deleted with its contents.
+    QTreeWidgetItem *old = nodeOf(oldFolder + "/");
+    QVERIFY(old);
+    QCOMPARE(old->text(0), QStringLiteral("Старое"));
+    tree->setCurrentItem(old);
+    m_form->DeleteSelectedItem();
+    QCOMPARE(m_asked.last().text, QStringLiteral("Удалить UserFiles/Старое"));
+    QVERIFY(!exists(oldFolder));
+    QVERIFY(!nodeOf(oldFolder + "/"));
+    QVERIFY(exists(store + QByteArray("Архив")));
 }
 
 void TstItems::autostartEntry() {

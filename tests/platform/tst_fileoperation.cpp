@@ -1,4 +1,6 @@
 #include "platform/fileoperation.h"
+#include "platform/nativepath.h"
+#include "rawnames.h"
 
 #include <QDir>
 #include <QFile>
@@ -93,6 +95,59 @@ private slots:
         QCOMPARE(content(p("src/folder/note.rtf")), QByteArray("note"));
         QVERIFY(!QFileInfo::exists(p("src/folder/inner/folder")));
         QVERIFY(!QFileInfo::exists(p("src/folder/inner/x")));
+    }
+
+    // Names that are not UTF-8 are reached by their exact bytes: "bad\xFF.rtf" is not its
+    // lossy twin "bad\uFFFD.rtf" beside it, which every operation leaves alone.
+    void namesNotUtf8_data() {
+        using namespace rawnames;
+        QTest::addColumn<QByteArray>("from");
+        QTest::addColumn<QByteArray>("to");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QByteArrayList>("present"); // afterwards, below the folder
+        QTest::addColumn<QByteArrayList>("gone");
+        QTest::newRow("delete a document") << kBad << QByteArray() << int(FO_DELETE)
+                                           << QByteArrayList{kDecoy} << QByteArrayList{kBad};
+        QTest::newRow("delete a folder with its contents")
+            << kFolder << QByteArray() << int(FO_DELETE) << QByteArrayList{kBad, kDecoy}
+            << QByteArrayList{kFolder};
+        QTest::newRow("rename a document")
+            << kBad << QByteArray("Отчёт.rtf") << int(FO_RENAME)
+            << QByteArrayList{"Отчёт.rtf", kDecoy} << QByteArrayList{kBad};
+        QTest::newRow("rename onto its lossy twin fails")
+            << kBad << kDecoy << int(FO_RENAME) << QByteArrayList{kBad, kDecoy} << QByteArrayList{};
+        QTest::newRow("rename a folder")
+            << kFolder << QByteArray("Папка") << int(FO_RENAME)
+            << QByteArrayList{"Папка/" + kDocument, kBad} << QByteArrayList{kFolder};
+        QTest::newRow("move a document into a folder")
+            << kBad << kFolder << int(FO_MOVE) << QByteArrayList{kFolder + "/" + kBad, kDecoy}
+            << QByteArrayList{kBad};
+        QTest::newRow("copy a folder into another")
+            << kFolder << QByteArray("plain") << int(FO_COPY)
+            << QByteArrayList{"plain/" + kFolder + "/" + kDocument, kFolder + "/" + kDocument}
+            << QByteArrayList{};
+    }
+    void namesNotUtf8() {
+        using namespace rawnames;
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        QFETCH(int, code);
+        QFETCH(QByteArrayList, present);
+        QFETCH(QByteArrayList, gone);
+        const QByteArray base = NativePath(dir->path()) + "/";
+        QVERIFY(makeFile(base + kBad, "bad"));
+        QVERIFY(makeFile(base + kDecoy, "decoy"));
+        QVERIFY(makeFolder(base + kFolder));
+        QVERIFY(makeFile(base + kFolder + "/" + kDocument, "inside"));
+        QVERIFY(makeFolder(base + "plain"));
+        const bool fails = code == FO_RENAME && to == kDecoy;
+        const QString target = to.isEmpty() ? QString() : PathFromNative(base + to);
+        QCOMPARE(ShellFileOperation(PathFromNative(base + from), target, code) != 0, fails);
+        for (const QByteArray &name : present)
+            QVERIFY2(exists(base + name), name.constData());
+        for (const QByteArray &name : gone)
+            QVERIFY2(!exists(base + name), name.constData());
+        QCOMPARE(content(base + kDecoy), QByteArray("decoy"));
     }
 
     // /dev/shm is another file system than the temporary folder on most machines.

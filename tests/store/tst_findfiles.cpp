@@ -1,7 +1,11 @@
+#include "platform/nativepath.h"
+#include "rawnames.h"
 #include "store/findfiles.h"
+#include "store/paths.h"
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -17,6 +21,8 @@ private slots:
     void emptyTextFindsNothing();
     void countsAndSizes();
     void folderLinkedIntoItselfEndsTheWalk();
+    void namesNotUtf8InAProgramFolderNamedUserFiles_data();
+    void namesNotUtf8InAProgramFolderNamedUserFiles();
 
 private:
     void touch(const QString &relative, const QByteArray &content = QByteArray());
@@ -33,7 +39,9 @@ void TstFindFiles::touch(const QString &relative, const QByteArray &content) {
 }
 
 void TstFindFiles::initTestCase() {
-    m_store = m_dir.path() + QStringLiteral("/UserFiles/");
+    // The results are display paths: relative to the program folder.
+    qputenv("QUILLO_HOME", m_dir.path().toUtf8());
+    m_store = UserFilesFolder();
     touch(QStringLiteral("Apple.rtf"), "12345");
     touch(QStringLiteral("apricot/april.txt"), "12");
     touch(QStringLiteral("b/deep/er/APPLE2.txt"));
@@ -89,7 +97,8 @@ void TstFindFiles::countsAndSizes() {
 
 void TstFindFiles::folderLinkedIntoItselfEndsTheWalk() {
     QTemporaryDir dir;
-    const QString store = dir.path() + QStringLiteral("/UserFiles/");
+    qputenv("QUILLO_HOME", dir.path().toUtf8());
+    const QString store = UserFilesFolder();
     QDir().mkpath(store + QStringLiteral("loop"));
     QVERIFY(::symlink("..", QFile::encodeName(store + QStringLiteral("loop/self")).constData()) ==
             0);
@@ -98,6 +107,62 @@ void TstFindFiles::folderLinkedIntoItselfEndsTheWalk() {
     // The links are found by their names, and not followed.
     QCOMPARE(FindItemsByName(store, QStringLiteral("s")),
              (QStringList{"UserFiles/loop/same", "UserFiles/loop/self"}));
+    qputenv("QUILLO_HOME", m_dir.path().toUtf8());
+}
+
+// Names from an archive made on Windows are found by the text the user sees and keep their
+// exact bytes, so the program folder followed by a result names that item and no other; a
+// program folder with "UserFiles" in its own name does not cut the results short.
+void TstFindFiles::namesNotUtf8InAProgramFolderNamedUserFiles_data() {
+    using namespace rawnames;
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QByteArrayList>("bytes"); // each result's exact path below the store
+    QTest::newRow("cp1251 document and folder, by Cyrillic text")
+        << QStringLiteral("оТЧ")
+        << QStringList{QStringLiteral("UserFiles/Отчёт.rtf"),
+                       QStringLiteral("UserFiles/Папка/отчёты")}
+        << QByteArrayList{kDocument, kFolder + "/\xEE\xF2\xF7\xB8\xF2\xFB"};
+    QTest::newRow("inside a cp1251 folder")
+        << QStringLiteral("new") << QStringList{QStringLiteral("UserFiles/Папка/new.txt")}
+        << QByteArrayList{kFolder + "/new.txt"};
+    QTest::newRow("a bad byte beside its lossy twin")
+        << QStringLiteral("bad")
+        << QStringList{QStringLiteral("UserFiles/Папка/badя.rtf"),
+                       QStringLiteral("UserFiles/Папка/bad\uFFFD.rtf")}
+        << QByteArrayList{kFolder + "/" + kBad, kFolder + "/" + kDecoy};
+    QTest::newRow("the folder itself")
+        << QStringLiteral("Пап") << QStringList{QStringLiteral("UserFiles/Папка")}
+        << QByteArrayList{kFolder};
+}
+
+void TstFindFiles::namesNotUtf8InAProgramFolderNamedUserFiles() {
+    using namespace rawnames;
+    QFETCH(QString, text);
+    QFETCH(QStringList, shown);
+    QFETCH(QByteArrayList, bytes);
+    QTemporaryDir dir;
+    qputenv("QUILLO_HOME", (dir.path() + QStringLiteral("/UserFilesBackup/q/")).toUtf8());
+    const auto restore = qScopeGuard([this] { qputenv("QUILLO_HOME", m_dir.path().toUtf8()); });
+    const QByteArray store = NativePath(UserFilesFolder());
+    QVERIFY(makeFolder(store + kFolder));
+    QVERIFY(makeFile(store + kDocument));
+    QVERIFY(makeFolder(store + kFolder + "/\xEE\xF2\xF7\xB8\xF2\xFB")); // "отчёты"
+    QVERIFY(makeFile(store + kFolder + "/new.txt"));
+    QVERIFY(makeFile(store + kFolder + "/" + kBad, "bad"));
+    QVERIFY(makeFile(store + kFolder + "/" + kDecoy, "decoy"));
+
+    const QStringList found = FindItemsByName(UserFilesFolder(), text);
+    QStringList foundShown;
+    QByteArrayList foundBytes;
+    for (const QString &result : found) {
+        foundShown << ShownPath(result);
+        const QByteArray path = NativePath(ProgramFolder() + result);
+        QVERIFY2(exists(path), path.constData());
+        foundBytes << path.mid(store.size());
+    }
+    QCOMPARE(foundShown, shown);
+    QCOMPARE(foundBytes, bytes);
 }
 
 QTEST_MAIN(TstFindFiles)

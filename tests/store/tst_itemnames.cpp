@@ -1,3 +1,5 @@
+#include "platform/nativepath.h"
+#include "rawnames.h"
 #include "store/itemnames.h"
 
 #include <QDir>
@@ -15,6 +17,7 @@ private slots:
     void createRefusesWithoutChanging_data();
     void createRefusesWithoutChanging();
     void createMakesEmptyItems();
+    void createInFolderNamedNotUtf8();
     void rebase_data();
     void rebase();
 };
@@ -34,6 +37,13 @@ void TstItemNames::filter_data() {
         << QStringLiteral("n\\/:*?<>\"|\r\nm") << 13 << "nm" << 2;
     QTest::newRow("only forbidden characters") << "***" << 3 << "" << 0;
     QTest::newRow("dots, spaces and other punctuation kept") << " .a;b, " << 7 << " .a;b, " << 7;
+    // A name starting with "." would be hidden: such dots go as they are typed.
+    QTest::newRow("leading dot typed") << "." << 1 << "" << 0;
+    QTest::newRow("hidden name pasted") << ".hidden" << 7 << "hidden" << 6;
+    QTest::newRow("several leading dots") << "...a.b" << 6 << "a.b" << 3;
+    QTest::newRow("first letter deleted before a dot") << ".rtf" << 0 << "rtf" << 0;
+    QTest::newRow("dot left first by a removed character") << ":.a" << 3 << "a" << 1;
+    QTest::newRow("inner and trailing dots kept") << "a..b." << 5 << "a..b." << 5;
 }
 
 void TstItemNames::filter() {
@@ -58,6 +68,9 @@ void TstItemNames::createRefusesWithoutChanging_data() {
     QTest::newRow("empty") << "";
     QTest::newRow("dot") << ".";
     QTest::newRow("dot dot") << "..";
+    QTest::newRow("hidden") << ".hidden";
+    QTest::newRow("empty document name") << ".rtf";
+    QTest::newRow("empty text document name") << ".txt";
     QTest::newRow("slash") << "folder/inner";
     QTest::newRow("too long in bytes") << QString(200, QChar(0x0416)); // 400 bytes in UTF-8
 }
@@ -86,11 +99,33 @@ void TstItemNames::createMakesEmptyItems() {
     QTemporaryDir dir;
     const QString folder = dir.path() + QLatin1Char('/');
     QString path;
-    QVERIFY(CreateEmptyDocument(folder, QStringLiteral(".rtf"), &path));
-    QCOMPARE(path, folder + QStringLiteral(".rtf"));
+    QVERIFY(CreateEmptyDocument(folder, QStringLiteral("a.rtf"), &path));
+    QCOMPARE(path, folder + QStringLiteral("a.rtf"));
     QCOMPARE(QFileInfo(path).size(), 0);
     QVERIFY(CreateEmptyFolder(folder, QString(200, QLatin1Char('x')), &path));
     QVERIFY(QFileInfo(path).isDir());
+}
+
+// In a folder whose name is not UTF-8 (from a Windows archive) new items land in that very
+// folder; their typed names are written as UTF-8.
+void TstItemNames::createInFolderNamedNotUtf8() {
+    using namespace rawnames;
+    QTemporaryDir dir;
+    const QByteArray base = NativePath(dir.path()) + "/";
+    QVERIFY(makeFolder(base + kFolder));
+    const QString folder = PathFromNative(base + kFolder + "/");
+    QString path;
+    QVERIFY(CreateEmptyDocument(folder, QStringLiteral("Новый документ.rtf"), &path));
+    QCOMPARE(NativePath(path), base + kFolder + "/" + QByteArray("Новый документ.rtf"));
+    QVERIFY(exists(NativePath(path)));
+    QVERIFY(CreateEmptyFolder(folder, QStringLiteral("Новая папка"), &path));
+    QVERIFY(isFolder(base + kFolder + "/" + QByteArray("Новая папка")));
+    // The name exists now: refused, as anywhere.
+    QVERIFY(!CreateEmptyFolder(folder, QStringLiteral("Новая папка")));
+    const std::filesystem::path top(base.toStdString());
+    QCOMPARE(std::distance(std::filesystem::directory_iterator(top),
+                           std::filesystem::directory_iterator()),
+             1);
 }
 
 void TstItemNames::rebase_data() {

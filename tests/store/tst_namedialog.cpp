@@ -28,6 +28,8 @@ private slots:
     void typingAndPastingDropForbiddenCharacters();
     void textKindIsRemembered();
     void cancelAndCloseGiveStar();
+    void hiddenAndEmptyNamesRefused_data();
+    void hiddenAndEmptyNamesRefused();
     void folderNamesGetNoExtension();
 
 private:
@@ -59,11 +61,62 @@ void TstNameDialog::presetSelectedAndKindAppended() {
 
     whenNameDialogShown([&](Dialog *d) {
         caption = d->windowTitle();
-        d->Text1->clear();
+        d->Text1->setText(QStringLiteral("n"));
         d->cmdOk->click();
     });
-    QCOMPARE(InputBoXx(nullptr, QString(), false), QStringLiteral(".rtf"));
+    QCOMPARE(InputBoXx(nullptr, QString(), false), QStringLiteral("n.rtf"));
     QCOMPARE(caption, QStringLiteral("Name"));
+}
+
+// A name starting with "." would be hidden, and an empty one would leave a document only its
+// extension: the entry drops such dots as it drops "/", and "Ok" takes no empty name.
+void TstNameDialog::hiddenAndEmptyNamesRefused_data() {
+    QTest::addColumn<bool>("folder");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("result"); // after "Ok", then "Cancel" if still open
+    QTest::newRow("empty document") << false << ""
+                                    << ""
+                                    << "*";
+    QTest::newRow("empty folder") << true << ""
+                                  << ""
+                                  << "*";
+    QTest::newRow("hidden document") << false << ".notes"
+                                     << "notes"
+                                     << "notes.rtf";
+    QTest::newRow("hidden folder") << true << ".config"
+                                   << "config"
+                                   << "config";
+    QTest::newRow("only dots") << false << "..."
+                               << ""
+                               << "*";
+    QTest::newRow("dots after a slash") << true << "/..a"
+                                        << "a"
+                                        << "a";
+    QTest::newRow("inner dots kept") << false << "a.b."
+                                     << "a.b."
+                                     << "a.b..rtf";
+}
+
+void TstNameDialog::hiddenAndEmptyNamesRefused() {
+    QFETCH(bool, folder);
+    QFETCH(QString, typed);
+    QFETCH(QString, entry);
+    QString shown;
+    bool okEnabled = true;
+    whenNameDialogShown([&](Dialog *d) {
+        d->Text1->clear();
+        QTest::keyClicks(d->Text1, typed);
+        shown = d->Text1->text();
+        okEnabled = d->cmdOk->isEnabled();
+        d->cmdOk->click();
+        QTest::keyClick(d->Text1, Qt::Key_Return);
+        if (d->isVisible())
+            d->cmdCancel->click();
+    });
+    QTEST(InputBoXx(nullptr, QString(), folder, QStringLiteral("preset")), "result");
+    QCOMPARE(shown, entry);
+    QCOMPARE(okEnabled, !entry.isEmpty());
 }
 
 void TstNameDialog::typingAndPastingDropForbiddenCharacters() {

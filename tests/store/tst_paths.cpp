@@ -7,24 +7,62 @@ class TestPaths : public QObject {
     Q_OBJECT
 
 private slots:
+    // "<p>" stands for the program folder, which is `home` below a temporary folder.
     void displayPath_data() {
+        QTest::addColumn<QString>("home");
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("document") << "/home/u/q/UserFiles/Notes/a.rtf"
+        QTest::newRow("document") << "q"
+                                  << "<p>UserFiles/Notes/a.rtf"
                                   << "UserFiles/Notes/a.rtf";
-        QTest::newRow("root key") << "/home/u/q/UserFiles/"
+        QTest::newRow("root key") << "q"
+                                  << "<p>UserFiles/"
                                   << "UserFiles/";
-        QTest::newRow("first of two") << "/x/UserFiles/q/UserFiles/N/a.txt"
-                                      << "UserFiles/q/UserFiles/N/a.txt";
-        QTest::newRow("case-sensitive") << "/x/userfiles/a.txt"
-                                        << "/x/userfiles/a.txt";
-        QTest::newRow("none") << "a.txt"
+        QTest::newRow("root without slash") << "q"
+                                            << "<p>UserFiles"
+                                            << "UserFiles";
+        QTest::newRow("store holding a folder UserFiles") << "q"
+                                                          << "<p>UserFiles/UserFiles/a.txt"
+                                                          << "UserFiles/UserFiles/a.txt";
+        QTest::newRow("program folder below UserFilesBackup") << "UserFilesBackup/q"
+                                                              << "<p>UserFiles/N/a.txt"
+                                                              << "UserFiles/N/a.txt";
+        QTest::newRow("program folder below a folder UserFiles") << "x/UserFiles/q"
+                                                                 << "<p>UserFiles/N/a.txt"
+                                                                 << "UserFiles/N/a.txt";
+        QTest::newRow("program folder named UserFiles") << "UserFiles"
+                                                        << "<p>UserFiles/a.txt"
+                                                        << "UserFiles/a.txt";
+        // Anything but this program folder's store is left as it is.
+        QTest::newRow("another program's store") << "q"
+                                                 << "/x/UserFiles/a.txt"
+                                                 << "/x/UserFiles/a.txt";
+        QTest::newRow("a name only starting with UserFiles") << "q"
+                                                             << "<p>UserFilesOld/a.txt"
+                                                             << "<p>UserFilesOld/a.txt";
+        QTest::newRow("case-sensitive") << "q"
+                                        << "<p>userfiles/a.txt"
+                                        << "<p>userfiles/a.txt";
+        QTest::newRow("a display path already") << "q"
+                                                << "UserFiles/a.txt"
+                                                << "UserFiles/a.txt";
+        QTest::newRow("none") << "q"
+                              << "a.txt"
                               << "a.txt";
     }
     void displayPath() {
+        QFETCH(QString, home);
         QFETCH(QString, path);
         QFETCH(QString, expected);
+        QTemporaryDir dir;
+        const QByteArray saved = qgetenv("QUILLO_HOME");
+        qputenv("QUILLO_HOME", (dir.path() + "/" + home + "/").toUtf8());
+        const QString programFolder = ProgramFolder();
+        QCOMPARE(programFolder, dir.path() + "/" + home + "/");
+        path.replace("<p>", programFolder);
+        expected.replace("<p>", programFolder);
         QCOMPARE(DisplayPath(path), expected);
+        qputenv("QUILLO_HOME", saved);
     }
 
     void parentAndLastPart_data() {

@@ -1,3 +1,5 @@
+#include "platform/nativepath.h"
+#include "rawnames.h"
 #include "store/paths.h"
 #include "store/ui/drophighlight.h"
 #include "store/ui/treebuilder.h"
@@ -188,6 +190,60 @@ private slots:
         QCOMPARE(childTexts(folder), QStringList({"a.txt", "b.txt"}));
         QVERIFY(!EnsureFolderListed(child(root(), "Empty")));
         QVERIFY(!EnsureFolderListed(child(folder, "a.txt")));
+    }
+
+    // Names from an archive made on Windows: shown decoded, listed and expanded by their
+    // exact bytes, and a lossy twin beside one of them stays a node of its own.
+    void namesNotUtf8KeepTheirBytes() {
+        using namespace rawnames;
+        const QByteArray storeBytes = NativePath(store());
+        QVERIFY(makeFolder(storeBytes + kFolder + "/\xC2\xED\xF3\xF2\xF0\xE8")); // "Внутри"
+        QVERIFY(makeFile(storeBytes + kFolder + "/\xC2\xED\xF3\xF2\xF0\xE8/deep.txt"));
+        QVERIFY(makeFile(storeBytes + kFolder + "/" + kBad));
+        QVERIFY(makeFile(storeBytes + kFolder + "/" + kDecoy));
+        QVERIFY(makeFile(storeBytes + kDocument));
+        BuildTree(tree);
+
+        QStringList top = childTexts(root());
+        top.sort();
+        QCOMPARE(top, QStringList({"Отчёт.rtf", "Папка"}));
+        QTreeWidgetItem *folder = child(root(), "Папка");
+        QTreeWidgetItem *document = child(root(), "Отчёт.rtf");
+        QVERIFY(IsFolderNode(folder));
+        QVERIFY(!IsFolderNode(document));
+        QCOMPARE(NativePath(NodeKey(folder)), storeBytes + kFolder + "/");
+        QCOMPARE(NativePath(NodeKey(document)), storeBytes + kDocument);
+        // The node's path below the program folder names the item by its bytes.
+        QCOMPARE(NativePath(ProgramFolder() + TreePath(document)), storeBytes + kDocument);
+        QCOMPARE(ShownPath(TreePath(document)), QStringLiteral("UserFiles/Отчёт.rtf"));
+        QVERIFY(IsPlaceholderNode(folder->child(0)));
+
+        folder->setExpanded(true);
+        QStringList inside = childTexts(folder);
+        QCOMPARE(inside.size(), 3);
+        QCOMPARE(inside.first(), QStringLiteral("Внутри"));
+        inside.removeFirst();
+        inside.sort();
+        QCOMPARE(inside, QStringList({"badя.rtf", "bad\uFFFD.rtf"}));
+        QTreeWidgetItem *bad = child(folder, "badя.rtf");
+        QTreeWidgetItem *decoy = child(folder, "bad\uFFFD.rtf");
+        QCOMPARE(NativePath(ProgramFolder() + TreePath(bad)), storeBytes + kFolder + "/" + kBad);
+        QCOMPARE(NativePath(ProgramFolder() + TreePath(decoy)),
+                 storeBytes + kFolder + "/" + kDecoy);
+        QCOMPARE(NodeKey(bad), ProgramFolder() + TreePath(bad));
+
+        QTreeWidgetItem *inner = child(folder, "Внутри");
+        QVERIFY(IsPlaceholderNode(inner->child(0)));
+        inner->setExpanded(true);
+        QCOMPARE(childTexts(inner), QStringList{"deep.txt"});
+
+        // A name given as text (a rename) is the node's name from then on.
+        SetNodeName(bad, QStringLiteral("Новое имя.rtf"));
+        QCOMPARE(bad->text(0), QStringLiteral("Новое имя.rtf"));
+        QCOMPARE(NativePath(TreePath(bad)),
+                 QByteArray("UserFiles/") + kFolder + "/" + QByteArray("Новое имя.rtf"));
+        QCOMPARE(NativePath(TreePath(inner)),
+                 QByteArray("UserFiles/") + kFolder + "/\xC2\xED\xF3\xF2\xF0\xE8");
     }
 
     void dropHighlightMarksOneNode() {

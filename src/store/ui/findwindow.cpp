@@ -1,5 +1,6 @@
 #include "store/ui/findwindow.h"
 
+#include "platform/nativepath.h"
 #include "store/findfiles.h"
 #include "store/paths.h"
 #include "widgets/glintbutton.h"
@@ -48,8 +49,9 @@ Form2::Form2(QWidget *parent)
     connect(Command1, &GlintButton::clicked, this, &Form2::Command1_Click);
     connect(Text1, &QLineEdit::returnPressed, this, &Form2::Command1_Click);
     connect(Command2, &GlintButton::clicked, this, &QWidget::close);
-    connect(List1, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem *item) { emit resultChosen(item->text()); });
+    connect(List1, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
+        emit resultChosen(item->data(ExactDisplayPathRole).toString());
+    });
 }
 
 void Form2::Command1_Click() {
@@ -58,6 +60,10 @@ void Form2::Command1_Click() {
         return;
     List1->clear();
     Text1->setEnabled(false);
-    List1->addItems(FindItemsByName(UserFilesFolder(), text));
+    // Each result shows its decoded text and keeps its exact form for opening.
+    for (const QString &found : FindItemsByName(UserFilesFolder(), text)) {
+        auto *item = new QListWidgetItem(ShownPath(found), List1);
+        item->setData(ExactDisplayPathRole, found);
+    }
     Text1->setEnabled(true);
 }

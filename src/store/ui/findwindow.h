@@ -25,7 +25,10 @@ public:
     // Runs the search for the text in Text1 (an empty text does nothing).
     void Command1_Click();
 
+    // Role of a result holding its display path in exact form (its text is only shown).
+    static constexpr int ExactDisplayPathRole = 0x0100 + 1; // Qt::UserRole + 1
+
 signals:
-    // A result was clicked: its display path.
+    // A result was clicked: its display path in exact form.
     void resultChosen(const QString &displayPath);
 };

@@ -64,6 +64,7 @@ Dialog::Dialog(QWidget *parent)
     layout->addWidget(cmdCancel, 1, 2);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
+    cmdOk->setEnabled(false); // until the entry holds a name
     connect(Text1, &QLineEdit::textChanged, this, [this] { filterName(); });
     connect(cmdOk, &GlintButton::clicked, this, [this] { cmdOk_Click(); });
     connect(cmdCancel, &GlintButton::clicked, this, &QDialog::reject);
@@ -92,6 +93,8 @@ void Dialog::filterName() {
     if (m_filtering)
         return;
     const FilteredName filtered = FilterNameText(Text1->text(), Text1->cursorPosition());
+    // An empty name would make a document named only by its extension (hidden), or nothing.
+    cmdOk->setEnabled(!filtered.text.isEmpty());
     if (filtered.text == Text1->text())
         return;
     m_filtering = true;
@@ -102,6 +105,8 @@ void Dialog::filterName() {
 
 void Dialog::cmdOk_Click() {
     QString name = Text1->text();
+    if (name.isEmpty())
+        return;
     if (Option1->isEnabled() && Option2->isEnabled())
         name += Option1->isChecked() ? QStringLiteral(".txt") : QStringLiteral(".rtf");
     m_result = name;

@@ -16,7 +16,9 @@ public:
     explicit Dialog(QWidget *parent = nullptr);
 
     // The typed name, with ".rtf" or ".txt" appended when the kind options are enabled;
-    // "*" when the window was closed any other way than with "Ok".
+    // "*" when the window was closed any other way than with "Ok". "Ok" is refused while the
+    // entry is empty, and the entry drops dots at its start as it drops forbidden characters:
+    // a name starting with "." would be hidden.
     QString nameResult() const { return m_result; }
 
     QLineEdit *Text1 = nullptr;

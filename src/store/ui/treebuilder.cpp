@@ -1,9 +1,9 @@
 #include "store/ui/treebuilder.h"
 
+#include "platform/nativepath.h"
 #include "store/paths.h"
 #include "store/ui/treenodes.h"
 
-#include <QFile>
 #include <QIcon>
 #include <QPainter>
 #include <QPixmap>
@@ -81,8 +81,9 @@ QIcon documentIcon() {
 
 namespace fs = std::filesystem;
 
+// The exact bytes of a path of the program's form: a name that is not UTF-8 stays itself.
 fs::path nativePath(const QString &path) {
-    return fs::path(QFile::encodeName(path).toStdString());
+    return fs::path(NativePath(path).toStdString());
 }
 
 // The entry's name: what follows the last "/" of its path (cheaper than path::filename()).
@@ -92,9 +93,10 @@ std::string_view nameOf(const fs::directory_entry &entry) {
     return std::string_view(path).substr(slash == std::string::npos ? 0 : slash + 1);
 }
 
+// The entry's exact name in the program's path form; only its node's text is decoded.
 QString entryName(const fs::directory_entry &entry) {
     const std::string_view name = nameOf(entry);
-    return QFile::decodeName(QByteArray(name.data(), qsizetype(name.size())));
+    return PathFromNative(QByteArrayView(name.data(), qsizetype(name.size())));
 }
 
 bool isHiddenName(const fs::directory_entry &entry) {
@@ -125,16 +127,20 @@ bool isFolderEntry(const fs::directory_entry &entry) {
     return entry.is_directory(ec);
 }
 
-// A listed node keeps its key and picture in members rather than in the item's role list:
-// a folder of thousands of documents is listed in a fraction of the time.
+// A listed node keeps its key, name and picture in members rather than in the item's role
+// list: a folder of thousands of documents is listed in a fraction of the time. The name is
+// the item's exact name on disk; the text shows it decoded (the same string, shared, when
+// the name is UTF-8).
 class StoreNode : public QTreeWidgetItem {
 public:
     StoreNode(const QString &key, const QString &name, const QIcon &icon)
-        : QTreeWidgetItem(QStringList(name)), m_key(key), m_icon(icon) {}
+        : QTreeWidgetItem(QStringList(ShownPath(name))), m_key(key), m_name(name), m_icon(icon) {}
 
     QVariant data(int column, int role) const override {
         if (column == 0 && role == NodeKeyRole)
             return m_key;
+        if (column == 0 && role == NodeNameRole)
+            return m_name;
         if (column == 0 && role == Qt::DecorationRole)
             return m_icon;
         return QTreeWidgetItem::data(column, role);
@@ -144,12 +150,22 @@ public:
             m_key = value.toString();
             return;
         }
+        if (column == 0 && role == NodeNameRole) {
+            m_name = value.toString();
+            return;
+        }
+        if (column == 0 && (role == Qt::DisplayRole || role == Qt::EditRole)) {
+            // A text that is not the shown form of the name is a new name typed as text.
+            const QString text = value.toString();
+            if (text != ShownPath(m_name))
+                m_name = text;
+        }
         if (column == 0 && role == Qt::DecorationRole)
             m_icon = value.value<QIcon>();
         QTreeWidgetItem::setData(column, role, value);
     }
     QTreeWidgetItem *clone() const override {
-        auto *copy = new StoreNode(m_key, text(0), m_icon);
+        auto *copy = new StoreNode(m_key, m_name, m_icon);
         for (int i = 0; i < childCount(); ++i)
             copy->addChild(child(i)->clone());
         return copy;
@@ -157,6 +173,7 @@ public:
 
 private:
     QString m_key;
+    QString m_name;
     QIcon m_icon;
 };
 

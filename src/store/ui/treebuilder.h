@@ -26,6 +26,7 @@ void FillFolderOnExpand(QTreeWidgetItem *node);
 // True for the placeholder child of a folder that has not been listed yet.
 bool IsPlaceholderNode(const QTreeWidgetItem *node);
 
-// Adds a node under `parent` with its key, text and picture.
+// Adds a node under `parent` with its key, picture and name: `name` is the item's exact name
+// on disk (the program's path form), and the node shows it decoded.
 QTreeWidgetItem *AddFolderNode(QTreeWidgetItem *parent, const QString &key, const QString &name);
 QTreeWidgetItem *AddDocumentNode(QTreeWidgetItem *parent, const QString &key, const QString &name);

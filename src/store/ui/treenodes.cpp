@@ -1,5 +1,6 @@
 #include "store/ui/treenodes.h"
 
+#include "platform/nativepath.h"
 #include "store/paths.h"
 
 #include <QStringList>
@@ -14,6 +15,18 @@ void SetNodeKey(QTreeWidgetItem *node, const QString &key) {
     node->setData(0, NodeKeyRole, key);
 }
 
+QString NodeName(const QTreeWidgetItem *node) {
+    if (!node)
+        return QString();
+    const QVariant name = node->data(0, NodeNameRole);
+    return name.isValid() ? name.toString() : node->text(0);
+}
+
+void SetNodeName(QTreeWidgetItem *node, const QString &name) {
+    node->setData(0, NodeNameRole, name);
+    node->setText(0, ShownPath(name));
+}
+
 bool IsFolderNode(const QTreeWidgetItem *node) {
     return node && IsFolderKey(NodeKey(node));
 }
@@ -21,7 +34,7 @@ bool IsFolderNode(const QTreeWidgetItem *node) {
 QString TreePath(const QTreeWidgetItem *node) {
     QStringList parts;
     for (const QTreeWidgetItem *n = node; n; n = n->parent())
-        parts.prepend(n->text(0));
+        parts.prepend(NodeName(n));
     return parts.join(QLatin1Char('/'));
 }
 

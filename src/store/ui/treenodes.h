@@ -12,10 +12,20 @@ constexpr int NodeKeyRole = 0x0100 + 1; // Qt::UserRole + 1
 QString NodeKey(const QTreeWidgetItem *node);
 void SetNodeKey(QTreeWidgetItem *node, const QString &key);
 
+// A node's name is the item's exact name on disk, in the program's path form (which keeps
+// bytes that are not UTF-8, see platform/nativepath.h); its text is only what is shown of
+// that name. Nodes without a name of their own (the root) are named by their text.
+constexpr int NodeNameRole = 0x0100 + 3; // Qt::UserRole + 3
+
+QString NodeName(const QTreeWidgetItem *node);
+// Gives the node the name and shows it decoded.
+void SetNodeName(QTreeWidgetItem *node, const QString &name);
+
 // A node is a folder node exactly when it exists and its key ends with "/".
 bool IsFolderNode(const QTreeWidgetItem *node);
 
-// Node texts from the root "UserFiles" down to the node, joined by "/".
+// Node names from the root "UserFiles" down to the node, joined by "/": the item's path
+// below the program folder, with its exact names.
 QString TreePath(const QTreeWidgetItem *node);
 
 // The node with exactly this key, or nullptr.
