@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <QPointer>
 
+#include <utility>
+
 #ifdef QUILLO_HAVE_MULTIMEDIA
 #include <QAudioDevice>
 #include <QMediaDevices>
@@ -89,6 +91,8 @@ void GlintButton::init() {
     setFocusPolicy(Qt::StrongFocus);
     overTimer_.setInterval(OverTimerInterval);
     connect(&overTimer_, &QTimer::timeout, this, &GlintButton::overTimerTick);
+    // Made first, so the Click and its link come before anyone else hears of the click.
+    connect(this, &QAbstractButton::clicked, this, &GlintButton::clickDone);
     // A button without a caption of its own shows its name.
     connect(this, &QObject::objectNameChanged, this, [this](const QString &name) {
         if (captionSet_)
@@ -349,71 +353,94 @@ QSize GlintButton::minimumSizeHint() const {
 }
 
 // ---- Input ----------------------------------------------------------------------------
+//
+// Presses, releases and clicks are QAbstractButton's own, so every way of clicking (mouse,
+// Space, click(), animateClick(), accessibility) gives the same clicked(); the Click with its
+// sound and link follows from that one signal.
+
+// Every clicked(), whichever way it came, is a Click: the sound, then Click, then the link.
+void GlintButton::clickDone() {
+    QPointer<GlintButton> self(this);
+    if (!std::exchange(silentClick_, false))
+        PlaySound(soundClick_);
+    emit Click();
+    if (self)
+        GoToURL();
+}
 
 bool GlintButton::event(QEvent *e) {
     if (e->type() == QEvent::Shortcut) {
-        // The access key clicks without a sound.
-        if (isEnabled())
-            clickDone(false);
+        // The access key clicks at once (not animated) and without a sound.
+        if (isEnabled()) {
+            QPointer<GlintButton> self(this);
+            silentClick_ = true;
+            click();
+            if (self)
+                silentClick_ = false;
+        }
         return true;
     }
     return QAbstractButton::event(e);
 }
 
-void GlintButton::mousePressEvent(QMouseEvent *e) {
-    handlePress(e->button(), e->modifiers(), e->position().toPoint());
+// QAbstractButton presses with the left button only; here every button but the right one
+// presses, so the others are handed to it as the left one.
+void GlintButton::passAsLeftButton(QEvent::Type type, QPoint pos, Qt::KeyboardModifiers shift) {
+    const bool release = type == QEvent::MouseButtonRelease;
+    QMouseEvent e(type, QPointF(pos), QPointF(mapToGlobal(pos)), Qt::LeftButton,
+                  release ? Qt::NoButton : Qt::LeftButton, shift);
+    if (release)
+        QAbstractButton::mouseReleaseEvent(&e);
+    else
+        QAbstractButton::mousePressEvent(&e);
 }
 
-void GlintButton::mouseDoubleClickEvent(QMouseEvent *) {
+void GlintButton::mousePressEvent(QMouseEvent *e) {
+    handlePress(e->button(), e->modifiers(), e->position().toPoint());
+    e->accept();
+}
+
+void GlintButton::mouseDoubleClickEvent(QMouseEvent *e) {
     // The second press of a double-click is a press like the first, so its release clicks
     // again.
     handlePress(lastButton_, lastShift_, lastPos_);
+    e->accept();
 }
 
 void GlintButton::handlePress(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pos) {
     lastButton_ = button;
     lastShift_ = shift;
     lastPos_ = pos;
+    QPointer<GlintButton> self(this);
     if (button != Qt::RightButton) {
-        pressed_ = true;
         pressedAway_ = false;
-        update();
+        // Down, drawn pressed and pressed().
+        passAsLeftButton(QEvent::MouseButtonPress, pos, shift);
+        if (!self)
+            return;
     }
     emit MouseDown(button, shift, pos.x(), pos.y());
 }
 
 void GlintButton::mouseReleaseEvent(QMouseEvent *e) {
-    handleRelease(e->button(), e->modifiers(), e->position().toPoint());
-}
-
-void GlintButton::handleRelease(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pos) {
+    const Qt::MouseButton button = e->button();
+    const Qt::KeyboardModifiers shift = e->modifiers();
+    const QPoint pos = e->position().toPoint();
+    e->accept();
     QPointer<GlintButton> self(this);
-    pressed_ = false;
     pressedAway_ = false;
     if (button != Qt::RightButton) {
-        update();
-        if (rect().contains(pos) && !clickDone(true))
+        // Inside: released(), clicked() and with it the Click; outside: just no longer down.
+        passAsLeftButton(QEvent::MouseButtonRelease, pos, shift);
+        if (!self)
             return;
     }
-    if (self)
-        emit MouseUp(button, shift, pos.x(), pos.y());
+    emit MouseUp(button, shift, pos.x(), pos.y());
 }
 
-// Click, then the link. Returns false when a Click handler deleted the button.
-bool GlintButton::clickDone(bool withSound) {
-    QPointer<GlintButton> self(this);
-    if (withSound)
-        PlaySound(soundClick_);
-    emit Click();
-    if (!self)
-        return false;
-    emit clicked(false);
-    if (!self)
-        return false;
-    GoToURL();
-    return true;
-}
-
+// No QAbstractButton::mouseMoveEvent: there a press ends the moment the pointer leaves. Here
+// it lasts until the release, drawn as not pressed once the hover watch finds the pointer
+// gone, and a release outside still clicks nothing.
 void GlintButton::mouseMoveEvent(QMouseEvent *e) {
     const QPoint pos = e->position().toPoint();
     if (rect().contains(pos) && !hovered_)
@@ -445,7 +472,7 @@ void GlintButton::overTimerTick() {
     showHoverPicture_ = false;
     invalidateLayout();
     // A press goes on while the pointer is away, but is drawn as not pressed.
-    if (pressed_)
+    if (isDown())
         pressedAway_ = true;
     QPointer<GlintButton> self(this);
     emit MouseOut(lastShift_);
@@ -455,14 +482,18 @@ void GlintButton::overTimerTick() {
 
 void GlintButton::keyPressEvent(QKeyEvent *e) {
     const bool space = e->key() == Qt::Key_Space;
-    if (!keyHeld_ && space) {
-        pressed_ = true;
-        pressedAway_ = false;
+    QPointer<GlintButton> self(this);
+    if (space && !e->isAutoRepeat())
+        spacePressSeen_ = true;
+    // Any key already held (Space repeating, or another key) keeps Space from pressing again.
+    if (space && !keyHeld_ && !e->isAutoRepeat()) {
         hovered_ = true;
-        update();
+        pressedAway_ = false;
+        QAbstractButton::keyPressEvent(e); // down, drawn pressed and pressed()
+        if (!self)
+            return;
     }
     keyHeld_ = true;
-    QPointer<GlintButton> self(this);
     emit KeyDown(e->key(), e->modifiers());
     for (const QChar ch : e->text()) {
         if (!self)
@@ -470,8 +501,8 @@ void GlintButton::keyPressEvent(QKeyEvent *e) {
         emit KeyPress(ch);
     }
     // Keys the button does not use go on to the window (Enter, Escape, shortcuts).
-    if (self && !space)
-        e->ignore();
+    if (self)
+        e->setAccepted(space);
 }
 
 void GlintButton::keyReleaseEvent(QKeyEvent *e) {
@@ -483,33 +514,53 @@ void GlintButton::keyReleaseEvent(QKeyEvent *e) {
     const bool space = e->key() == Qt::Key_Space;
     QPointer<GlintButton> self(this);
     if (space) {
-        pressed_ = false;
         hovered_ = false;
         update();
-        handleRelease(Qt::LeftButton, e->modifiers(), QPoint(0, 0));
+        // The release of a Space whose press came to this button clicks, even when another
+        // held key kept it from showing pressed; one pressed elsewhere does not.
+        if (std::exchange(spacePressSeen_, false)) {
+            if (isDown())
+                QAbstractButton::keyReleaseEvent(e); // released(), clicked()
+            else
+                click();
+            if (!self)
+                return;
+        }
+        // Space stands for a left-button release at the top-left corner.
+        emit MouseUp(Qt::LeftButton, e->modifiers(), 0, 0);
         if (!self)
             return;
     }
     keyHeld_ = false;
     emit KeyUp(e->key(), e->modifiers());
-    if (self && !space)
-        e->ignore();
+    if (self)
+        e->setAccepted(space);
 }
 
 void GlintButton::focusInEvent(QFocusEvent *e) {
     focused_ = true;
     update();
-    QWidget::focusInEvent(e);
+    QAbstractButton::focusInEvent(e);
 }
 
 void GlintButton::focusOutEvent(QFocusEvent *e) {
     focused_ = false;
-    pressed_ = false;
     pressedAway_ = false;
     // The key's release goes to the new focus; without this the next Space would not press.
     keyHeld_ = false;
+    spacePressSeen_ = false;
+    QPointer<GlintButton> self(this);
+    QAbstractButton::focusOutEvent(e); // ends the press with released(), but not for a popup
+    if (!self)
+        return;
+    // The press ends with every loss of focus, a popup's too.
+    if (isDown()) {
+        setDown(false);
+        emit released();
+        if (!self)
+            return;
+    }
     update();
-    QWidget::focusOutEvent(e);
 }
 
 // ---- Geometry -------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "widgets/glintlogic.h"
 
 #include <QAbstractButton>
+#include <QEvent>
 #include <QHash>
 #include <QIcon>
 #include <QPixmap>
@@ -20,8 +21,10 @@
 // Colours are colour numbers (red + 256 * green + 65536 * blue); a number with the highest
 // bit set names a system colour and is drawn as the current palette colour.
 //
-// Besides its own events (Click, MouseDown, ...) the button emits QAbstractButton::clicked()
-// with every Click, so it connects like any Qt button.
+// It is a QAbstractButton through and through: pressed(), released(), clicked(), isDown(),
+// checkable buttons, click(), animateClick(), the keyboard and accessibility all work as for
+// any Qt button. Its own events (Click, MouseDown, ...) come on top; every clicked() is also a
+// Click with the click sound (not for the access key) and the link opened.
 class GlintButton : public QAbstractButton {
     Q_OBJECT
     Q_PROPERTY(QString Caption READ Caption WRITE setCaption)
@@ -129,8 +132,7 @@ public:
     bool isDefault() const { return default_; }
     void setDefault(bool on);
 
-    // Run-time state.
-    bool isPressed() const { return pressed_; }
+    // Run-time state; the press is QAbstractButton::isDown().
     bool isHovered() const { return hovered_; }
     bool isOverTimerActive() const { return overTimer_.isActive(); }
 
@@ -190,17 +192,17 @@ private:
 
     void init();
     void handlePress(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pos);
-    void handleRelease(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pos);
+    void passAsLeftButton(QEvent::Type type, QPoint pos, Qt::KeyboardModifiers shift);
     void startHover(Qt::KeyboardModifiers shift);
     void overTimerTick();
-    bool clickDone(bool withSound);
+    void clickDone();
     void applyGeometry();
     void applyPicture(const PictureSource &picture);
     void updateCursor();
     void invalidateLayout();
     void changed(); // a property changed: the kept face is stale
     void invalidatePictures();
-    bool drawnPressed() const { return pressed_ && !pressedAway_; }
+    bool drawnPressed() const { return isDown() && !pressedAway_; }
     QColor color(ColorNumber c) const { return ResolveColor(c, palette()); }
 
     void paintButton(QPainter &p);
@@ -242,12 +244,13 @@ private:
     QChar accessKey_;
 
     // Run-time state.
-    bool pressed_ = false;
     bool pressedAway_ = false; // pressed, but the pointer left: drawn as not pressed
     bool hovered_ = false;
     bool showHoverPicture_ = false;
     bool focused_ = false;
     bool keyHeld_ = false;
+    bool spacePressSeen_ = false; // only the release of a Space pressed here clicks
+    bool silentClick_ = false;    // the access key clicks without the click sound
     Qt::MouseButton lastButton_ = Qt::NoButton;
     Qt::KeyboardModifiers lastShift_;
     QPoint lastPos_;

@@ -3,6 +3,7 @@
 
 #include "widgets/glintbutton.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -68,6 +69,10 @@ private slots:
     void disabledTakesNoInput();
     void linksOpenedSafely();
     void clickHandlerMayDeleteButton();
+    void everyWayClicksAlike_data();
+    void everyWayClicksAlike();
+    void pressEndedWithoutClick_data();
+    void pressEndedWithoutClick();
 
 private:
     // A shown window with one 200 x 40 button at (10, 10).
@@ -333,10 +338,10 @@ void TestGlintButton::mouseClicks() {
     const auto b = Qt::MouseButton(button);
 
     press(button_, b, QPoint(20, 20));
-    QCOMPARE(button_->isPressed(), showsPressed);
+    QCOMPARE(button_->isDown(), showsPressed);
     QCOMPARE(down.count(), 1);
     release(button_, b, releaseAt);
-    QVERIFY(!button_->isPressed());
+    QVERIFY(!button_->isDown());
     QCOMPARE(click.count(), clicks);
     QCOMPARE(qtClicked.count(), clicks);
     QCOMPARE(opened_.size(), clicks);
@@ -351,7 +356,7 @@ void TestGlintButton::doubleClickIsTwoClicks() {
     press(button_, Qt::LeftButton, QPoint(20, 20));
     release(button_, Qt::LeftButton, QPoint(20, 20));
     sendMouse(button_, QEvent::MouseButtonDblClick, Qt::LeftButton, QPoint(20, 20), Qt::LeftButton);
-    QVERIFY(button_->isPressed());
+    QVERIFY(button_->isDown());
     release(button_, Qt::LeftButton, QPoint(20, 20));
     QCOMPARE(click.count(), 2);
 }
@@ -375,7 +380,7 @@ void TestGlintButton::pressLeaveAndReturn() {
     pointer_ = button_->mapToGlobal(QPoint(300, 20));
     move(button_, QPoint(300, 20), Qt::LeftButton);
     QTRY_COMPARE(out.count(), 1);
-    QVERIFY(button_->isPressed());
+    QVERIFY(button_->isDown());
     QCOMPARE(shot(*button_).pixelColor(inside),
              QColor(243, 243, 240)); // normal row 20, -12.5 to -12
 
@@ -434,16 +439,16 @@ void TestGlintButton::spaceHeldClicksOnce() {
     QSignalSpy keyPress(button_, &GlintButton::KeyPress);
 
     sendKey(button_, QEvent::KeyPress, Qt::Key_Space, false);
-    QVERIFY(button_->isPressed());
+    QVERIFY(button_->isDown());
     QVERIFY(button_->isHovered());
     for (int i = 0; i < 3; ++i) {
         sendKey(button_, QEvent::KeyRelease, Qt::Key_Space, true);
         sendKey(button_, QEvent::KeyPress, Qt::Key_Space, true);
-        QVERIFY(button_->isPressed());
+        QVERIFY(button_->isDown());
     }
     QCOMPARE(click.count(), 0);
     sendKey(button_, QEvent::KeyRelease, Qt::Key_Space, false);
-    QVERIFY(!button_->isPressed());
+    QVERIFY(!button_->isDown());
     QVERIFY(!button_->isHovered());
     QCOMPARE(click.count(), 1);
     QCOMPARE(opened_, QList<QUrl>{QUrl("http://www.example.org")});
@@ -455,7 +460,9 @@ void TestGlintButton::spaceHeldClicksOnce() {
     // Another key held first: Space then does not press, but its release still clicks.
     sendKey(button_, QEvent::KeyPress, Qt::Key_A, false);
     sendKey(button_, QEvent::KeyPress, Qt::Key_Space, false);
-    QVERIFY(!button_->isPressed());
+    QVERIFY(!button_->isDown());
+    sendKey(button_, QEvent::KeyRelease, Qt::Key_Space, false);
+    QCOMPARE(click.count(), 2);
 }
 
 void TestGlintButton::accessKeyClicksWithoutSound() {
@@ -477,7 +484,7 @@ void TestGlintButton::accessKeyClicksWithoutSound() {
     QVERIFY(QTest::qWaitForWindowActive(host_));
     QTest::keyClick(host_, Qt::Key_X, Qt::AltModifier);
     QCOMPARE(click.count(), 1);
-    QVERIFY(!button_->isPressed());
+    QVERIFY(!button_->isDown());
     QVERIFY(sounds_.isEmpty());
 
     // A mouse click plays the click sound found in the program folder.
@@ -501,7 +508,7 @@ void TestGlintButton::disabledTakesNoInput() {
     move(button_, QPoint(6, 6));
     QCOMPARE(down.count(), 0);
     QCOMPARE(click.count(), 0);
-    QVERIFY(!button_->isPressed() && !button_->isHovered());
+    QVERIFY(!button_->isDown() && !button_->isHovered());
 }
 
 void TestGlintButton::linksOpenedSafely() {
@@ -532,6 +539,136 @@ void TestGlintButton::clickHandlerMayDeleteButton() {
     press(button_, Qt::LeftButton, QPoint(5, 5));
     release(button_, Qt::LeftButton, QPoint(5, 5));
     QVERIFY(!button_);
+    QVERIFY(opened_.isEmpty());
+}
+
+enum class Way { Mouse, ClickCall, AnimateClick, Space, Accessibility, AccessKey };
+
+void TestGlintButton::everyWayClicksAlike_data() {
+    QTest::addColumn<Way>("way");
+    QTest::addColumn<bool>("checkable");
+    QTest::addColumn<bool>("sound");
+    const struct {
+        const char *name;
+        Way way;
+        bool sound;
+    } ways[] = {
+        {"mouse", Way::Mouse, true},
+        {"click()", Way::ClickCall, true},
+        {"animateClick()", Way::AnimateClick, true},
+        {"Space", Way::Space, true},
+        {"accessibility press", Way::Accessibility, true},
+        {"access key", Way::AccessKey, false}, // the one click without the sound
+    };
+    for (const auto &w : ways)
+        for (const bool checkable : {false, true}) {
+            // Accessibility offers a checkable button "toggle", which is not a click.
+            if (checkable && w.way == Way::Accessibility)
+                continue;
+            QTest::addRow("%s%s", w.name, checkable ? ", checkable" : "")
+                << w.way << checkable << w.sound;
+        }
+}
+
+// However the button is clicked, Qt's signals come in Qt's order, down from pressed() until
+// released(), and the click is one Click with its sound and link; a checkable button checks.
+void TestGlintButton::everyWayClicksAlike() {
+    QFETCH(Way, way);
+    QFETCH(bool, checkable);
+    QFETCH(bool, sound);
+    makeButton(3);
+    button_->setCaption("&Xyz");
+    button_->setURL("https://example.org/");
+    button_->setCheckable(checkable);
+    QStringList seen;
+    const auto down = [this] { return button_->isDown() ? " down" : " up"; };
+    connect(button_, &QAbstractButton::pressed, this, [&] { seen << QString("pressed") + down(); });
+    connect(button_, &QAbstractButton::released, this,
+            [&] { seen << QString("released") + down(); });
+    connect(button_, &QAbstractButton::toggled, this,
+            [&](bool on) { seen << QString("toggled %1").arg(on); });
+    connect(button_, &GlintButton::Click, this, [&] { seen << "Click"; });
+    connect(button_, &QAbstractButton::clicked, this,
+            [&](bool on) { seen << QString("clicked %1").arg(on); });
+
+    switch (way) {
+    case Way::Mouse:
+        QTest::mouseClick(button_, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+        break;
+    case Way::ClickCall:
+        button_->click();
+        break;
+    case Way::AnimateClick:
+        button_->animateClick();
+        QVERIFY(button_->isDown());
+        break;
+    case Way::Space:
+        QTest::keyClick(button_, Qt::Key_Space);
+        break;
+    case Way::Accessibility: {
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(button_);
+        QVERIFY(iface && iface->actionInterface());
+        QVERIFY(iface->actionInterface()->actionNames().contains(
+            QAccessibleActionInterface::pressAction()));
+        iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        break;
+    }
+    case Way::AccessKey:
+        QApplication::setActiveWindow(host_);
+        QVERIFY(QTest::qWaitForWindowActive(host_));
+        QTest::keyClick(host_, Qt::Key_X, Qt::AltModifier);
+        break;
+    }
+    QTRY_VERIFY(seen.contains("Click"));
+
+    QStringList expected{"pressed down"};
+    if (checkable)
+        expected << "toggled 1";
+    expected << "released up"
+             << "Click" << QString("clicked %1").arg(checkable);
+    QCOMPARE(seen, expected);
+    QVERIFY(!button_->isDown());
+    QCOMPARE(button_->isChecked(), checkable);
+    QCOMPARE(sounds_, sound ? QStringList{clickSound_} : QStringList());
+    QCOMPARE(opened_, QList<QUrl>{QUrl("https://example.org/")});
+}
+
+enum class PressEnd { FocusLost, FocusLostToPopup, SpaceFromElsewhere };
+
+void TestGlintButton::pressEndedWithoutClick_data() {
+    QTest::addColumn<PressEnd>("end");
+    QTest::addColumn<int>("releases");
+    QTest::newRow("focus lost while the mouse is down") << PressEnd::FocusLost << 1;
+    QTest::newRow("focus lost to a popup") << PressEnd::FocusLostToPopup << 1;
+    QTest::newRow("Space pressed elsewhere, released here") << PressEnd::SpaceFromElsewhere << 0;
+}
+
+// A press that ended before its release (released() once, drawn up) and a Space release whose
+// press went to another widget click nothing.
+void TestGlintButton::pressEndedWithoutClick() {
+    QFETCH(PressEnd, end);
+    QFETCH(int, releases);
+    makeButton(3);
+    button_->setURL("https://example.org/");
+    QSignalSpy click(button_, &GlintButton::Click);
+    QSignalSpy released(button_, &QAbstractButton::released);
+    QSignalSpy up(button_, &GlintButton::MouseUp);
+
+    if (end == PressEnd::SpaceFromElsewhere) {
+        sendKey(button_, QEvent::KeyRelease, Qt::Key_Space, false);
+    } else {
+        press(button_, Qt::LeftButton, QPoint(20, 20));
+        QVERIFY(button_->isDown());
+        QFocusEvent out(QEvent::FocusOut, end == PressEnd::FocusLostToPopup ? Qt::PopupFocusReason
+                                                                            : Qt::OtherFocusReason);
+        QApplication::sendEvent(button_, &out);
+        QVERIFY(!button_->isDown());
+        release(button_, Qt::LeftButton, QPoint(20, 20));
+        QCOMPARE(up.count(), 1);
+    }
+    QCOMPARE(released.count(), releases);
+    QCOMPARE(click.count(), 0);
+    QVERIFY(sounds_.isEmpty());
     QVERIFY(opened_.isEmpty());
 }
 
