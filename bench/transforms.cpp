@@ -1,14 +1,24 @@
 // Layout translation and the case transforms of a 32,000-character selection, each against a
-// plain copy-and-map loop over the same text (one table lookup per character).
+// plain copy-and-map loop over the same text (one table lookup per character). Then the
+// transforms of a whole note's selection that keep every format and picture, against
+// replacing the selection with the transformed text in a single format.
 #include "editor/transforms.h"
+#include "editor/editing.h"
 
+#include <QColor>
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QImage>
 #include <QString>
+#include <QTextBlockFormat>
+#include <QTextCursor>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -39,9 +49,70 @@ double measure(const std::function<QString()> &run) {
     return best;
 }
 
+// A note of 2,000 paragraphs (about 210,000 characters) in mixed formats and alignments, with
+// a picture every 50 paragraphs.
+QTextDocument *richNote() {
+    auto *doc = new QTextDocument;
+    QTextCursor c(doc);
+    QTextCharFormat formats[4];
+    formats[1].setFontWeight(700);
+    formats[2].setFontItalic(true);
+    formats[3].setForeground(QColor(200, 0, 0));
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    const QString words = QStringLiteral("Ghbdtn, vbh! Привет, мир. Hello WORLD 12345 $^ ёЁ");
+    for (int p = 0; p < 2000; ++p) {
+        if (p > 0) {
+            QTextBlockFormat block;
+            block.setAlignment(p % 3 == 0 ? Qt::AlignHCenter : Qt::AlignLeft);
+            c.insertBlock(block);
+        }
+        for (int run = 0; run < 8; ++run)
+            c.insertText(words.mid(run * 6, 6) + u' ', formats[(p + run) % 4]);
+        c.insertText(words, formats[p % 4]);
+        if (p % 50 == 0)
+            InsertPicture(c, picture);
+    }
+    doc->clearUndoRedoStacks();
+    return doc;
+}
+
+// Best of several runs, in microseconds: the edit alone, on a fresh copy of the note with
+// everything selected.
+double measureNote(const QTextDocument &note, const std::function<void(QTextCursor &)> &edit) {
+    double best = 1e300;
+    for (int round = 0; round < 5; ++round) {
+        std::unique_ptr<QTextDocument> doc(note.clone());
+        QTextCursor c(doc.get());
+        c.select(QTextCursor::Document);
+        QElapsedTimer t;
+        t.start();
+        edit(c);
+        best = std::min(best, t.nsecsElapsed() / 1000.0);
+        g_sink = doc->toRawText().left(16);
+    }
+    return best;
+}
+
+// The selection replaced by the transformed text in the format of its first character, as
+// the transforms did before they kept formats and pictures.
+void replaceFlat(QTextCursor &cursor, QString (*transform)(const QString &)) {
+    QTextCursor first(cursor.document());
+    first.setPosition(cursor.selectionStart() + 1);
+    QTextCharFormat format = first.charFormat();
+    format.clearProperty(QTextFormat::ObjectType);
+    QString text = transform(cursor.selectedText());
+    text.remove(QChar::ObjectReplacementCharacter);
+    cursor.beginEditBlock();
+    cursor.removeSelectedText();
+    cursor.insertText(text, format);
+    cursor.endEditBlock();
+}
+
 } // namespace
 
-int main() {
+int main(int argc, char **argv) {
+    QGuiApplication app(argc, argv);
     const QString text = sampleText(kTranslateLimit);
     static std::array<char16_t, 65536> table;
     for (std::size_t i = 0; i < table.size(); ++i)
@@ -67,6 +138,25 @@ int main() {
         const double ours = measure([&] { return f.fn(text); });
         std::printf("%s ratio=%.2f goal<=2 quillo=%.1fus reference=%.1fus chars=%lld\n", f.name,
                     ours / ref, ours, ref, static_cast<long long>(text.size()));
+    }
+
+    const std::unique_ptr<QTextDocument> note(richNote());
+    const long long noteChars = note->characterCount();
+    const auto flatUpper = [](QTextCursor &c) { replaceFlat(c, UpperText); };
+    const auto keptUpper = [](QTextCursor &c) { TransformSelectionLetters(c, UpperText); };
+    const auto flatReverse = [](QTextCursor &c) { replaceFlat(c, ReverseText); };
+    const auto keptReverse = [](QTextCursor &c) { ReverseSelection(c); };
+    struct NoteFigure {
+        const char *name;
+        std::function<void(QTextCursor &)> flat, kept;
+    };
+    const NoteFigure noteFigures[] = {{"transforms-note-upper", flatUpper, keptUpper},
+                                      {"transforms-note-reverse", flatReverse, keptReverse}};
+    for (const NoteFigure &f : noteFigures) {
+        const double ref = measureNote(*note, f.flat);
+        const double ours = measureNote(*note, f.kept);
+        std::printf("%s ratio=%.2f goal<=4 quillo=%.0fus reference=%.0fus chars=%lld\n", f.name,
+                    ours / ref, ours, ref, noteChars);
     }
     return 0;
 }

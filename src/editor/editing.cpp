@@ -87,9 +87,20 @@ Selection readSelection(const QTextCursor &cursor) {
     return {start, end, text, runs};
 }
 
-void selectRange(QTextCursor &cursor, int from, int to) {
-    cursor.setPosition(from);
-    cursor.setPosition(to, QTextCursor::KeepAnchor);
+// Puts text in place of the runs [first, last) of one paragraph: one removal, then text cut
+// to the runs' lengths, each piece in its run's format, the runs taken in reverse order when
+// reversed (the pieces then fall in reverse order too).
+void rewriteRuns(QTextCursor &cursor, const QList<Run> &runs, qsizetype first, qsizetype last,
+                 QStringView text, bool reversed) {
+    cursor.setPosition(runs[first].position);
+    cursor.setPosition(runs[last - 1].position + runs[last - 1].length, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    qsizetype offset = 0;
+    for (qsizetype i = 0; i < last - first; ++i) {
+        const Run &run = runs[reversed ? last - 1 - i : first + i];
+        cursor.insertText(text.mid(offset, run.length).toString(), run.format);
+        offset += run.length;
+    }
 }
 
 } // namespace
@@ -101,16 +112,28 @@ void TransformSelectionLetters(QTextCursor &cursor, QString (*transform)(const Q
     const QString result = transform(text);
     if (result.size() != text.size())
         return;
-    // Each run in turn gets its new letters in its own format; paragraph breaks, table cell
-    // borders and pictures lie between runs and are never touched.
-    cursor.beginEditBlock();
-    for (const Run &run : runs) {
+    const auto changed = [&](const Run &run) {
         const int offset = run.position - start;
-        const QStringView now = QStringView(result).mid(offset, run.length);
-        if (run.object || now == QStringView(text).mid(offset, run.length))
+        return !run.object && QStringView(result).mid(offset, run.length) !=
+                                  QStringView(text).mid(offset, run.length);
+    };
+    // Neighbouring runs of one paragraph whose letters change get them together, each run in
+    // its own format; paragraph breaks, table cell borders and pictures lie between such
+    // stretches and are never touched.
+    cursor.beginEditBlock();
+    for (qsizetype first = 0; first < runs.size();) {
+        if (!changed(runs[first])) {
+            ++first;
             continue;
-        selectRange(cursor, run.position, run.position + run.length);
-        cursor.insertText(now.toString(), run.format);
+        }
+        qsizetype last = first + 1;
+        while (last < runs.size() && !runs[last].paragraphStart && changed(runs[last]))
+            ++last;
+        const int from = runs[first].position;
+        const int to = runs[last - 1].position + runs[last - 1].length;
+        rewriteRuns(cursor, runs, first, last, QStringView(result).mid(from - start, to - from),
+                    false);
+        first = last;
     }
     cursor.setPosition(end);
     cursor.endEditBlock();
@@ -134,16 +157,9 @@ void ReverseSelection(QTextCursor &cursor) {
             ++last;
         const int from = runs[first].position;
         const int to = runs[last - 1].position + runs[last - 1].length;
-        if (to - from > 1) {
-            const QString reversed = ReverseText(text.mid(from - start, to - from));
-            selectRange(cursor, from, to);
-            cursor.removeSelectedText();
-            qsizetype offset = 0;
-            for (qsizetype k = last - 1; k >= first; --k) {
-                cursor.insertText(reversed.mid(offset, runs[k].length), runs[k].format);
-                offset += runs[k].length;
-            }
-        }
+        if (to - from > 1)
+            rewriteRuns(cursor, runs, first, last, ReverseText(text.mid(from - start, to - from)),
+                        true);
         first = last;
     }
     cursor.setPosition(end);
