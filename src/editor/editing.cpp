@@ -87,9 +87,10 @@ Selection readSelection(const QTextCursor &cursor) {
     return {start, end, text, runs};
 }
 
-// Puts text in place of the runs [first, last) of one paragraph: one removal, then text cut
-// to the runs' lengths, each piece in its run's format, the runs taken in reverse order when
-// reversed (the pieces then fall in reverse order too).
+// Puts text in place of the neighbouring runs [first, last) of one paragraph: one removal,
+// then text cut into pieces of the runs' lengths, each piece in its run's format. With
+// reversed the runs are taken last to first, so that reversed text gets each run's format
+// back over that run's own characters.
 void rewriteRuns(QTextCursor &cursor, const QList<Run> &runs, qsizetype first, qsizetype last,
                  QStringView text, bool reversed) {
     cursor.setPosition(runs[first].position);
