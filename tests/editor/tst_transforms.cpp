@@ -20,6 +20,8 @@ private slots:
     void translateTwiceGivesBack();
     void transforms_data();
     void transforms();
+    void capitaliseLongRuns_data();
+    void capitaliseLongRuns();
     void selectionKeepsFormats_data();
     void selectionKeepsFormats();
     void selectionInTable();
@@ -216,6 +218,46 @@ void TestTransforms::transforms() {
     else
         result = CapitalizeWords(text);
     QCOMPARE(result, expected);
+}
+
+// Runs of sixteen characters and more take the vectorised path; each must agree with the
+// character-by-character rule.
+QString capitalisedOneByOne(const QString &text) {
+    QString out = text;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t before = i ? text[i - 1].unicode() : 0;
+        const bool starts = i == 0 || before == 0 || (before >= 9 && before <= 13) ||
+                            before == 32 || before == 0x2028 || before == 0x2029;
+        out[i] = starts ? text[i].toUpper() : text[i].toLower();
+    }
+    return out;
+}
+
+void TestTransforms::capitaliseLongRuns_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("ё and Ё inside sixteen") << QStringLiteral("ёЁёЁ ЁЁЁЁ ёёёё ЁёЁё ѐЀџЏ");
+    QTest::newRow("words of the U+0400 row") << QStringLiteral("ЀЁЂЃЄЅІЇЈЉЊЋЌЍЎЏ ѐёђѓєѕіїјљњћќѝўџ");
+    QTest::newRow("latin and cyrillic mixed") << QStringLiteral("hELLO мИР ёлка ЁЛКА wORLD аЯ");
+    QTest::newRow("separator at lane edges")
+        << QStringLiteral("abcdefg hijklmno\tpqrstuvwxyzабвгд");
+    QTest::newRow("greek forces the tables") << QStringLiteral("αβγ ΔΕΖ ёЁ abc ЖЖЖ ηθι Ёж");
+    QTest::newRow("line separators") << QStringLiteral("ёж\u2028ЁЖ\u2029жёЖЁ ёёёёёёёё");
+    // Every combination of interesting characters, over runs from 1 to 70 characters.
+    const QString alphabet = QStringLiteral("aZёЁѐЏџЀжЖ \t\n.-αΩ\u2029я");
+    quint32 seed = 12345;
+    for (int length = 1; length <= 70; length += 3) {
+        QString text;
+        for (int k = 0; k < length; ++k) {
+            seed = seed * 1103515245u + 12345u;
+            text += alphabet[(seed >> 16) % alphabet.size()];
+        }
+        QTest::addRow("mixed %d", length) << text;
+    }
+}
+
+void TestTransforms::capitaliseLongRuns() {
+    QFETCH(QString, text);
+    QCOMPARE(CapitalizeWords(text), capitalisedOneByOne(text));
 }
 
 void TestTransforms::selectionKeepsFormats_data() {
