@@ -3,6 +3,7 @@
 #include "app/messages.h"
 #include "platform/autostart.h"
 #include "platform/instancelock.h"
+#include "platform/nativepath.h"
 #include "settings/inifile.h"
 #include "settings/twips.h"
 #include "settings/ui/topmost.h"
@@ -30,6 +31,8 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -338,8 +341,11 @@ bool Form1::Form_Load() {
     CurrentDocumentPath = ReadIniValue(PrefIniPath(), QStringLiteral("Form"),
                                        QStringLiteral("NowDocPath"), QString());
 
-    // 16. The last document, when its file exists.
-    if (QFileInfo(CurrentDocumentPath).isFile())
+    // 16. The last document, when its file exists (by its exact bytes: the name need not be
+    // UTF-8).
+    struct stat lastDocument {};
+    if (::stat(NativePath(CurrentDocumentPath).constData(), &lastDocument) == 0 &&
+        S_ISREG(lastDocument.st_mode))
         LoadFileNow(CurrentDocumentPath, true);
 
     // 18. The tree; 19. opened down to the current document; 20. the folders expanded at
@@ -453,7 +459,11 @@ void Form1::RestoreExpandedList() {
     for (qint64 i = 1; i <= limit; ++i) {
         const QString entry =
             ReadIniValue(list, QStringLiteral("Expanded"), QString::number(i), QStringLiteral("1"));
-        QTreeWidgetItem *node = nodes.value(programFolder + NormalizeSeparators(entry));
+        // Lists of old versions separate with "\"; a folder whose own name holds a "\" is
+        // still found by its exact path.
+        QTreeWidgetItem *node = nodes.value(programFolder + entry);
+        if (!node)
+            node = nodes.value(programFolder + NormalizeSeparators(entry));
         if (!node || !IsFolderNode(node))
             continue;
         node->setExpanded(true);
@@ -462,8 +472,10 @@ void Form1::RestoreExpandedList() {
 }
 
 void Form1::WriteExpandedList() {
-    const QString list = ExpandedListPath();
-    QFile::remove(list);
+    // The whole list is one new file, written at once: the old list stays until the new one
+    // is complete.
+    const QString section = QStringLiteral("Expanded");
+    QList<IniEntry> entries;
     int n = 0;
     QTreeWidgetItemIterator it(TreeView1);
     if (*it)
@@ -473,10 +485,10 @@ void Form1::WriteExpandedList() {
         if (!IsFolderNode(node) || !node->isExpanded())
             continue;
         ++n;
-        WriteIniValue(list, QStringLiteral("Expanded"), QString::number(n),
-                      TreePath(node) + QLatin1Char('/'));
+        entries.append({section, QString::number(n), TreePath(node) + QLatin1Char('/')});
     }
-    WriteIniValue(list, QStringLiteral("Expanded"), QStringLiteral("Count"), QString::number(n));
+    entries.append({section, QStringLiteral("Count"), QString::number(n)});
+    ReplaceIniFile(ExpandedListPath(), entries);
 }
 
 void Form1::closeEvent(QCloseEvent *event) {
@@ -495,19 +507,23 @@ void Form1::Form_Unload() {
     // 2-4. The expanded folders.
     WriteExpandedList();
 
-    // 5. State, visibility, colour, current document.
+    // 5. State, visibility, colour, current document; 7. position and size only in the
+    // normal state. All in one write of pref.ini, in this order.
+    const QString form = QStringLiteral("Form");
+    const QString formPos = QStringLiteral("FormPos");
     const int state = isMinimized() ? 1 : isMaximized() ? 2 : 0;
-    writePref(QStringLiteral("Form"), QStringLiteral("MinOrNorm"), QString::number(state));
-    writePref(QStringLiteral("Form"), QStringLiteral("Visible"), BoolToIni(isVisible()));
-    writePref(QStringLiteral("Form"), QStringLiteral("LasSelColor"), QString::number(m_lastColour));
-    writePref(QStringLiteral("Form"), QStringLiteral("NowDocPath"), CurrentDocumentPath);
-
-    // 7. Position and size only in the normal state.
-    if (state != 0)
-        return;
-    const double tpp = TwipsPerPixel();
-    writePref(QStringLiteral("FormPos"), QStringLiteral("X"), RealToIni(PixelsToTwips(x(), tpp)));
-    writePref(QStringLiteral("FormPos"), QStringLiteral("Y"), RealToIni(PixelsToTwips(y(), tpp)));
-    writePref(QStringLiteral("Form"), QStringLiteral("X"), RealToIni(PixelsToTwips(width(), tpp)));
-    writePref(QStringLiteral("Form"), QStringLiteral("Y"), RealToIni(PixelsToTwips(height(), tpp)));
+    QList<IniEntry> values = {
+        {form, QStringLiteral("MinOrNorm"), QString::number(state)},
+        {form, QStringLiteral("Visible"), BoolToIni(isVisible())},
+        {form, QStringLiteral("LasSelColor"), QString::number(m_lastColour)},
+        {form, QStringLiteral("NowDocPath"), CurrentDocumentPath},
+    };
+    if (state == 0) {
+        const double tpp = TwipsPerPixel();
+        values.append({formPos, QStringLiteral("X"), RealToIni(PixelsToTwips(x(), tpp))});
+        values.append({formPos, QStringLiteral("Y"), RealToIni(PixelsToTwips(y(), tpp))});
+        values.append({form, QStringLiteral("X"), RealToIni(PixelsToTwips(width(), tpp))});
+        values.append({form, QStringLiteral("Y"), RealToIni(PixelsToTwips(height(), tpp))});
+    }
+    WriteIniValues(PrefIniPath(), values);
 }

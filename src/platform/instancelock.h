@@ -6,7 +6,8 @@
 #include <memory>
 
 // Refuses a second running instance on the same program folder: a lock file in the user's
-// runtime folder, named from the program folder. A lock left by a crashed instance is
+// runtime folder, named from the program folder's canonical path (the same folder reached
+// through a symbolic link is the same folder). A lock left by a crashed instance is
 // stale and does not block.
 class InstanceLock {
 public:

@@ -1,24 +1,41 @@
 #include "settings/inifile.h"
 
+#include "platform/atomicfile.h"
+#include "platform/nativepath.h"
 #include "store/paths.h"
 
-#include <QDateTime>
-#include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QLocale>
-#include <QSaveFile>
 #include <QStringList>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 constexpr int kMaxValueLength = 254;
 int g_parseCount = 0;
 
+// What tells that a file changed since it was parsed: a write replaces the file, so its
+// identity changes even when size and time come out the same.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = -1;
+    qint64 modifiedNs = 0;
+    bool operator==(const FileIdentity &) const = default;
+};
+
+FileIdentity identityOf(const struct stat &info) {
+    return {info.st_dev, info.st_ino, info.st_size,
+            qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+}
+
 struct ParsedIni {
-    qint64 size = -1;
-    QDateTime modified;
-    // Lower-cased "section\nkey" to the raw value of its first occurrence.
+    FileIdentity identity;
+    // Lower-cased "section\nkey" to the value of its first occurrence.
     QHash<QString, QString> values;
 };
 
@@ -40,12 +57,80 @@ bool sectionName(QStringView line, QString *name) {
     return true;
 }
 
+bool isQuote(QChar c) {
+    return c == QLatin1Char('"') || c == QLatin1Char('\'');
+}
+
+// True when reading the value back as written would give other text.
+bool needsQuotedForm(const QString &value) {
+    if (value.isEmpty())
+        return false;
+    if (value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r')))
+        return true;
+    if (value.front().isSpace() || value.back().isSpace())
+        return true;
+    return value.size() >= 2 && isQuote(value.front()) && value.back() == value.front();
+}
+
+QString storedForm(const QString &value) {
+    if (!needsQuotedForm(value))
+        return value;
+    QString out;
+    out.reserve(value.size() + 8);
+    out += QLatin1Char('"');
+    for (const QChar c : value) {
+        if (c == QLatin1Char('%'))
+            out += QLatin1String("%25");
+        else if (c == QLatin1Char('\n'))
+            out += QLatin1String("%0A");
+        else if (c == QLatin1Char('\r'))
+            out += QLatin1String("%0D");
+        else
+            out += c;
+    }
+    out += QLatin1Char('"');
+    return out;
+}
+
+// Turns back "%25", "%0A" and "%0D" (either letter case); any other "%" stays.
+QString unescaped(QStringView quoted) {
+    if (!quoted.contains(QLatin1Char('%')))
+        return quoted.toString();
+    QString out;
+    out.reserve(quoted.size());
+    for (qsizetype i = 0; i < quoted.size(); ++i) {
+        if (quoted[i] == QLatin1Char('%') && i + 2 < quoted.size()) {
+            const QChar first = quoted[i + 1];
+            const QChar second = quoted[i + 2].toUpper();
+            QChar decoded;
+            if (first == QLatin1Char('2') && second == QLatin1Char('5'))
+                decoded = QLatin1Char('%');
+            else if (first == QLatin1Char('0') && second == QLatin1Char('A'))
+                decoded = QLatin1Char('\n');
+            else if (first == QLatin1Char('0') && second == QLatin1Char('D'))
+                decoded = QLatin1Char('\r');
+            if (!decoded.isNull()) {
+                out += decoded;
+                i += 2;
+                continue;
+            }
+        }
+        out += quoted[i];
+    }
+    return out;
+}
+
 QString cleanValue(QStringView raw) {
     QStringView v = raw.trimmed();
-    if (v.size() >= 2 && (v.front() == QLatin1Char('"') || v.front() == QLatin1Char('\'')) &&
-        v.back() == v.front())
-        v = v.mid(1, v.size() - 2);
-    return v.left(kMaxValueLength).toString();
+    QString value;
+    if (v.size() >= 2 && v.front() == QLatin1Char('"') && v.back() == v.front())
+        value = unescaped(v.mid(1, v.size() - 2));
+    else if (v.size() >= 2 && v.front() == QLatin1Char('\'') && v.back() == v.front())
+        value = v.mid(1, v.size() - 2).toString();
+    else
+        value = v.toString();
+    value.truncate(kMaxValueLength);
+    return value;
 }
 
 QStringList splitLines(const QString &text) {
@@ -55,30 +140,92 @@ QStringList splitLines(const QString &text) {
     return normalized.split(QLatin1Char('\n'));
 }
 
-QString readText(const QString &file, bool *exists) {
-    QFile f(file);
-    *exists = f.open(QIODevice::ReadOnly);
-    if (!*exists)
-        return QString();
-    return QString::fromUtf8(f.readAll());
+// Renames a file past the size limit aside, under a name of its own that ends in ".damaged"
+// (never over an earlier one). True when the file is no longer in the way.
+bool setAside(const QByteArray &native) {
+    for (int n = 1; n < 1000; ++n) {
+        const QByteArray aside =
+            n == 1 ? native + ".damaged" : native + '.' + QByteArray::number(n) + ".damaged";
+        struct stat info {};
+        if (::lstat(aside.constData(), &info) == 0)
+            continue;
+        return ::rename(native.constData(), aside.constData()) == 0;
+    }
+    return false;
+}
+
+enum class FileState { Missing, Read, Damaged };
+
+// The file's stat; a file past the size limit is set aside and reads as missing (`Damaged`).
+FileState statSettingsFile(const QByteArray &native, struct stat *info) {
+    if (::stat(native.constData(), info) != 0 || !S_ISREG(info->st_mode))
+        return FileState::Missing;
+    if (info->st_size > kIniFileSizeLimit) {
+        setAside(native);
+        return FileState::Damaged;
+    }
+    return FileState::Read;
+}
+
+// The file's text, read as paths are (bytes that are not UTF-8 keep their exact form).
+FileState readText(const QString &file, QString *text, FileIdentity *identity = nullptr) {
+    const QByteArray native = NativePath(file);
+    struct stat info {};
+    const FileState state = statSettingsFile(native, &info);
+    if (state != FileState::Read)
+        return state;
+    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return FileState::Missing;
+    // The file may have changed since the stat: read what is there, but never past the limit.
+    QByteArray bytes;
+    bytes.resize(qsizetype(info.st_size) + 1);
+    qsizetype length = 0;
+    while (length < bytes.size()) {
+        const ssize_t got = ::read(fd, bytes.data() + length, size_t(bytes.size() - length));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        length += got;
+        if (length == bytes.size() && bytes.size() <= kIniFileSizeLimit)
+            bytes.resize(qMin<qsizetype>(bytes.size() * 2, kIniFileSizeLimit + 1));
+    }
+    struct stat after {};
+    const bool statted = ::fstat(fd, &after) == 0;
+    ::close(fd);
+    if (length > kIniFileSizeLimit) {
+        setAside(native);
+        return FileState::Damaged;
+    }
+    bytes.truncate(length);
+    if (identity && statted)
+        *identity = identityOf(after);
+    *text = PathFromNative(bytes);
+    return FileState::Read;
 }
 
 const ParsedIni *parsed(const QString &file) {
-    const QFileInfo info(file);
-    if (!info.isFile())
+    const QByteArray native = NativePath(file);
+    struct stat info {};
+    if (statSettingsFile(native, &info) != FileState::Read) {
+        cache().remove(file);
         return nullptr;
-    ParsedIni &entry = cache()[file];
-    if (entry.size == info.size() && entry.modified == info.lastModified())
-        return &entry;
+    }
+    const auto cached = cache().constFind(file);
+    if (cached != cache().constEnd() && cached->identity == identityOf(info))
+        return &*cached;
 
-    bool exists = false;
-    const QString text = readText(file, &exists);
+    QString text;
+    FileIdentity identity;
+    if (readText(file, &text, &identity) != FileState::Read) {
+        cache().remove(file);
+        return nullptr;
+    }
     ++g_parseCount;
-    entry = ParsedIni();
-    entry.size = info.size();
-    entry.modified = info.lastModified();
+    ParsedIni entry;
+    entry.identity = identity;
     QString section;
-    QString sectionKey;
     for (const QString &line : splitLines(text)) {
         QString name;
         if (sectionName(line, &name)) {
@@ -92,7 +239,98 @@ const ParsedIni *parsed(const QString &file) {
         if (!entry.values.contains(key))
             entry.values.insert(key, cleanValue(QStringView(line).mid(eq + 1)));
     }
-    return &entry;
+    return &*cache().insert(file, std::move(entry));
+}
+
+// The lines of a file, grouped by section, for writing values into it. Each value is placed
+// exactly as it would be by editing the file line by line: only the first section of a name
+// is looked at, the first line of a key is replaced, and a new key goes after the last
+// non-blank line of its section.
+class IniLines {
+public:
+    explicit IniLines(const QString &text) {
+        QStringList lines = splitLines(text);
+        if (!lines.isEmpty() && lines.last().isEmpty())
+            lines.removeLast();
+        m_blocks.append(Block()); // the lines before the first section
+        for (QString &line : lines) {
+            QString name;
+            if (sectionName(line, &name)) {
+                const QString lower = name.toLower();
+                if (!m_sections.contains(lower))
+                    m_sections.insert(lower, m_blocks.size());
+                Block block;
+                block.header = std::move(line);
+                m_blocks.append(std::move(block));
+                continue;
+            }
+            Block &block = m_blocks.last();
+            const bool blank = line.trimmed().isEmpty();
+            const qsizetype eq = line.indexOf(QLatin1Char('='));
+            if (eq > 0) {
+                const QString key = line.left(eq).trimmed().toLower();
+                if (!block.keys.contains(key))
+                    block.keys.insert(key, block.lines.size());
+            }
+            block.lines.append(std::move(line));
+            if (!blank)
+                block.end = block.lines.size();
+        }
+    }
+
+    void set(const IniEntry &entry) {
+        const QString wantedSection = entry.section.trimmed().toLower();
+        const QString wantedKey = entry.key.trimmed().toLower();
+        QString line = entry.key + QLatin1Char('=') + storedForm(entry.value);
+        const auto found = m_sections.constFind(wantedSection);
+        if (found == m_sections.constEnd()) {
+            Block block;
+            block.header = QLatin1Char('[') + entry.section + QLatin1Char(']');
+            block.lines.append(std::move(line));
+            block.end = 1;
+            block.keys.insert(wantedKey, 0);
+            m_sections.insert(wantedSection, m_blocks.size());
+            m_blocks.append(std::move(block));
+            return;
+        }
+        Block &block = m_blocks[*found];
+        if (const auto key = block.keys.constFind(wantedKey); key != block.keys.constEnd()) {
+            block.lines[*key] = std::move(line);
+            return;
+        }
+        // Only blank lines follow the section's end, so no key line moves.
+        block.lines.insert(block.end, std::move(line));
+        block.keys.insert(wantedKey, block.end);
+        ++block.end;
+    }
+
+    QByteArray bytes() const {
+        QString text;
+        const QLatin1String crlf("\r\n");
+        for (const Block &block : m_blocks) {
+            if (!block.header.isNull())
+                text += block.header + crlf;
+            for (const QString &line : block.lines)
+                text += line + crlf;
+        }
+        return NativePath(text);
+    }
+
+private:
+    struct Block {
+        QString header; // null for the lines before the first section
+        QStringList lines;
+        qsizetype end = 0;              // after the last non-blank line
+        QHash<QString, qsizetype> keys; // lower-cased key to its first line
+    };
+    QList<Block> m_blocks;
+    QHash<QString, qsizetype> m_sections; // lower-cased name to its first block
+};
+
+bool writeLines(const QString &file, const IniLines &lines) {
+    const bool ok = WriteFileAtomically(file, lines.bytes());
+    cache().remove(file);
+    return ok;
 }
 
 } // namespace
@@ -108,54 +346,25 @@ QString ReadIniValue(const QString &file, const QString &section, const QString 
 
 bool WriteIniValue(const QString &file, const QString &section, const QString &key,
                    const QString &value) {
-    bool exists = false;
-    QStringList lines = splitLines(readText(file, &exists));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
+    return WriteIniValues(file, {IniEntry{section, key, value}});
+}
 
-    const QString wantedSection = section.trimmed().toLower();
-    const QString wantedKey = key.trimmed().toLower();
-    const QString entry = key + QLatin1Char('=') + value;
+bool WriteIniValues(const QString &file, const QList<IniEntry> &entries) {
+    QString text;
+    readText(file, &text);
+    IniLines lines(text);
+    for (const IniEntry &entry : entries)
+        lines.set(entry);
+    return writeLines(file, lines);
+}
 
-    qsizetype sectionStart = -1; // index of the section's header line
-    qsizetype sectionEnd = -1;   // index after its last key line
-    bool replaced = false;
-    for (qsizetype i = 0; i < lines.size() && !replaced; ++i) {
-        QString name;
-        if (sectionName(lines[i], &name)) {
-            if (sectionStart >= 0)
-                break; // the section ended
-            if (name.toLower() == wantedSection)
-                sectionStart = sectionEnd = i + 1;
-            continue;
-        }
-        if (sectionStart < 0)
-            continue;
-        const qsizetype eq = lines[i].indexOf(QLatin1Char('='));
-        if (eq > 0 && lines[i].left(eq).trimmed().toLower() == wantedKey) {
-            lines[i] = entry;
-            replaced = true;
-        } else if (!lines[i].trimmed().isEmpty()) {
-            sectionEnd = i + 1;
-        }
-    }
-    if (!replaced) {
-        if (sectionStart < 0) {
-            lines << QLatin1Char('[') + section + QLatin1Char(']') << entry;
-        } else {
-            lines.insert(sectionEnd, entry);
-        }
-    }
-
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    QByteArray bytes = lines.join(QStringLiteral("\r\n")).toUtf8();
-    bytes += "\r\n";
-    out.write(bytes);
-    const bool ok = out.commit();
-    cache().remove(file);
-    return ok;
+bool ReplaceIniFile(const QString &file, const QList<IniEntry> &entries) {
+    struct stat info {};
+    statSettingsFile(NativePath(file), &info); // a damaged file is kept aside, not lost
+    IniLines lines{QString()};
+    for (const IniEntry &entry : entries)
+        lines.set(entry);
+    return writeLines(file, lines);
 }
 
 int IniFileParseCount() {

@@ -1,23 +1,100 @@
 #include "app/form1.h"
 #include "app/messages.h"
+#include "platform/nativepath.h"
 #include "settings/inifile.h"
 #include "settings/twips.h"
 #include "store/ui/treenodes.h"
 
+#include "fulldisk.h"
+
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QHash>
 #include <QLabel>
 #include <QScreen>
+#include <QSet>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QTreeWidget>
 #include <QtTest>
+
+#include <fcntl.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 QByteArray readFile(const QString &path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+// Folders and files by their exact bytes: the names need not be UTF-8.
+bool makeFolder(const QString &path) {
+    return ::mkdir(NativePath(path).constData(), 0777) == 0;
+}
+bool makeFile(const QString &path, const QByteArray &bytes) {
+    const int fd = ::open(NativePath(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    if (fd < 0)
+        return false;
+    const bool ok = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
+    return ::close(fd) == 0 && ok;
+}
+
+// Counts, by name, the files of a folder that were created, replaced, written or deleted
+// while it watched: each time a file's content changes on disk counts once.
+class FileChangeCounter {
+public:
+    explicit FileChangeCounter(const QString &folder) {
+        m_fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (m_fd >= 0)
+            ::inotify_add_watch(m_fd, NativePath(folder).constData(),
+                                IN_CREATE | IN_CLOSE_WRITE | IN_MOVED_TO | IN_DELETE);
+    }
+    ~FileChangeCounter() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    bool isValid() const { return m_fd >= 0; }
+    // The changes seen so far; a lost event (the queue overflowed) counts as many.
+    QHash<QString, int> changes() {
+        alignas(struct inotify_event) char buffer[64 * 1024];
+        for (;;) {
+            const ssize_t got = ::read(m_fd, buffer, sizeof buffer);
+            if (got <= 0)
+                break;
+            for (ssize_t at = 0; at < got;) {
+                const auto *event = reinterpret_cast<const struct inotify_event *>(buffer + at);
+                if (event->mask & IN_Q_OVERFLOW)
+                    m_counts[QStringLiteral("<overflow>")] += 1000000;
+                else if (event->len > 0)
+                    ++m_counts[QString::fromUtf8(event->name)];
+                at += ssize_t(sizeof(struct inotify_event) + event->len);
+            }
+        }
+        return m_counts;
+    }
+
+private:
+    int m_fd = -1;
+    QHash<QString, int> m_counts;
+};
+
+// A file far past the size of any settings file: the given head, then junk keys.
+QByteArray oversized(const QByteArray &head) {
+    QByteArray big = head;
+    const QByteArray filler = "Junk=" + QByteArray(90, 'j') + "\r\n";
+    while (big.size() < 20 * 1024 * 1024)
+        big += filler;
+    return big;
 }
 
 QString pref(const QString &section, const QString &key) {
@@ -131,10 +208,162 @@ private slots:
         QVERIFY(!FindNodeByKey(form.TreeView1, root + "A/A1/"));
     }
 
+    // Names that the settings files cannot hold as they are: the folder expanded at close
+    // opens again, and the document open at close is open again, at the next start.
+    void oddNamesSurviveARestart_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("line break") << "line\nbreak";
+        QTest::newRow("CR LF") << "two\r\nlines";
+        QTest::newRow("not utf-8 (cp1251)") << PathFromNative("\xcf\xe0\xef\xea\xe0 \xff");
+        QTest::newRow("blanks at the ends") << "  padded ";
+        QTest::newRow("percent codes") << "100%0A%25";
+        QTest::newRow("backslash") << "back\\slash";
+        QTest::newRow("quoted") << "\"quoted\"";
+    }
+    void oddNamesSurviveARestart() {
+        QFETCH(QString, name);
+        const QString root = home->path() + "/UserFiles/";
+        QVERIFY(QDir().mkpath(root));
+        // The folder is not on the way to the document: only the list expands it.
+        QVERIFY(makeFolder(root + name));
+        QVERIFY(makeFolder(root + name + "/inner"));
+        const QString document = root + name + ".txt";
+        QVERIFY(makeFile(document, "the note"));
+        {
+            Form1 form;
+            QVERIFY(form.Form_Load());
+            QTreeWidgetItem *folder = FindNodeByKey(form.TreeView1, root + name + "/");
+            QVERIFY(folder);
+            folder->setExpanded(true);
+            form.CurrentDocumentPath = document;
+            QVERIFY(form.LoadFileNow(document, true));
+            form.close();
+        }
+        QCOMPARE(ReadIniValue(ExpandedListPath(), "Expanded", "Count", ""), QString("1"));
+        QCOMPARE(ReadIniValue(ExpandedListPath(), "Expanded", "1", ""), "UserFiles/" + name + "/");
+        QCOMPARE(pref("Form", "NowDocPath"), document);
+        // Each stored value is one line: the files hold their keys and nothing else.
+        for (const QString &file : {PrefIniPath(), ExpandedListPath()}) {
+            for (const QByteArray &line : readFile(file).split('\n')) {
+                QVERIFY2(line.isEmpty() || line.startsWith('[') || line.contains('='),
+                         line.constData());
+            }
+        }
+
+        Form1 form;
+        QVERIFY(form.Form_Load());
+        QCOMPARE(form.CurrentDocumentPath, document);
+        QCOMPARE(form.TXT->toPlainText(), QString("the note"));
+        QTreeWidgetItem *folder = FindNodeByKey(form.TreeView1, root + name + "/");
+        QVERIFY(folder);
+        QVERIFY(folder->isExpanded());
+    }
+
+    // A start on a full disk leaves pref.ini as it was, and so does the close.
+    void fullDiskKeepsSettings() {
+        SmallFileSystem fs;
+        if (!fs.isMounted())
+            QSKIP("needs root to mount a small tmpfs");
+        qputenv("QUILLO_HOME", fs.path().toUtf8());
+        QVERIFY(QDir().mkpath(fs.path() + "UserFiles/A/B"));
+        QVERIFY(QDir().mkpath(fs.path() + "QPK"));
+        const QByteArray settings = "[Form]\r\nX=9000\r\nY=6000\r\nInterface=True\r\n"
+                                    "NowDocPath=\r\n";
+        const QByteArray list = "[Expanded]\r\n1=UserFiles/A/\r\nCount=1\r\n";
+        writeFile(PrefIniPath(), settings);
+        writeFile(ExpandedListPath(), list);
+        fs.fill();
+        {
+            Form1 form;
+            QVERIFY(form.Form_Load());
+            QCOMPARE(readFile(PrefIniPath()), settings);
+            QVERIFY(FindNodeByKey(form.TreeView1, fs.path() + "UserFiles/A/")->isExpanded());
+            form.close();
+        }
+        QCOMPARE(readFile(PrefIniPath()), settings);
+        QCOMPARE(readFile(ExpandedListPath()), list);
+        QVERIFY(messages.isEmpty());
+    }
+
+    // Settings files far too large to be real are damaged: they are kept aside, and the
+    // program starts with its defaults.
+    void oversizedSettingsAreSetAside() {
+        const QByteArray settings = oversized("[Form]\r\nMinOrNorm=2\r\nX=9000\r\n");
+        const QByteArray list = oversized("[Expanded]\r\nCount=1\r\n1=UserFiles/A/\r\n");
+        QVERIFY(QDir().mkpath(home->filePath("UserFiles/A/B")));
+        writeFile(PrefIniPath(), settings);
+        writeFile(ExpandedListPath(), list);
+        {
+            Form1 form;
+            QVERIFY(form.Form_Load());
+            const double tpp = TwipsPerPixel();
+            QCOMPARE(form.size(), QSize(TwipsToPixels(8000, tpp), TwipsToPixels(7000, tpp)));
+            QVERIFY(!form.isMaximized());
+            QVERIFY(!FindNodeByKey(form.TreeView1, home->path() + "/UserFiles/A/")->isExpanded());
+            QCOMPARE(readFile(PrefIniPath()), QByteArray("[Form]\r\nInterface=False\r\n"));
+            form.close();
+        }
+        QCOMPARE(readFile(PrefIniPath() + ".damaged"), settings);
+        QCOMPARE(readFile(ExpandedListPath() + ".damaged"), list);
+        QCOMPARE(pref("Form", "MinOrNorm"), QString("0"));
+        QCOMPARE(readFile(ExpandedListPath()), QByteArray("[Expanded]\r\nCount=0\r\n"));
+        QVERIFY(messages.isEmpty());
+    }
+
+    // Shut-down writes the list of 3,000 expanded folders, and its settings, in one write of
+    // each file.
+    void shutDownWritesEachFileOnce() {
+        const QString root = home->path() + "/UserFiles/";
+        QSet<QString> stored;
+        QByteArray list = "[Expanded]\r\nCount=3000\r\n";
+        for (int i = 0; i < 3000; ++i) {
+            const QString folder = QStringLiteral("Папка %1/").arg(i);
+            QVERIFY(QDir().mkpath(root + folder + "inner"));
+            stored.insert("UserFiles/" + folder);
+            list += QByteArray::number(i + 1) + "=UserFiles/" + folder.toUtf8() + "\r\n";
+        }
+        writeFile(ExpandedListPath(), list);
+        Form1 form;
+        QVERIFY(form.Form_Load());
+        FileChangeCounter counter(home->path());
+        QVERIFY(counter.isValid());
+        form.close();
+
+        QHash<QString, int> changes = counter.changes();
+        changes.removeIf([](const auto &entry) { return entry.key().startsWith(".quillo-"); });
+        const QHash<QString, int> expected{{"ExpandedList", 1}, {"pref.ini", 1}};
+        QCOMPARE(changes, expected);
+        QCOMPARE(ReadIniValue(ExpandedListPath(), "Expanded", "Count", ""), QString("3000"));
+        QSet<QString> written;
+        for (int i = 1; i <= 3000; ++i)
+            written.insert(ReadIniValue(ExpandedListPath(), "Expanded", QString::number(i), ""));
+        QCOMPARE(written, stored);
+        QCOMPARE(pref("Form", "Visible"), QString("True"));
+        QCOMPARE(pref("Form", "X"), RealToIni(PixelsToTwips(form.width(), TwipsPerPixel())));
+    }
+
+    // A second start on the same program folder, however that folder is spelled: through a
+    // symbolic link, or with "." and ".." in its path.
+    void secondInstanceIsRefusedAndWritesNothing_data() {
+        QTest::addColumn<QString>("spelling"); // with the folder's path, name and a link to it
+        QTest::newRow("same spelling") << "<folder>";
+        QTest::newRow("symbolic link") << "<link>";
+        QTest::newRow("symbolic link, trailing slash") << "<link>/";
+        QTest::newRow("dot and dot-dot") << "<folder>/./../<name>";
+    }
     void secondInstanceIsRefusedAndWritesNothing() {
+        QFETCH(QString, spelling);
+        QTemporaryDir links;
+        const QString link = links.filePath("quillo-link");
+        QVERIFY(QFile::link(home->path(), link));
         Form1 first;
         QVERIFY(first.Form_Load());
         const QByteArray prefBefore = readFile(PrefIniPath());
+
+        spelling.replace("<link>", link)
+            .replace("<folder>", home->path())
+            .replace("<name>", QFileInfo(home->path()).fileName());
+        qputenv("QUILLO_HOME", spelling.toUtf8());
         {
             Form1 second;
             QVERIFY(!second.Form_Load());
@@ -144,8 +373,8 @@ private slots:
             messages,
             QStringList(
                 QStringLiteral("%1|Error|Программа уже запущена").arg(int(QMessageBox::Critical))));
-        QCOMPARE(readFile(PrefIniPath()), prefBefore);
-        QVERIFY(!QFile::exists(ExpandedListPath()));
+        QCOMPARE(readFile(home->filePath("pref.ini")), prefBefore);
+        QVERIFY(!QFile::exists(home->filePath("ExpandedList")));
     }
 
     void damagedSettingsFallBackToDesignedValues() {

@@ -1,5 +1,9 @@
+#include "platform/nativepath.h"
 #include "settings/inifile.h"
 
+#include "fulldisk.h"
+
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -18,7 +22,19 @@ QByteArray readFile(const QString &path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// A file past the size limit: a settings file with an endless run of junk keys.
+QByteArray oversizedIni() {
+    QByteArray big = "[Form]\r\nX=1\r\n";
+    const QByteArray filler = "Filler=" + QByteArray(90, 'z') + "\r\n";
+    while (big.size() < 20 * 1024 * 1024)
+        big += filler;
+    return big + "[Expanded]\r\nCount=0\r\n";
+}
+
 } // namespace
+
+using IniEntries = QList<IniEntry>;
+Q_DECLARE_METATYPE(IniEntry)
 
 class TestIniFile : public QObject {
     Q_OBJECT
@@ -78,6 +94,23 @@ private slots:
         QTest::newRow("broken lines") << QByteArray("[F\nK\n=x\n]\n[F]\nK=ok") << "F"
                                       << "K"
                                       << "ok";
+        // Older files keep reading as they did: a quoted value is only unescaped at "%25",
+        // "%0A" and "%0D", which nothing wrote before.
+        QTest::newRow("old quoted path with backslashes")
+            << QByteArray("[Expanded]\r\n1=\"UserFiles\\new\\0A\\\"\r\n") << "Expanded"
+            << "1"
+            << "UserFiles\\new\\0A\\";
+        QTest::newRow("percent outside quotes stays")
+            << QByteArray("[F]\r\nK=100%25 %0A\r\n") << "F"
+            << "K"
+            << "100%25 %0A";
+        QTest::newRow("percent in single quotes stays") << QByteArray("[F]\r\nK='%0A'\r\n") << "F"
+                                                        << "K"
+                                                        << "%0A";
+        QTest::newRow("bytes that are not utf-8 keep their form")
+            << QByteArray("[Form]\r\nNowDocPath=/u/UserFiles/\xcf\xe0\xef\xea\xe0/\xff.rtf\r\n")
+            << "Form"
+            << "NowDocPath" << PathFromNative("/u/UserFiles/\xcf\xe0\xef\xea\xe0/\xff.rtf");
     }
     void readRules() {
         QFETCH(QByteArray, content);
@@ -107,6 +140,149 @@ private slots:
         WriteIniValue(file(), "Form", "NowDocPath", "");
         QCOMPARE(readFile(file()), QByteArray("[Form]\r\nNowDocPath=\r\n"));
         QCOMPARE(ReadIniValue(file(), "Form", "NowDocPath", "x"), QString(""));
+    }
+
+    // Every value comes back as written and takes one line; values that read back unchanged
+    // anyway are written exactly as before.
+    void valuesRoundTripOnOneLine_data() {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QByteArray>("written"); // the key's line; empty: not checked
+        QTest::newRow("plain path") << "UserFiles/Notes/" << QByteArray("K=UserFiles/Notes/");
+        QTest::newRow("old separators")
+            << "UserFiles\\Notes\\" << QByteArray("K=UserFiles\\Notes\\");
+        QTest::newRow("percent in plain text") << "100% %0A" << QByteArray("K=100% %0A");
+        QTest::newRow("inner quotes") << "say \"hi\" now" << QByteArray("K=say \"hi\" now");
+        QTest::newRow("LF in a folder name")
+            << "UserFiles/line\nbreak/" << QByteArray("K=\"UserFiles/line%0Abreak/\"");
+        QTest::newRow("CR LF and CR") << "a\r\nb\rc" << QByteArray("K=\"a%0D%0Ab%0Dc\"");
+        QTest::newRow("line breaks only") << "\n\n" << QByteArray("K=\"%0A%0A\"");
+        QTest::newRow("percent beside a line break") << "50%0A%\n"
+                                                     << QByteArray("K=\"50%250A%25%0A\"");
+        QTest::newRow("blanks at the ends") << "  note.txt " << QByteArray("K=\"  note.txt \"");
+        QTest::newRow("tab at the end") << "name\t" << QByteArray("K=\"name\t\"");
+        QTest::newRow("enclosed in quotes") << "\"quoted\"" << QByteArray("K=\"\"quoted\"\"");
+        QTest::newRow("enclosed in single quotes") << "'x'" << QByteArray("K=\"'x'\"");
+        QTest::newRow("not utf-8") << PathFromNative("/u/UserFiles/\xcf\xe0\xef\xea\xe0/\xff")
+                                   << QByteArray("K=/u/UserFiles/\xcf\xe0\xef\xea\xe0/\xff");
+        QTest::newRow("not utf-8 with a line break")
+            << PathFromNative("/u/\xe0\n\xff") << QByteArray("K=\"/u/\xe0%0A\xff\"");
+        QTest::newRow("Cyrillic") << "Новая папка" << QByteArray("K=Новая папка");
+    }
+    void valuesRoundTripOnOneLine() {
+        QFETCH(QString, value);
+        QFETCH(QByteArray, written);
+        writeFile(file(), "[F]\r\nK=old\r\nNext=1\r\n");
+        QVERIFY(WriteIniValue(file(), "F", "K", value));
+        QCOMPARE(ReadIniValue(file(), "F", "K", "DEF"), value);
+        QCOMPARE(ReadIniValue(file(), "F", "Next", "DEF"), QString("1"));
+        QCOMPARE(readFile(file()), "[F]\r\n" + written + "\r\nNext=1\r\n");
+        // Through a batch and a whole new file alike.
+        QVERIFY(ReplaceIniFile(file(), {{"F", "A", value}, {"F", "B", value}}));
+        QCOMPARE(readFile(file()), "[F]\r\nA" + written.mid(1) + "\r\nB" + written.mid(1) + "\r\n");
+        QCOMPARE(ReadIniValue(file(), "F", "B", "DEF"), value);
+    }
+
+    // Several values in one write give the same file as writing them one by one.
+    void batchWritesLikeSingleWrites_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<IniEntries>("entries");
+        const IniEntries shutDown = {{"Form", "MinOrNorm", "0"},   {"Form", "Visible", "True"},
+                                     {"Form", "LasSelColor", "0"}, {"Form", "NowDocPath", ""},
+                                     {"FormPos", "X", "1500"},     {"FormPos", "Y", "1200"},
+                                     {"Form", "X", "9000"},        {"Form", "Y", "6000"}};
+        QTest::newRow("missing file") << QByteArray() << shutDown;
+        QTest::newRow("keys in place, other case")
+            << QByteArray("[form]\r\nx=1\r\nVISIBLE=False\r\n[formpos]\r\ny=5\r\n") << shutDown;
+        QTest::newRow("LF ends, blank lines, lines before any section")
+            << QByteArray("junk\n=x\n[Form]\nInterface=True\n\n\n[Other]\nA=1\n\n") << shutDown;
+        QTest::newRow("section twice: only the first is written")
+            << QByteArray("[Form]\r\nA=1\r\n[Other]\r\n[FORM]\r\nX=7\r\n") << shutDown;
+        QTest::newRow("same key twice, new sections twice")
+            << QByteArray("[Keep]\r\nK=v\r\n")
+            << IniEntries{{"New", "A", "1"},     {"new", "a", "2"},  {" New ", "B", "3"},
+                          {"Second", "C", "\n"}, {"Keep", "k", "w"}, {"New", "c", "4"}};
+        QTest::newRow("no final line end, key without name")
+            << QByteArray("[F]\r\n=x\r\nK=1") << IniEntries{{"F", "", "e"}, {"F", "Z", "z"}};
+    }
+    void batchWritesLikeSingleWrites() {
+        QFETCH(QByteArray, content);
+        QFETCH(IniEntries, entries);
+        const QString single = dir.filePath("single.ini");
+        QFile::remove(single);
+        if (!content.isNull())
+            writeFile(single, content);
+        for (const IniEntry &e : entries)
+            QVERIFY(WriteIniValue(single, e.section, e.key, e.value));
+        if (!content.isNull())
+            writeFile(file(), content);
+        QVERIFY(WriteIniValues(file(), entries));
+        QCOMPARE(readFile(file()), readFile(single));
+
+        // A whole new file is the same as these values written into a missing one.
+        QFile::remove(single);
+        for (const IniEntry &e : entries)
+            QVERIFY(WriteIniValue(single, e.section, e.key, e.value));
+        QVERIFY(ReplaceIniFile(file(), entries));
+        QCOMPARE(readFile(file()), readFile(single));
+    }
+
+    // A write that cannot complete (a full disk) leaves the file as it was.
+    void fullDiskKeepsTheFile() {
+        SmallFileSystem fs;
+        if (!fs.isMounted())
+            QSKIP("needs root to mount a small tmpfs");
+        const QString pref = fs.path() + "pref.ini";
+        const QByteArray before = "[Form]\r\nX=8000\r\nNowDocPath=/u/UserFiles/note.rtf\r\n";
+        writeFile(pref, before);
+        fs.fill();
+        QVERIFY(!WriteIniValue(pref, "Form", "Interface", "False"));
+        QCOMPARE(readFile(pref), before);
+        QVERIFY(!WriteIniValues(pref, {{"Form", "X", "1"}, {"Form", "Y", QString(5000, 'y')}}));
+        QCOMPARE(readFile(pref), before);
+        QVERIFY(!ReplaceIniFile(pref, {{"Expanded", "Count", "0"}}));
+        QCOMPARE(readFile(pref), before);
+        QCOMPARE(ReadIniValue(pref, "Form", "X", ""), QString("8000"));
+        QCOMPARE(QDir(fs.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{".filler"} << "pref.ini"); // no temporary file left behind
+        fs.removeFiller();
+        QVERIFY(WriteIniValue(pref, "Form", "Interface", "False"));
+        QCOMPARE(readFile(pref), before + "Interface=False\r\n");
+    }
+
+    // A file far larger than any settings file is damaged: it is kept aside, never read or
+    // rewritten, and the defaults are used.
+    void oversizedFileIsSetAside_data() {
+        QTest::addColumn<bool>("byWrite");
+        QTest::newRow("read") << false;
+        QTest::newRow("write") << true;
+    }
+    void oversizedFileIsSetAside() {
+        QFETCH(bool, byWrite);
+        const QByteArray big = oversizedIni();
+        writeFile(file(), big);
+        writeFile(file() + ".damaged", "an earlier one");
+        if (byWrite) {
+            QVERIFY(WriteIniValue(file(), "Form", "Interface", "True"));
+            QCOMPARE(readFile(file()), QByteArray("[Form]\r\nInterface=True\r\n"));
+        } else {
+            QCOMPARE(ReadIniValue(file(), "Form", "X", "8000"), QString("8000"));
+            QVERIFY(!QFile::exists(file()));
+        }
+        QCOMPARE(readFile(file() + ".damaged"), QByteArray("an earlier one"));
+        QCOMPARE(readFile(file() + ".2.damaged"), big);
+        QFile::remove(file() + ".damaged");
+        QFile::remove(file() + ".2.damaged");
+
+        // A file at the limit is still a settings file.
+        const QByteArray head = "[Form]\r\nX=2\r\n";
+        const QByteArray tail = "[Expanded]\r\nCount=0\r\n";
+        const QByteArray filler =
+            "Filler=" + QByteArray(kIniFileSizeLimit - head.size() - tail.size() - 9, 'z') + "\r\n";
+        writeFile(file(), head + filler + tail);
+        QCOMPARE(QFileInfo(file()).size(), kIniFileSizeLimit);
+        QCOMPARE(ReadIniValue(file(), "Expanded", "Count", "1"), QString("0"));
+        QCOMPARE(ReadIniValue(file(), "Form", "X", ""), QString("2"));
+        QVERIFY(!QFile::exists(file() + ".damaged"));
     }
 
     void writeToUnwritableFolderIsSilent() {
@@ -146,11 +322,12 @@ private slots:
         QVERIFY(!ok);
     }
 
-    // A huge file is parsed once, not once per key, and again only after it changed.
+    // A large file (as large as a settings file may be) is parsed once, not once per key,
+    // and again only after it changed.
     void hugeFileIsParsedOnce() {
         QByteArray big = "[Form]\r\nX=1\r\n";
         const QByteArray filler = "Filler=" + QByteArray(90, 'z') + "\r\n";
-        while (big.size() < 20 * 1024 * 1024)
+        while (big.size() < kIniFileSizeLimit - 1024)
             big += filler;
         big += "[Expanded]\r\nCount=0\r\n";
         writeFile(file(), big);
