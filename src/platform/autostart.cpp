@@ -1,10 +1,11 @@
 #include "platform/autostart.h"
 
+#include "platform/atomicfile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -49,28 +50,28 @@ bool IsAutostartOn() {
     return !readExec(AutostartEntryPath()).isEmpty();
 }
 
-void EnableAutostart() {
-    const QString path = AutostartEntryPath();
-    QDir().mkpath(QFileInfo(path).path());
-    QString exec = executablePath();
+QString AutostartExecValue(const QString &executable) {
+    QString exec = executable;
     // Desktop-entry quoting: inside double quotes these characters take a backslash; then
     // the value's own string escaping doubles every backslash, and "%" is written "%%".
     for (const char *c : {"\\", "\"", "`", "$"})
         exec.replace(QLatin1String(c), QLatin1String("\\") + QLatin1String(c));
     exec.replace(QLatin1String("\\"), QLatin1String("\\\\"));
     exec.replace(QLatin1String("%"), QLatin1String("%%"));
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return;
+    return QLatin1Char('"') + exec + QLatin1Char('"');
+}
+
+void EnableAutostart() {
+    const QString path = AutostartEntryPath();
+    QDir().mkpath(QFileInfo(path).path());
     const QString text = QStringLiteral("[Desktop Entry]\n"
                                         "Type=Application\n"
                                         "Name=Quillo\n"
-                                        "Exec=\"%1\"\n"
+                                        "Exec=%1\n"
                                         "Terminal=false\n"
                                         "X-GNOME-Autostart-enabled=true\n")
-                             .arg(exec);
-    f.write(text.toUtf8());
-    f.commit();
+                             .arg(AutostartExecValue(executablePath()));
+    WriteFileAtomically(path, text.toUtf8());
 }
 
 void DisableAutostart() {

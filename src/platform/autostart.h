@@ -10,3 +10,7 @@ bool IsAutostartOn();
 // Both fail silently, as the menu mark follows the command regardless.
 void EnableAutostart();
 void DisableAutostart();
+
+// The Exec value that starts `executable`: quoted by the desktop-entry rules, so that spaces,
+// quotes, backslashes, "%" and "$" in the path reach the program unchanged.
+QString AutostartExecValue(const QString &executable);
