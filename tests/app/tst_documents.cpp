@@ -158,6 +158,11 @@ private slots:
         form.close();
         QCOMPARE(readFile(store("bad.rtf")), QByteArray("not rtf at all"));
         QCOMPARE(readFile(store("good.txt")), QByteArray("good"));
+        // Nor is anything written beside it, and nothing is said about it.
+        QCOMPARE(QDir(store()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList({"bad.rtf", "good.txt"}));
+        QVERIFY(!QFileInfo::exists(ProgramFolder() + "Recovered"));
+        QVERIFY(messages.isEmpty());
     }
 
     void failedSaveIsReportedAndEditsStay() {

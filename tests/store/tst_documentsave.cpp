@@ -137,6 +137,9 @@ private slots:
         type(&doc, "typed over nothing");
         QCOMPARE(SaveEditedDocument(note(), &doc, &state, now).status, SaveStatus::NothingToSave);
         QCOMPARE(readFile(note()), QByteArray("bin\0ary", 7));
+        QCOMPARE(QDir(UserFilesFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList{"note.txt"});
+        QVERIFY(!QFileInfo::exists(RecoveryFolder()));
     }
 };
 
