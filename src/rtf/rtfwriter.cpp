@@ -1,6 +1,8 @@
 #include "rtfwriter.h"
 
+#include "rtfcharprops.h"
 #include "rtfformat.h"
+#include "rtfparaprops.h"
 
 #include <QBuffer>
 #include <QHash>
@@ -19,11 +21,11 @@
 
 namespace {
 
+using rtf::CharProps;
+
 // Text is written for fonts of charset 204, whose code page is 1251.
 constexpr int WriteCodePage = 1251;
 constexpr int WriteCharset = 204;
-// Pixels at 96 dpi to twips.
-constexpr double TwipsPerPixel = 15.0;
 
 // For each UTF-16 code unit, its byte in the writing code page, or 0 when it has none.
 const std::array<uchar, 65536> &CodePageBytes() {
@@ -43,19 +45,6 @@ const std::array<uchar, 65536> &CodePageBytes() {
     return *table;
 }
 
-struct CharProps {
-    int font = 0;
-    int fsHalf = 24;
-    int fg = 0;
-    int bg = 0;
-    int valign = 0;
-    bool bold = false;
-    bool italic = false;
-    bool underline = false;
-    bool strike = false;
-    bool operator==(const CharProps &) const = default;
-};
-
 class Writer {
 public:
     explicit Writer(const QTextDocument *doc) : doc_(doc), bytes_(CodePageBytes()) {}
@@ -74,11 +63,6 @@ private:
     void text(QStringView s, QByteArray &out);
     void word(const char *w) {
         body_.append(w);
-        needSpace_ = true;
-    }
-    void word(const char *w, int n) {
-        body_.append(w);
-        body_.append(QByteArray::number(n));
         needSpace_ = true;
     }
 
@@ -118,55 +102,19 @@ int Writer::colorIndex(const QColor &c) {
 }
 
 CharProps Writer::propsOf(const QTextCharFormat &f) {
-    CharProps p;
-    const QVariant families = f.property(QTextFormat::FontFamilies);
-    QString family;
-    if (families.isValid()) {
-        const QStringList list = families.toStringList();
-        if (!list.isEmpty())
-            family = list.first();
-    }
-    if (family.isEmpty())
-        family = f.stringProperty(QTextFormat::FontFamily);
-    p.font = family.isEmpty() ? 0 : fontIndex(family);
-    const double pt = f.fontPointSize();
-    p.fsHalf = pt > 0 ? std::clamp(int(std::lround(pt * 2)), 2, 3276) : defaultFsHalf_;
-    p.bold = f.fontWeight() >= QFont::DemiBold;
-    p.italic = f.fontItalic();
-    p.underline = f.fontUnderline();
-    p.strike = f.fontStrikeOut();
-    if (f.verticalAlignment() == QTextCharFormat::AlignSuperScript)
-        p.valign = 1;
-    else if (f.verticalAlignment() == QTextCharFormat::AlignSubScript)
-        p.valign = -1;
-    if (f.hasProperty(QTextFormat::ForegroundBrush) && f.foreground().style() != Qt::NoBrush)
-        p.fg = colorIndex(f.foreground().color());
-    if (f.hasProperty(QTextFormat::BackgroundBrush) && f.background().style() != Qt::NoBrush)
-        p.bg = colorIndex(f.background().color());
+    rtf::TableRefs refs;
+    CharProps p = rtf::CharPropsOf(f, defaultFsHalf_, &refs);
+    p.font = refs.family.isEmpty() ? 0 : fontIndex(refs.family);
+    if (refs.fg)
+        p.fg = colorIndex(*refs.fg);
+    if (refs.bg)
+        p.bg = colorIndex(*refs.bg);
     return p;
 }
 
 void Writer::switchTo(const CharProps &p) {
-    if (p == cur_)
-        return;
-    if (p.font != cur_.font)
-        word("\\f", p.font);
-    if (p.fsHalf != cur_.fsHalf)
-        word("\\fs", p.fsHalf);
-    if (p.bold != cur_.bold)
-        word(p.bold ? "\\b" : "\\b0");
-    if (p.italic != cur_.italic)
-        word(p.italic ? "\\i" : "\\i0");
-    if (p.underline != cur_.underline)
-        word(p.underline ? "\\ul" : "\\ulnone");
-    if (p.strike != cur_.strike)
-        word(p.strike ? "\\strike" : "\\strike0");
-    if (p.fg != cur_.fg)
-        word("\\cf", p.fg);
-    if (p.bg != cur_.bg)
-        word("\\highlight", p.bg);
-    if (p.valign != cur_.valign)
-        word(p.valign > 0 ? "\\super" : p.valign < 0 ? "\\sub" : "\\nosupersub");
+    if (rtf::AppendCharChanges(cur_, p, body_))
+        needSpace_ = true;
     cur_ = p;
 }
 
@@ -267,9 +215,9 @@ void Writer::writeImage(const QTextImageFormat &format) {
     body_.append("\\pich");
     body_.append(QByteArray::number(image.height()));
     body_.append("\\picwgoal");
-    body_.append(QByteArray::number(qRound(w * TwipsPerPixel)));
+    body_.append(QByteArray::number(qRound(w * rtf::TwipsPerPixel)));
     body_.append("\\pichgoal");
-    body_.append(QByteArray::number(qRound(h * TwipsPerPixel)));
+    body_.append(QByteArray::number(qRound(h * rtf::TwipsPerPixel)));
     body_.append("\r\n");
     const QByteArray hex = png.toHex();
     for (qsizetype i = 0; i < hex.size(); i += 128) {
@@ -281,47 +229,8 @@ void Writer::writeImage(const QTextImageFormat &format) {
 }
 
 void Writer::writeBlock(const QTextBlock &block, bool inTable, bool last) {
-    const QTextBlockFormat bf = block.blockFormat();
-    word("\\pard");
-    if (inTable)
-        word("\\intbl");
-    const Qt::Alignment h = bf.alignment() & Qt::AlignHorizontal_Mask;
-    const bool rtl = bf.layoutDirection() == Qt::RightToLeft;
-    if (h & Qt::AlignHCenter)
-        word("\\qc");
-    else if (h & Qt::AlignJustify)
-        word("\\qj");
-    else if ((h & Qt::AlignRight) || (!(h & Qt::AlignAbsolute) && rtl && !(h & Qt::AlignLeft)))
-        word("\\qr");
-    if (rtl)
-        word("\\rtlpar");
-    auto twips = [](double px) { return int(std::lround(px * TwipsPerPixel)); };
-    if (bf.leftMargin() != 0)
-        word("\\li", twips(bf.leftMargin()));
-    if (bf.rightMargin() != 0)
-        word("\\ri", twips(bf.rightMargin()));
-    if (bf.textIndent() != 0)
-        word("\\fi", twips(bf.textIndent()));
-    if (bf.topMargin() != 0)
-        word("\\sb", twips(bf.topMargin()));
-    if (bf.bottomMargin() != 0)
-        word("\\sa", twips(bf.bottomMargin()));
-    switch (bf.lineHeightType()) {
-    case QTextBlockFormat::ProportionalHeight:
-        word("\\sl", int(std::lround(bf.lineHeight() * 240 / 100)));
-        word("\\slmult1");
-        break;
-    case QTextBlockFormat::FixedHeight:
-        word("\\sl", -twips(bf.lineHeight()));
-        word("\\slmult0");
-        break;
-    case QTextBlockFormat::MinimumHeight:
-        word("\\sl", twips(bf.lineHeight()));
-        word("\\slmult0");
-        break;
-    default:
-        break;
-    }
+    rtf::AppendParaWords(block.blockFormat(), inTable, body_);
+    needSpace_ = true;
     for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment frag = it.fragment();
         if (!frag.isValid())
@@ -447,7 +356,9 @@ QByteArray Writer::run() {
     const double pt = defaultFont.pointSizeF();
     defaultFsHalf_ = pt > 0 ? int(std::lround(pt * 2)) : 24;
     fontIndex(defaultFont.family());
-    cur_.fsHalf = 24;
+    // What text starts with: \deff0 and RTF's default size.
+    cur_.font = 0;
+    cur_.fsHalf = rtf::DefaultHalfPoints;
     body_.reserve(doc_->characterCount() * 2 + 1024);
     writeFrame(doc_->rootFrame());
 

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "rtfparaprops.h"
+#include "rtftables.h"
+
+#include <QTextCursor>
+
+class QTextDocument;
+
+namespace rtf {
+
+// Writes what the reader reads into the document: runs of text, paragraph ends and table
+// rows. A paragraph's block is made when its first text comes, so that the document does not
+// end in an empty block after the last \par.
+class DocumentBuilder {
+public:
+    explicit DocumentBuilder(QTextDocument *doc) : cur_(doc) {}
+
+    void text(const QString &text, const QTextCharFormat &format, const ParaProps &ps);
+    void paragraphBreak(const ParaProps &ps);
+    void cellEnd(const ParaProps &ps);
+    void rowEnd();
+    TableBuilder &tables() { return tables_; }
+    // Ends an open table and formats a last paragraph that had no \par.
+    void finish();
+
+private:
+    void writeRow();
+    void leaveTable();
+    void applyBlockFormat(const ParaProps &ps);
+
+    QTextCursor cur_;
+    TableBuilder tables_;
+    bool pendingBreak_ = false;
+    ParaProps blockPs_;
+    bool blockPsValid_ = true;
+    bool blockHasContent_ = false;
+    ParaProps lastPara_;
+};
+
+} // namespace rtf

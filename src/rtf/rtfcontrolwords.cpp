@@ -1,0 +1,266 @@
+#include "rtfreader_p.h"
+
+#include "rtffields.h"
+#include "rtfformat.h"
+
+#include <algorithm>
+
+namespace rtf {
+
+void Reader::controlSymbol(char c) {
+    State &s = top();
+    if (c == '*') {
+        s.ignorable = true;
+        return;
+    }
+    s.atStart = false;
+    if (ucSkip_ > 0 && c != '\r' && c != '\n') {
+        --ucSkip_;
+        return;
+    }
+    switch (c) {
+    case '\\':
+    case '{':
+    case '}':
+        addBytes(&c, 1);
+        break;
+    case '~':
+        addChar(0x00A0);
+        break;
+    case '_':
+        addChar(0x2011);
+        break;
+    case '-':
+        addChar(0x00AD);
+        break;
+    case '\r':
+    case '\n':
+        keyword("par", false, 0);
+        break;
+    case '\t':
+        addChar(u'\t');
+        break;
+    default:
+        break; // \: \| and unknown symbols
+    }
+}
+
+void Reader::destination(Kw kw) {
+    State &s = top();
+    switch (kw) {
+    case KwFontTbl:
+        s.dest = Dest::FontTable;
+        break;
+    case KwColorTbl:
+        s.dest = Dest::ColorTable;
+        colors_.clear();
+        break;
+    case KwField:
+        if (s.dest == Dest::Text || s.dest == Dest::FieldInst) {
+            s.field = int(fields_.size());
+            fields_.push_back(Field{QString(), s.dest});
+            s.fieldOwner = true;
+        } else {
+            tokens_.skipToGroupEnd();
+        }
+        break;
+    case KwFldInst:
+        if (s.field >= 0)
+            s.dest = Dest::FieldInst;
+        else
+            tokens_.skipToGroupEnd();
+        break;
+    case KwFldRslt:
+        if (s.field >= 0 && fields_[s.field].outer == Dest::Text) {
+            s.dest = Dest::Text;
+            const QString url = HyperlinkTarget(fields_[s.field].inst);
+            if (!url.isEmpty()) {
+                links_.push_back(url);
+                s.ch.href = int(links_.size()) - 1;
+            }
+        } else if (s.field < 0 && s.dest == Dest::Text) {
+            // A result without its field: shown as it stands.
+        } else {
+            tokens_.skipToGroupEnd();
+        }
+        break;
+    case KwPict:
+        if (s.dest == Dest::Text) {
+            flushText();
+            s.dest = Dest::Pict;
+            s.pictOwner = true;
+            pictures_.start(s.groupStart);
+        } else {
+            tokens_.skipToGroupEnd();
+        }
+        break;
+    default:
+        // \shppict, Word's picture for readers that know shapes, is read as any group; the
+        // \nonshppict copy beside it is skipped.
+        break;
+    }
+}
+
+void Reader::keyword(std::string_view word, bool hasParam, int param) {
+    State &s = top();
+    const KeywordInfo *info = FindKeyword(word);
+    const Kw kw = info ? info->kw : KwNone;
+    const bool wasStart = s.atStart;
+    s.atStart = false;
+    if (s.ignorable && wasStart) {
+        // "{\*\word": a destination this reader may not know.
+        s.ignorable = false;
+        if (kw != KwFldInst && kw != KwShpPict && kw != KwUd && kw != KwPict) {
+            tokens_.skipToGroupEnd();
+            return;
+        }
+    }
+    if (kw == KwBin) {
+        // Raw bytes: picture data, or skipped.
+        const QByteArrayView bytes = tokens_.takeBytes(hasParam ? param : 0);
+        if (s.dest == Dest::Pict)
+            pictures_.addBinary(bytes);
+        return;
+    }
+    if (ucSkip_ > 0) {
+        --ucSkip_;
+        return;
+    }
+    if (kw != KwU && kw != KwNone && kw != KwChar && kw != KwTab)
+        flushBytes();
+    if (IsCharWord(kw))
+        ApplyCharWord(s.ch.props, kw, hasParam, param);
+    else if (IsParaWord(kw))
+        ApplyParaWord(s.para, kw, hasParam, param);
+    else if (IsPictureWord(kw))
+        pictures_.applyWord(kw, hasParam ? param : 0);
+    else
+        documentWord(kw, info, hasParam, param);
+}
+
+// The words that act on the reader itself: destinations, code pages, tables, characters.
+void Reader::documentWord(Kw kw, const KeywordInfo *info, bool hasParam, int param) {
+    State &s = top();
+    const int p = hasParam ? param : 0;
+    switch (kw) {
+    case KwFontTbl:
+    case KwColorTbl:
+    case KwField:
+    case KwFldInst:
+    case KwFldRslt:
+    case KwPict:
+    case KwShpPict:
+        destination(kw);
+        break;
+    case KwSkipDest:
+        tokens_.skipToGroupEnd();
+        break;
+    case KwUpr:
+        s.upr = true;
+        break;
+    case KwAnsi:
+        docCodePage_ = 1252;
+        break;
+    case KwMac:
+        docCodePage_ = 10000;
+        break;
+    case KwPc:
+        docCodePage_ = 437;
+        break;
+    case KwPca:
+        docCodePage_ = 850;
+        break;
+    case KwAnsiCpg:
+        if (!CodePageName(p).isEmpty())
+            docCodePage_ = p;
+        break;
+    case KwDeff:
+        fonts_.setDefault(p);
+        break;
+    case KwUc:
+        s.uc = std::clamp(p, 0, 16);
+        break;
+    case KwU:
+        if (const char16_t c = UnicodeOfParam(p)) {
+            if (QChar::isSurrogate(c))
+                surrogates_ = true;
+            if (c >= 0x20 || c == u'\t')
+                addChar(c);
+        }
+        ucSkip_ = s.uc;
+        break;
+    case KwFCharset:
+        if (s.dest == Dest::FontTable)
+            fonts_.setCharset(p);
+        break;
+    case KwCpg:
+        if (s.dest == Dest::FontTable)
+            fonts_.setCodePage(p);
+        break;
+    case KwRed:
+        colors_.setRed(p);
+        break;
+    case KwGreen:
+        colors_.setGreen(p);
+        break;
+    case KwBlue:
+        colors_.setBlue(p);
+        break;
+    case KwPar:
+        if (s.dest == Dest::Text) {
+            flushText();
+            out_.paragraphBreak(s.para);
+        }
+        break;
+    case KwLine:
+        addChar(QChar::LineSeparator);
+        break;
+    case KwTab:
+        addChar(u'\t');
+        break;
+    case KwChar:
+        addChar(info->ch);
+        break;
+    case KwCell:
+        if (s.dest == Dest::Text) {
+            flushText();
+            if (!s.para.inTable())
+                s.para.intbl = true;
+            out_.cellEnd(s.para);
+        }
+        break;
+    case KwRow:
+        if (s.dest == Dest::Text) {
+            flushText();
+            out_.rowEnd();
+        }
+        break;
+    case KwNestCell:
+    case KwNestRow:
+        // Cells of a table inside a table become paragraphs of the outer cell.
+        if (s.dest == Dest::Text) {
+            flushText();
+            out_.paragraphBreak(s.para);
+        }
+        break;
+    case KwTrowd:
+        out_.tables().startRowDefinition();
+        break;
+    case KwCellx:
+        out_.tables().addCellBoundary();
+        break;
+    case KwPlain:
+        s.ch = CharState{};
+        break;
+    case KwF:
+        if (s.dest == Dest::FontTable)
+            fonts_.startEntry(p);
+        else
+            s.ch.props.font = p;
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace rtf
