@@ -110,6 +110,8 @@ void TestRtfReader::text_data() {
     row("unicode with hex fallback", "{\\rtf1\\ansicpg1251\\uc1\\u1055\\'cf x}",
         QStringLiteral("П x"));
     row("uc2 skips two", "{\\rtf1\\uc2\\u1055??x}", QStringLiteral("Пx"));
+    row("uc2 skips into a run of hex escapes",
+        "{\\rtf1\\ansicpg1251\\uc2\\u1055\\'cf\\'cf\\'f0\\'e8}", QStringLiteral("При"));
     row("uc0 skips nothing", "{\\rtf1\\uc0\\u1055 x}", QStringLiteral("Пx"));
     row("uc is scoped to its group", "{\\rtf1{\\uc2 a}\\u1055??}", QStringLiteral("aП?"));
     row("negative unicode", "{\\rtf1\\u-4064?}", QString(QChar(0xF020)));
