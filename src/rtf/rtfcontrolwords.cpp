@@ -250,7 +250,7 @@ void Reader::documentWord(Kw kw, const KeywordInfo *info, bool hasParam, int par
         out_.tables().addCellBoundary();
         break;
     case KwPlain:
-        s.ch = CharState{};
+        s.ch = RunStyle{};
         break;
     case KwF:
         if (s.dest == Dest::FontTable)

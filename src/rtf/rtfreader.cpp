@@ -192,7 +192,7 @@ void Reader::addText(QStringView s) {
     }
 }
 
-QTextCharFormat Reader::charFormat(const CharState &cs) {
+QTextCharFormat Reader::charFormat(const RunStyle &cs) {
     if (builtValid_ && builtChar_ == cs)
         return builtFormat_;
     QTextCharFormat f = CharFormatOf(cs.props, fonts_.family(cs.props.font),

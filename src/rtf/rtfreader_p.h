@@ -25,14 +25,14 @@ namespace rtf {
 enum class Dest : quint8 { Text, FontTable, ColorTable, FieldInst, Pict };
 
 // The character properties of text and the link it belongs to; \plain ends both.
-struct CharState {
+struct RunStyle {
     CharProps props;
     int href = -1; // index into the reader's link list
-    bool operator==(const CharState &) const = default;
+    bool operator==(const RunStyle &) const = default;
 };
 
 struct State {
-    CharState ch;
+    RunStyle ch;
     ParaProps para;
     Dest dest = Dest::Text;
     int uc = 1;
@@ -78,7 +78,7 @@ private:
     bool startText();
     void flushBytes();
     void flushText();
-    QTextCharFormat charFormat(const CharState &cs);
+    QTextCharFormat charFormat(const RunStyle &cs);
     void setLink(QTextCharFormat &f, int href) const;
     void finishPicture();
 
@@ -102,10 +102,10 @@ private:
 
     // Pending text of one run.
     QString text_;
-    CharState textChar_;
+    RunStyle textChar_;
     ParaProps textPara_;
     bool surrogates_ = false;
-    CharState builtChar_;
+    RunStyle builtChar_;
     QTextCharFormat builtFormat_;
     bool builtValid_ = false;
 };
