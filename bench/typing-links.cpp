@@ -1,7 +1,9 @@
-// Typing into a 5 MB document with link detection on, against the same keystrokes with it
-// off, in one run: the detection rechecks only the edited paragraph.
+// Typing a sentence with an address into a 5 MB document whose addresses are shown as links,
+// against the same keystrokes in the same document without them: showing links must cost next
+// to nothing per keystroke, inside an address as outside one.
 #include "editor/links.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -10,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -37,7 +40,6 @@ void key(QWidget *w, int k, const QString &text) {
 // Types a sentence with an address into the middle of a line and takes it out again; returns
 // microseconds per keystroke.
 double typeRound(QTextEdit &edit) {
-    // A sentence with one address in it.
     const QString typed =
         QStringLiteral(" Встреча в пятницу в десять, подробности на www.a.ru/x, приходите.");
     QElapsedTimer t;
@@ -50,33 +52,58 @@ double typeRound(QTextEdit &edit) {
     return t.nsecsElapsed() / 1000.0 / (2 * typed.size());
 }
 
-} // namespace
-
-int main(int argc, char **argv) {
-    QApplication app(argc, argv);
-    QTextEdit edit;
+// An editor with the document, its caret after the first word of the middle line.
+void prepare(QTextEdit &edit, const QString &text) {
     edit.resize(800, 600);
-    edit.setPlainText(bigText(5 * 1024 * 1024));
-    LinkDetector detector;
-    detector.attach(edit.document());
+    edit.setPlainText(text);
     edit.show();
+    // The whole document laid out before the clock starts: the layout of the rest of the text
+    // would otherwise go on between the rounds and be timed with whichever editor ran then.
+    edit.document()->documentLayout()->documentSize();
     QApplication::processEvents();
     QTextCursor c(edit.document()->findBlockByNumber(edit.document()->blockCount() / 2));
     c.movePosition(QTextCursor::EndOfWord);
     edit.setTextCursor(c);
     edit.ensureCursorVisible();
     QApplication::processEvents();
+}
 
-    double on = 1e300;
-    double off = 1e300;
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QApplication app(argc, argv);
+    const QString text = bigText(5 * 1024 * 1024);
+    QTextEdit withLinks;
+    LinkHighlighter highlighter(withLinks.document());
+    prepare(withLinks, text);
+    QTextEdit plain;
+    prepare(plain, text);
+
+    // Rounds alternate between the two editors, each going first in every other round;
+    // medians keep one slow round from moving the ratio.
+    std::vector<double> on;
+    std::vector<double> off;
     for (int round = 0; round < 15; ++round) {
-        detector.setEnabled(false);
-        off = std::min(off, typeRound(edit));
-        detector.setEnabled(true);
-        on = std::min(on, typeRound(edit));
+        if (round % 2) {
+            off.push_back(typeRound(plain));
+            on.push_back(typeRound(withLinks));
+        } else {
+            on.push_back(typeRound(withLinks));
+            off.push_back(typeRound(plain));
+        }
     }
-    std::printf("typing-links ratio=%.2f goal<=1.5 quillo=%.1fus reference=%.1fus "
-                "(per keystroke, detection on / off, %lld characters)\n",
-                on / off, on, off, static_cast<long long>(edit.document()->characterCount()));
+    const double onUs = median(on);
+    const double offUs = median(off);
+    std::printf("typing-links ratio=%.2f goal<=1.2 quillo=%.1fus reference=%.1fus "
+                "(median per keystroke, links shown / not shown, "
+                "%lld characters)\n",
+                onUs / offUs, onUs, offUs,
+                static_cast<long long>(withLinks.document()->characterCount()));
     return 0;
 }

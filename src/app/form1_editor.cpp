@@ -230,8 +230,8 @@ bool Form1::TXT_KeyDown(QKeyEvent *event) {
 }
 
 void Form1::TXT_SelChange() {
-    if (m_linkDetector && m_linkDetector->document() != TXT->document())
-        m_linkDetector->attach(TXT->document());
+    if (m_linkHighlighter)
+        m_linkHighlighter->attach(TXT->document());
     const QTextCursor cursor = TXT->textCursor();
     statusPanels[1]->setText(CaretPanelText(CaretColumn(cursor), CaretLine(cursor)));
     statusPanels[2]->setText(SelectionPanelText(cursor.selectionEnd() - cursor.selectionStart()));
@@ -317,10 +317,10 @@ void Form1::QuickParaformat(int index) {
 }
 
 void Form1::EnableLinkDetection() {
-    if (m_linkDetector)
+    if (m_linkHighlighter)
         return;
-    m_linkDetector = new LinkDetector(this);
-    m_linkDetector->attach(TXT->document());
+    // Addresses are shown as links, never written into the document.
+    m_linkHighlighter = new LinkHighlighter(TXT->document(), this);
     m_linkClicks = new LinkClicks(TXT, this);
 }
 

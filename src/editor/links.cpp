@@ -2,11 +2,11 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
-#include <QTextCursor>
 #include <QTextDocument>
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 namespace {
 
@@ -65,139 +65,6 @@ bool isWordChar(QChar c) {
     return c.isLetterOrNumber() || c == u'_';
 }
 
-bool sameLink(const QTextCharFormat &f, const QString &href) {
-    return f.isAnchor() && f.anchorHref() == href && f.boolProperty(kDetectedLinkProperty) &&
-           f.fontUnderline() && f.foreground().color() == QColor(0, 0, 255);
-}
-
-QTextCharFormat withoutLink(QTextCharFormat f) {
-    f.clearProperty(QTextFormat::IsAnchor);
-    f.clearProperty(QTextFormat::AnchorHref);
-    f.clearProperty(QTextFormat::AnchorName);
-    f.clearProperty(QTextFormat::ForegroundBrush);
-    f.clearProperty(QTextFormat::TextUnderlineStyle);
-    f.clearProperty(QTextFormat::FontUnderline);
-    f.clearProperty(kDetectedLinkProperty);
-    return f;
-}
-
-struct Edit {
-    bool started = false;
-    QTextCursor cursor;
-    void begin(QTextDocument *doc) {
-        if (started)
-            return;
-        started = true;
-        cursor = QTextCursor(doc);
-        // Joins the edit that caused the check, so undo takes both back at once.
-        cursor.joinPreviousEditBlock();
-    }
-    ~Edit() {
-        if (started)
-            cursor.endEditBlock();
-    }
-};
-
-// Which of the document's character formats mark detected links, by format index: looking
-// at a fragment's index costs far less than building its format.
-class DetectedFormats {
-public:
-    explicit DetectedFormats(const QTextDocument *doc) : m_doc(doc) {}
-    // No format the document had before marks a detected link: there is nothing stale.
-    bool none() {
-        learn();
-        return m_none;
-    }
-    bool operator()(const QTextFragment &frag) {
-        learn();
-        const int index = frag.charFormatIndex();
-        // Formats made since the list was taken are looked at themselves.
-        if (index >= 0 && index < m_detected.size())
-            return m_detected[index];
-        return frag.charFormat().boolProperty(kDetectedLinkProperty);
-    }
-
-private:
-    void learn() {
-        if (m_known)
-            return;
-        const QList<QTextFormat> formats = m_doc->allFormats();
-        m_detected.reserve(formats.size());
-        for (const QTextFormat &f : formats) {
-            m_detected.append(f.boolProperty(kDetectedLinkProperty));
-            m_none = m_none && !m_detected.constLast();
-        }
-        m_known = true;
-    }
-
-    const QTextDocument *m_doc;
-    QList<bool> m_detected;
-    bool m_known = false;
-    bool m_none = true;
-};
-
-void updateBlock(QTextDocument *doc, const QTextBlock &block, Edit &edit, bool &changed,
-                 DetectedFormats &isDetected) {
-    const int base = block.position();
-    const QList<FoundLink> links = FindLinks(block.text());
-    if (links.isEmpty() && isDetected.none())
-        return;
-
-    // Addresses that are not yet (or not exactly) marked.
-    for (const FoundLink &link : links) {
-        const int from = base + int(link.start);
-        const int to = from + int(link.length);
-        bool right = true;
-        for (auto it = block.begin(); right && !it.atEnd(); ++it) {
-            const QTextFragment frag = it.fragment();
-            if (frag.position() + frag.length() <= from || frag.position() >= to)
-                continue;
-            right = sameLink(frag.charFormat(), link.href);
-        }
-        if (right)
-            continue;
-        edit.begin(doc);
-        edit.cursor.setPosition(from);
-        edit.cursor.setPosition(to, QTextCursor::KeepAnchor);
-        edit.cursor.mergeCharFormat(DetectedLinkFormat(link.href));
-        changed = true;
-    }
-
-    // Detected-link formatting on text that is no longer part of an address.
-    struct Piece {
-        int from;
-        int to;
-        QTextCharFormat format;
-    };
-    QList<Piece> stale;
-    for (auto it = block.begin(); !it.atEnd(); ++it) {
-        const QTextFragment frag = it.fragment();
-        if (!isDetected(frag))
-            continue;
-        const QTextCharFormat format = frag.charFormat();
-        int pos = frag.position();
-        const int end = frag.position() + frag.length();
-        for (const FoundLink &link : links) {
-            const int from = base + int(link.start);
-            const int to = from + int(link.length);
-            if (to <= pos || from >= end)
-                continue;
-            if (from > pos)
-                stale.append({pos, from, format});
-            pos = std::max(pos, to);
-        }
-        if (pos < end)
-            stale.append({pos, end, format});
-    }
-    for (const Piece &piece : stale) {
-        edit.begin(doc);
-        edit.cursor.setPosition(piece.from);
-        edit.cursor.setPosition(piece.to, QTextCursor::KeepAnchor);
-        edit.cursor.setCharFormat(withoutLink(piece.format));
-        changed = true;
-    }
-}
-
 } // namespace
 
 QList<FoundLink> FindLinks(QStringView text) {
@@ -239,6 +106,26 @@ QList<FoundLink> FindLinks(QStringView text) {
         i = std::max(end, i + 1);
     }
     return found;
+}
+
+std::optional<FoundLink> FindLinkAt(QStringView text, qsizetype index) {
+    if (index < 0 || index >= text.size() || endsAddress(text.at(index)))
+        return std::nullopt;
+    // An address never holds a character that ends one, and the character before such a
+    // stretch is no part of a word: FindLinks over the stretch finds what it finds in the
+    // whole text.
+    qsizetype from = index;
+    while (from > 0 && !endsAddress(text.at(from - 1)))
+        --from;
+    qsizetype to = index + 1;
+    while (to < text.size() && !endsAddress(text.at(to)))
+        ++to;
+    for (FoundLink link : FindLinks(text.mid(from, to - from))) {
+        link.start += from;
+        if (index >= link.start && index < link.start + link.length)
+            return link;
+    }
+    return std::nullopt;
 }
 
 QUrl LinkUrlToOpen(const QString &href) {
@@ -283,62 +170,43 @@ LinkSpan LinkAtPosition(const QTextDocument *doc, int position) {
     }
     if (span.isValid() && position >= span.start && position < span.end)
         return span;
-    return {};
+
+    // No anchor there: a web address in the paragraph's text, as it is shown.
+    const int base = block.position();
+    const std::optional<FoundLink> found = FindLinkAt(block.text(), position - base);
+    if (!found)
+        return {};
+    const int start = base + int(found->start);
+    return {start, start + int(found->length), found->href};
 }
 
-QTextCharFormat DetectedLinkFormat(const QString &href) {
+QTextCharFormat DetectedLinkFormat() {
     QTextCharFormat f;
-    f.setAnchor(true);
-    f.setAnchorHref(href);
     f.setFontUnderline(true);
     f.setForeground(QColor(0, 0, 255));
-    f.setProperty(kDetectedLinkProperty, true);
     return f;
 }
 
-bool UpdateLinks(QTextDocument *doc, int from, int to) {
-    if (!doc)
-        return false;
-    bool changed = false;
-    Edit edit;
-    DetectedFormats isDetected(doc);
-    QTextBlock block = doc->findBlock(std::max(0, from));
-    const QTextBlock last = doc->findBlock(std::max(from, to));
-    while (block.isValid()) {
-        updateBlock(doc, block, edit, changed, isDetected);
-        if (block == last)
-            break;
-        block = block.next();
-    }
-    return changed;
+LinkHighlighter::LinkHighlighter(QTextDocument *doc, QObject *parent)
+    : QSyntaxHighlighter(parent), m_format(DetectedLinkFormat()) {
+    attach(doc);
 }
 
-LinkDetector::LinkDetector(QObject *parent) : QObject(parent) {}
-
-void LinkDetector::attach(QTextDocument *doc) {
-    if (doc == m_doc)
-        return;
-    disconnect(m_connection);
-    m_doc = doc;
-    if (!doc)
+void LinkHighlighter::attach(QTextDocument *doc) {
+    if (doc == document())
         return;
     // A document reports its changes only once it has a layout (an editor always gives it one).
-    doc->documentLayout();
-    m_connection =
-        connect(doc, &QTextDocument::contentsChange, this, &LinkDetector::onContentsChange);
-    if (m_enabled)
-        onContentsChange(0, 0, doc->characterCount());
+    if (doc)
+        doc->documentLayout();
+    setDocument(doc);
+    // A document that already holds text would have its links shown from the event loop,
+    // with its edits ignored until then; shown now, a text loaded before the event loop runs
+    // is shown as part of its own load.
+    if (doc && !doc->isEmpty())
+        rehighlight();
 }
 
-void LinkDetector::onContentsChange(int position, int charsRemoved, int charsAdded) {
-    Q_UNUSED(charsRemoved);
-    if (!m_enabled || m_busy || !m_doc)
-        return;
-    // An undo or redo leaves redo steps behind, which a new edit never does: such a state
-    // was checked when it was first reached.
-    if (m_doc->availableRedoSteps() > 0)
-        return;
-    m_busy = true;
-    UpdateLinks(m_doc, position, position + charsAdded);
-    m_busy = false;
+void LinkHighlighter::highlightBlock(const QString &text) {
+    for (const FoundLink &link : FindLinks(text))
+        setFormat(int(link.start), int(link.length), m_format);
 }

@@ -1,16 +1,19 @@
 #pragma once
 
 #include <QList>
-#include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QStringView>
+#include <QSyntaxHighlighter>
 #include <QTextCharFormat>
 #include <QTextDocument>
 #include <QUrl>
 
-// Web addresses in the editor's text: found in plain text, kept as anchors in the document
-// and turned into the address that is opened.
+#include <optional>
+
+// Web addresses in the editor's text: found in plain text, shown as links and turned into the
+// address that is opened. Detected addresses are painted, never stored: the document, its undo
+// history and the saved file keep the user's text as typed. Links a file brought with it
+// (anchors, HYPERLINK fields) are part of the document and stay as they are.
 
 // One web address found in a text: where it stands and the address it links to.
 struct FoundLink {
@@ -25,6 +28,10 @@ struct FoundLink {
 // or an angle bracket; closing punctuation at its end is not part of it.
 QList<FoundLink> FindLinks(QStringView text);
 
+// The address of FindLinks that holds text[index], if any. Looks only at the stretch of text
+// around the index that an address could span, so a long paragraph costs no more than a word.
+std::optional<FoundLink> FindLinkAt(QStringView text, qsizetype index);
+
 // The longest link text that is ever opened.
 inline constexpr qsizetype kMaxOpenedLinkLength = 1023;
 
@@ -33,7 +40,7 @@ inline constexpr qsizetype kMaxOpenedLinkLength = 1023;
 // javascript:, a program name...) gives an invalid URL.
 QUrl LinkUrlToOpen(const QString &href);
 
-// The anchor run that holds the character at a document position: its range and target.
+// A link in a document: its range and target.
 struct LinkSpan {
     int start = -1;
     int end = -1; // one past the last character
@@ -41,37 +48,27 @@ struct LinkSpan {
     bool isValid() const { return start >= 0 && !href.isEmpty(); }
     bool operator==(const LinkSpan &) const = default;
 };
+
+// The link that holds the character at a document position: the run of anchor fragments with
+// one target that the document brought, else a web address in the paragraph's text.
 LinkSpan LinkAtPosition(const QTextDocument *doc, int position);
 
-// The character format that marks a detected address; this property tells detected links
-// from links the document brought with it.
-inline constexpr int kDetectedLinkProperty = QTextFormat::UserProperty + 0x51;
-QTextCharFormat DetectedLinkFormat(const QString &href);
+// How a detected address is shown: blue and underlined.
+QTextCharFormat DetectedLinkFormat();
 
-// Brings the links of the paragraphs that touch [from, to) up to date: addresses become
-// anchors, detected anchors whose text is no longer an address become plain text again.
-// Formats that are already right are not touched, so an up-to-date paragraph costs no edit
-// and no undo step. Returns whether anything changed.
-bool UpdateLinks(QTextDocument *doc, int from, int to);
-
-// Keeps a document's links up to date while it is edited or loaded: each change rechecks
-// only the paragraphs it touched. Link formatting joins the edit that caused it, so one undo
-// takes back both; states reached by undo and redo are left as they are.
-class LinkDetector : public QObject {
+// Shows the web addresses of a document as links. Its formats belong to the paragraphs'
+// layouts, not to the document: no edit, no undo step and no change to the modified state.
+// Each change of the document reshows only the paragraphs it touched.
+class LinkHighlighter : public QSyntaxHighlighter {
     Q_OBJECT
 public:
-    explicit LinkDetector(QObject *parent = nullptr);
-    // Follows this document (nullptr: none) and checks all of it once.
+    explicit LinkHighlighter(QTextDocument *doc, QObject *parent = nullptr);
+    // Follows another document (nullptr: none), showing its links at once.
     void attach(QTextDocument *doc);
-    QTextDocument *document() const { return m_doc; }
-    void setEnabled(bool on) { m_enabled = on; }
-    bool isEnabled() const { return m_enabled; }
+
+protected:
+    void highlightBlock(const QString &text) override;
 
 private:
-    void onContentsChange(int position, int charsRemoved, int charsAdded);
-
-    QPointer<QTextDocument> m_doc;
-    QMetaObject::Connection m_connection;
-    bool m_enabled = true;
-    bool m_busy = false;
+    QTextCharFormat m_format;
 };

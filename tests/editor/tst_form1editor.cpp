@@ -1,7 +1,9 @@
 #include "app/form1.h"
 #include "editor/links.h"
 #include "editor/ui/editortoolbar.h"
+#include "rtf/rtfreader.h"
 #include "rtf/rtfwriter.h"
+#include "store/paths.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QClipboard>
@@ -49,6 +51,7 @@ private slots:
     void pictureFromFile();
     void pasteBarePicture();
     void linkOpensOnReleaseOnly();
+    void linksLeaveTheNoteAlone();
 
 private:
     QPoint viewportPointOf(int position) const;
@@ -738,6 +741,58 @@ void TestForm1Editor::linkOpensOnReleaseOnly() {
     form->EnableLinkDetection();
     QTest::mouseClick(vp, Qt::LeftButton, {}, onLink);
     QCOMPARE(opened.size(), 3);
+}
+
+// A note with a plain address and a link of its own, opened, typed in and saved: the address
+// is shown and opens, but the file gets back the user's text and formats, and only its own link.
+void TestForm1Editor::linksLeaveTheNoteAlone() {
+    QVERIFY(QDir().mkpath(UserFilesFolder()));
+    const QString path = UserFilesFolder() + QStringLiteral("ссылки.rtf");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red255\\green0\\blue0;}"
+               "\\f0\\fs20\\cf1 see www.a.ru\\par\\cf0 {\\field{\\*\\fldinst{HYPERLINK "
+               "\"http://target.org/\"}}{\\fldrslt{click here}}} end\\par}");
+    file.close();
+    form->CurrentDocumentPath = path;
+    QVERIFY(form->LoadFileNow(path, true));
+    QTextDocument *doc = form->TXT->document();
+    QVERIFY(!doc->isModified());
+    QVERIFY(!doc->isUndoAvailable());
+
+    // Both links open on a click.
+    const int second = doc->findBlockByNumber(1).position();
+    QTest::mouseClick(form->TXT->viewport(), Qt::LeftButton, {}, viewportPointOf(6));
+    QTest::mouseClick(form->TXT->viewport(), Qt::LeftButton, {}, viewportPointOf(second + 2));
+    QCOMPARE(opened, (QList<QUrl>{QUrl("http://www.a.ru"), QUrl("http://target.org/")}));
+
+    // Typed right after the red address: red, as the line around it.
+    QTextCursor end(doc->firstBlock());
+    end.movePosition(QTextCursor::EndOfBlock);
+    form->TXT->setTextCursor(end);
+    QTest::keyClicks(form->TXT, QStringLiteral(" ok"));
+    QCOMPARE(doc->firstBlock().text(), QStringLiteral("see www.a.ru ok"));
+
+    form->tool_SaveOrNot->setChecked(true);
+    form->SaveCurrentDocument();
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray saved = file.readAll();
+    file.close();
+    QCOMPARE(saved.count("HYPERLINK"), 1);
+    QTextDocument back;
+    QVERIFY(ReadRtf(saved, &back));
+    QCOMPARE(back.toPlainText(), QStringLiteral("see www.a.ru ok\nclick here end"));
+    for (QTextBlock b = back.begin(); b.isValid(); b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat f = it.fragment().charFormat();
+            const bool fileLink = it.fragment().text() == QStringLiteral("click here");
+            QCOMPARE(f.isAnchor(), fileLink);
+            if (b == back.begin()) {
+                QCOMPARE(f.foreground().color(), QColor(Qt::red));
+                QVERIFY(!f.fontUnderline());
+            }
+        }
+    }
 }
 
 QTEST_MAIN(TestForm1Editor)

@@ -1,13 +1,30 @@
 #include "editor/links.h"
+#include "rtf/rtfreader.h"
+#include "rtf/rtfwriter.h"
 
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QtTest>
 
+#include <functional>
+
 namespace {
 
-// The anchors of a document as "text=href" items, in order.
+// What the document shows as detected links: the text of each underlined display range of
+// the paragraphs' layouts, in order.
+QStringList shownLinks(const QTextDocument &doc) {
+    QStringList out;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        for (const QTextLayout::FormatRange &r : b.layout()->formats()) {
+            if (r.format.fontUnderline())
+                out << b.text().mid(r.start, r.length);
+        }
+    }
+    return out;
+}
+
+// The anchors the document itself holds, as "text=href" items in order.
 QStringList anchors(const QTextDocument &doc) {
     QStringList out;
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
@@ -20,6 +37,18 @@ QStringList anchors(const QTextDocument &doc) {
     return out;
 }
 
+void typeText(QTextCursor &c, const QString &text) {
+    for (QChar ch : text)
+        c.insertText(QString(ch));
+}
+
+QTextCharFormat colourFormat(const QColor &colour, bool underline) {
+    QTextCharFormat f;
+    f.setForeground(colour);
+    f.setFontUnderline(underline);
+    return f;
+}
+
 } // namespace
 
 class TestLinks : public QObject {
@@ -29,11 +58,11 @@ private slots:
     void find();
     void urlToOpen_data();
     void urlToOpen();
-    void detectedWhenLoadedAndTyped();
-    void brokenLinkBecomesText();
-    void undoAndRedoKeepWorking();
-    void linksBroughtByTheDocumentStay();
-    void onlyEditedParagraphsRechecked();
+    void shownWhileLoadedAndEdited();
+    void documentKeepsTheUsersFormats_data();
+    void documentKeepsTheUsersFormats();
+    void undoHistoryAndModifiedStateUntouched();
+    void savedRtfHoldsOnlyTheFilesOwnLinks();
     void linkAtPosition();
 };
 
@@ -57,6 +86,8 @@ void TestLinks::find_data() {
     QTest::newRow("inside a word") << "xhttp://a.b awww.c" << QStringList{};
     QTest::newRow("other schemes")
         << "file:///etc/passwd javascript:alert(1) news:x" << QStringList{};
+    QTest::newRow("after punctuation in a word")
+        << "см.http://a.b,www.c.d" << QStringList{"3:18:http://a.b,www.c.d"};
     QTest::newRow("cyrillic around")
         << "сайт:www.пример.рф." << QStringList{"5:13:http://www.пример.рф"};
 }
@@ -68,6 +99,17 @@ void TestLinks::find() {
     for (const FoundLink &l : FindLinks(text))
         got << QStringLiteral("%1:%2:%3").arg(l.start).arg(l.length).arg(l.href);
     QCOMPARE(got, links);
+
+    // The address at each character is the one FindLinks found there, or none.
+    const QList<FoundLink> all = FindLinks(text);
+    for (qsizetype i = -1; i <= text.size(); ++i) {
+        std::optional<FoundLink> expected;
+        for (const FoundLink &l : all) {
+            if (i >= l.start && i < l.start + l.length)
+                expected = l;
+        }
+        QCOMPARE(FindLinkAt(text, i), expected);
+    }
 }
 
 void TestLinks::urlToOpen_data() {
@@ -105,153 +147,246 @@ void TestLinks::urlToOpen() {
     QCOMPARE(LinkUrlToOpen(longLink).toString(), longLink.left(1023));
 }
 
-void TestLinks::detectedWhenLoadedAndTyped() {
+void TestLinks::shownWhileLoadedAndEdited() {
     QTextDocument doc;
     doc.setPlainText(QStringLiteral("first www.a.ru\nsecond"));
-    LinkDetector detector;
-    detector.attach(&doc);
-    QCOMPARE(anchors(doc), QStringList{"www.a.ru=http://www.a.ru"});
+    LinkHighlighter highlighter(&doc);
+    QCOMPARE(shownLinks(doc), QStringList{"www.a.ru"});
 
-    // Typed character by character at the end of the second paragraph.
+    // Typed character by character at the end of the second paragraph; the space after the
+    // address is not shown as part of it.
     QTextCursor c(&doc);
     c.movePosition(QTextCursor::End);
-    for (QChar ch : QStringLiteral(" http://b.org/p q"))
-        c.insertText(QString(ch));
-    QCOMPARE(anchors(doc),
-             (QStringList{"www.a.ru=http://www.a.ru", "http://b.org/p=http://b.org/p"}));
-    // The space typed after the link is not part of it, though it took the link's format.
-    const QTextBlock second = doc.lastBlock();
-    QVERIFY(second.text().endsWith(QStringLiteral("/p q")));
+    typeText(c, QStringLiteral(" http://b.org/p q"));
+    QCOMPARE(shownLinks(doc), (QStringList{"www.a.ru", "http://b.org/p"}));
 
-    // A whole paste of text with links.
+    // A paste of text with links.
     c.insertText(QStringLiteral("\nmailto:x@y.z and ftp://f.g"));
-    QCOMPARE(anchors(doc).size(), 4);
+    QCOMPARE(shownLinks(doc),
+             (QStringList{"www.a.ru", "http://b.org/p", "mailto:x@y.z", "ftp://f.g"}));
 
-    // The link is shown as one: blue and underlined.
+    // Deleting the "w" that makes it an address; then editing inside an address.
+    QTextCursor w(&doc);
+    w.setPosition(6);
+    w.deleteChar();
+    QCOMPARE(shownLinks(doc).first(), QStringLiteral("http://b.org/p"));
+    w.insertText(QStringLiteral("w"));
+    w.setPosition(11);
+    w.insertText(QStringLiteral("bc"));
+    QCOMPARE(shownLinks(doc).first(), QStringLiteral("www.abc.ru"));
+
+    // Undo shows what the restored text holds.
+    doc.undo();
+    QCOMPARE(shownLinks(doc).first(), QStringLiteral("www.a.ru"));
+
+    // Shown blue and underlined, and nothing of it in the document.
+    const QTextLayout::FormatRange shown = doc.firstBlock().layout()->formats().constFirst();
+    QCOMPARE(shown.format.foreground().color(), QColor(0, 0, 255));
+    QVERIFY(anchors(doc).isEmpty());
     QTextCursor at(&doc);
     at.setPosition(8);
-    QVERIFY(at.charFormat().fontUnderline());
-    QCOMPARE(at.charFormat().foreground().color(), QColor(0, 0, 255));
-}
-
-void TestLinks::brokenLinkBecomesText() {
-    QTextDocument doc;
-    LinkDetector detector;
-    detector.attach(&doc);
-    QTextCursor c(&doc);
-    c.insertText(QStringLiteral("x www.abc.ru y"));
-    QCOMPARE(anchors(doc).size(), 1);
-    // Deleting the "w" that makes it an address.
-    c.setPosition(2);
-    c.deleteChar();
-    QCOMPARE(doc.toPlainText(), QStringLiteral("x ww.abc.ru y"));
-    QVERIFY(anchors(doc).isEmpty());
-    QTextCursor at(&doc);
-    at.setPosition(5);
     QVERIFY(!at.charFormat().fontUnderline());
     QVERIFY(!at.charFormat().hasProperty(QTextFormat::ForegroundBrush));
-    // Editing inside a link keeps it a link with the new target.
-    c.insertText(QStringLiteral("w"));
-    c.setPosition(9);
-    c.insertText(QStringLiteral("d"));
-    QCOMPARE(anchors(doc), QStringList{"www.abcd.ru=http://www.abcd.ru"});
+
+    // A document loaded into an empty one that the highlighter already follows.
+    QTextDocument later;
+    LinkHighlighter early(&later);
+    later.setPlainText(QStringLiteral("см. https://x.ru/путь."));
+    QCOMPARE(shownLinks(later), QStringList{"https://x.ru/путь"});
 }
 
-void TestLinks::undoAndRedoKeepWorking() {
-    QTextDocument doc;
-    LinkDetector detector;
-    detector.attach(&doc);
-    QTextCursor c(&doc);
-    c.insertText(QStringLiteral("plain "));
-    // A paste: one edit, so the link joins it and one undo takes back both.
-    c.beginEditBlock();
-    c.insertText(QStringLiteral("www.a.ru"));
-    c.endEditBlock();
-    QCOMPARE(anchors(doc).size(), 1);
-    doc.undo();
-    QCOMPARE(doc.toPlainText(), QStringLiteral("plain "));
-    QVERIFY(anchors(doc).isEmpty());
-    // The link check after the undo did not clear the redo step.
-    QVERIFY(doc.isRedoAvailable());
-    doc.redo();
-    QCOMPARE(doc.toPlainText(), QStringLiteral("plain www.a.ru"));
-    QCOMPARE(anchors(doc).size(), 1);
+// Edits around addresses, made with and without links shown: the documents must come out
+// the same, with the user's own colours and underlines where the user put them.
+void TestLinks::documentKeepsTheUsersFormats_data() {
+    using Edit = std::function<void(QTextDocument &)>;
+    QTest::addColumn<Edit>("edit");
+    QTest::addColumn<int>("checkFrom");
+    QTest::addColumn<int>("checkTo");
+    QTest::addColumn<QColor>("colour");
+    QTest::addColumn<bool>("underline");
+    QTest::addColumn<QStringList>("shown");
 
-    // Typed text: undo steps back through the link and the typing, and redo comes back.
-    c.movePosition(QTextCursor::End);
-    c.insertText(QStringLiteral(" "));
-    for (QChar ch : QStringLiteral("http://b.c"))
-        c.insertText(QString(ch));
-    QCOMPARE(anchors(doc).size(), 2);
-    int undos = 0;
-    while (doc.isUndoAvailable() && doc.toPlainText() != QStringLiteral("plain www.a.ru ")) {
-        doc.undo();
-        QVERIFY(++undos < 50);
+    QTest::newRow("red text typed on past an address") << Edit([](QTextDocument &doc) {
+        QTextCursor c(&doc);
+        c.setCharFormat(colourFormat(Qt::red, true));
+        typeText(c, QStringLiteral("see www.a.ru мой текст"));
+    }) << 0 << 22 << QColor(Qt::red) << true << QStringList{"www.a.ru"};
+    // The colour and underline buttons change the format the next characters are typed in.
+    QTest::newRow("colour chosen right after an address") << Edit([](QTextDocument &doc) {
+        QTextCursor c(&doc);
+        typeText(c, QStringLiteral("see www.a.ru"));
+        c.mergeCharFormat(colourFormat(Qt::red, true));
+        typeText(c, QStringLiteral(" мой текст"));
+    }) << 12 << 22 << QColor(Qt::red) << true << QStringList{"www.a.ru"};
+    QTest::newRow("green address stops being one") << Edit([](QTextDocument &doc) {
+        QTextCursor c(&doc);
+        typeText(c, QStringLiteral("x www.abc.ru y"));
+        c.setPosition(2);
+        c.setPosition(12, QTextCursor::KeepAnchor);
+        c.mergeCharFormat(colourFormat(Qt::darkGreen, false));
+        c.setPosition(2);
+        c.deleteChar();
+    }) << 2 << 11 << QColor(Qt::darkGreen) << false << QStringList{};
+    QTest::newRow("coloured inside an address") << Edit([](QTextDocument &doc) {
+        QTextCursor c(&doc);
+        c.insertText(QStringLiteral("http://site.org/page"));
+        c.setPosition(7);
+        c.setPosition(11, QTextCursor::KeepAnchor);
+        c.mergeCharFormat(colourFormat(Qt::magenta, true));
+    }) << 7 << 11 << QColor(Qt::magenta) << true << QStringList{"http://site.org/page"};
+}
+
+void TestLinks::documentKeepsTheUsersFormats() {
+    using Edit = std::function<void(QTextDocument &)>;
+    QFETCH(Edit, edit);
+    QFETCH(int, checkFrom);
+    QFETCH(int, checkTo);
+    QFETCH(QColor, colour);
+    QFETCH(bool, underline);
+    QFETCH(QStringList, shown);
+
+    QTextDocument plain;
+    plain.documentLayout();
+    edit(plain);
+    QTextDocument withLinks;
+    LinkHighlighter highlighter(&withLinks);
+    edit(withLinks);
+    QCOMPARE(shownLinks(withLinks), shown);
+
+    QCOMPARE(withLinks.toHtml(), plain.toHtml());
+    QCOMPARE(WriteRtf(&withLinks), WriteRtf(&plain));
+    for (int pos = checkFrom; pos < checkTo; ++pos) {
+        QTextCursor c(&withLinks);
+        c.setPosition(pos + 1); // the format of the character at pos
+        QCOMPARE(c.charFormat().foreground().color(), colour);
+        QCOMPARE(c.charFormat().fontUnderline(), underline);
+        QVERIFY(!c.charFormat().isAnchor());
     }
-    QCOMPARE(anchors(doc).size(), 1);
-    for (int i = 0; i < undos; ++i)
-        doc.redo();
-    QCOMPARE(doc.toPlainText(), QStringLiteral("plain www.a.ru http://b.c"));
-    QCOMPARE(anchors(doc).size(), 2);
 }
 
-void TestLinks::linksBroughtByTheDocumentStay() {
+void TestLinks::undoHistoryAndModifiedStateUntouched() {
+    // Loading a text with addresses: not modified, nothing to undo.
     QTextDocument doc;
-    QTextCursor c(&doc);
-    QTextCharFormat link;
-    link.setAnchor(true);
-    link.setAnchorHref(QStringLiteral("http://target.org"));
-    c.insertText(QStringLiteral("click here"), link);
-    c.insertText(QStringLiteral(" and text"), QTextCharFormat());
-    LinkDetector detector;
-    detector.attach(&doc);
-    c.insertText(QStringLiteral("!"));
-    QCOMPARE(anchors(doc), QStringList{"click here=http://target.org"});
-}
+    LinkHighlighter highlighter(&doc);
+    doc.setPlainText(QStringLiteral("a www.a.ru b"));
+    doc.setModified(false);
+    doc.clearUndoRedoStacks();
+    highlighter.rehighlight();
+    QVERIFY(!doc.isModified());
+    QVERIFY(!doc.isUndoAvailable());
 
-void TestLinks::onlyEditedParagraphsRechecked() {
-    QTextDocument doc;
-    doc.setPlainText(QStringLiteral("www.a.ru\nmiddle\nend"));
-    LinkDetector detector;
-    detector.attach(&doc);
-    // A link put in by hand without the detector's mark in the first paragraph: an edit in
-    // the last paragraph must not look at it.
-    detector.setEnabled(false);
-    QTextCursor first(&doc);
-    first.setPosition(0);
-    first.setPosition(8, QTextCursor::KeepAnchor);
-    first.setCharFormat(QTextCharFormat());
-    detector.setEnabled(true);
+    // An address typed character by character gives the undo steps the same typing gives
+    // without links shown, and undoing them one by one takes back one character each.
+    QTextDocument plain;
+    plain.documentLayout();
+    QTextCursor p(&plain);
+    const QString typed = QStringLiteral(" http://b.c");
+    for (QChar ch : typed) {
+        p.beginEditBlock();
+        p.insertText(QString(ch));
+        p.endEditBlock();
+    }
     QTextCursor c(&doc);
     c.movePosition(QTextCursor::End);
-    c.insertText(QStringLiteral("x"));
-    QVERIFY(anchors(doc).isEmpty());
-    // An edit in the first paragraph finds it again.
-    c.setPosition(8);
-    c.insertText(QStringLiteral(" "));
-    QCOMPARE(anchors(doc).size(), 1);
+    for (QChar ch : typed) {
+        c.beginEditBlock(); // a keystroke in the editor is one edit block
+        c.insertText(QString(ch));
+        c.endEditBlock();
+    }
+    QCOMPARE(shownLinks(doc), (QStringList{"www.a.ru", "http://b.c"}));
+    QCOMPARE(doc.availableUndoSteps(), plain.availableUndoSteps());
+    QCOMPARE(doc.availableUndoSteps(), int(typed.size()));
+    for (qsizetype i = typed.size(); i > 0; --i) {
+        doc.undo();
+        QCOMPARE(doc.toPlainText(), QStringLiteral("a www.a.ru b") + typed.left(i - 1));
+    }
+    QVERIFY(!doc.isUndoAvailable());
+    QVERIFY(!doc.isModified());
+    QCOMPARE(shownLinks(doc), QStringList{"www.a.ru"});
+    // Redo comes back the whole way.
+    while (doc.isRedoAvailable())
+        doc.redo();
+    QCOMPARE(doc.toPlainText(), QStringLiteral("a www.a.ru b") + typed);
+    QCOMPARE(shownLinks(doc), (QStringList{"www.a.ru", "http://b.c"}));
+}
+
+void TestLinks::savedRtfHoldsOnlyTheFilesOwnLinks() {
+    // A note with a plain address and a link the file brought as a HYPERLINK field.
+    const QByteArray rtf =
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 "
+        "plain www.a.ru and {\\field{\\*\\fldinst{HYPERLINK \"http://target.org/\"}}"
+        "{\\fldrslt{click here}}} end\\par}";
+    QTextDocument doc;
+    LinkHighlighter highlighter(&doc);
+    QVERIFY(ReadRtf(rtf, &doc));
+    QCOMPARE(shownLinks(doc), QStringList{"www.a.ru"});
+    QCOMPARE(anchors(doc), QStringList{"click here=http://target.org/"});
+    QTextCursor c(&doc);
+    c.movePosition(QTextCursor::End);
+    c.insertText(QStringLiteral(" и http://b.c"));
+
+    const QByteArray saved = WriteRtf(&doc);
+    QCOMPARE(saved.count("HYPERLINK"), 1);
+    QVERIFY(saved.contains("HYPERLINK \"http://target.org/\""));
+    QTextDocument back;
+    QVERIFY(ReadRtf(saved, &back));
+    QCOMPARE(anchors(back), QStringList{"click here=http://target.org/"});
+    QVERIFY(back.toPlainText().contains(
+        QStringLiteral("plain www.a.ru and click here end и http://b.c")));
 }
 
 void TestLinks::linkAtPosition() {
     QTextDocument doc;
-    LinkDetector detector;
-    detector.attach(&doc);
+    LinkHighlighter highlighter(&doc);
     QTextCursor c(&doc);
-    c.insertText(QStringLiteral("ab www.a.ru cd http://b.c"));
+    c.insertText(QStringLiteral("ab www.a.ru cd "));
+    QTextCharFormat anchor;
+    anchor.setAnchor(true);
+    anchor.setAnchorHref(QStringLiteral("http://target.org"));
+    c.insertText(QStringLiteral("click http://other.org"), anchor);
+    c.insertText(QStringLiteral("\nsecond mailto:m@x.ru"), QTextCharFormat());
+    // A detected address, made of three fragments by the user's bold.
     QTextCursor bold(&doc);
     bold.setPosition(5);
     bold.setPosition(7, QTextCursor::KeepAnchor);
     QTextCharFormat b;
     b.setFontWeight(QFont::Bold);
-    bold.mergeCharFormat(b); // the link is now three fragments
-    const LinkSpan expected{3, 11, QStringLiteral("http://www.a.ru")};
-    QCOMPARE(LinkAtPosition(&doc, 3), expected);
-    QCOMPARE(LinkAtPosition(&doc, 6), expected);
-    QCOMPARE(LinkAtPosition(&doc, 10), expected);
-    QVERIFY(!LinkAtPosition(&doc, 11).isValid());
-    QVERIFY(!LinkAtPosition(&doc, 0).isValid());
-    QCOMPARE(LinkAtPosition(&doc, 16).start, 15);
-    QVERIFY(!LinkAtPosition(&doc, -1).isValid());
+    bold.mergeCharFormat(b);
+    // The anchor too.
+    bold.setPosition(17);
+    bold.setPosition(19, QTextCursor::KeepAnchor);
+    bold.mergeCharFormat(b);
+
+    const LinkSpan detected{3, 11, QStringLiteral("http://www.a.ru")};
+    const LinkSpan brought{15, 37, QStringLiteral("http://target.org")};
+    const int second = doc.findBlockByNumber(1).position();
+    const LinkSpan inSecond{second + 7, second + 20, QStringLiteral("mailto:m@x.ru")};
+    const QList<std::pair<int, LinkSpan>> cases = {{-1, {}},
+                                                   {0, {}},
+                                                   {2, {}},
+                                                   {3, detected},
+                                                   {6, detected},
+                                                   {10, detected},
+                                                   {11, {}},
+                                                   {14, {}},
+                                                   {15, brought},
+                                                   {18, brought},
+                                                   {30, brought},
+                                                   {36, brought},
+                                                   {37, {}},
+                                                   {second, {}},
+                                                   {second + 7, inSecond},
+                                                   {second + 19, inSecond},
+                                                   {second + 20, {}},
+                                                   {doc.characterCount(), {}}};
+    for (const auto &[position, expected] : cases) {
+        const LinkSpan got = LinkAtPosition(&doc, position);
+        QVERIFY2(got == expected, qPrintable(QStringLiteral("at %1: %2-%3 %4")
+                                                 .arg(position)
+                                                 .arg(got.start)
+                                                 .arg(got.end)
+                                                 .arg(got.href)));
+    }
 }
 
 QTEST_MAIN(TestLinks)

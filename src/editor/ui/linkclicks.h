@@ -21,7 +21,8 @@ public:
     explicit LinkClicks(QTextEdit *editor, QObject *parent = nullptr);
     // Replaces the desktop's handler (tests).
     void setOpener(Opener opener) { m_opener = std::move(opener); }
-    // The link under a point of the editor's viewport; invalid when there is none.
+    // The link under a point of the editor's viewport (an anchor the document brought or a
+    // web address in its text); invalid when there is none.
     LinkSpan linkAt(const QPoint &viewportPos) const;
 
 protected:
