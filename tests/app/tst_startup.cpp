@@ -215,7 +215,7 @@ private slots:
         QTest::newRow("line break") << "line\nbreak";
         QTest::newRow("CR LF") << "two\r\nlines";
         QTest::newRow("not utf-8 (cp1251)") << PathFromNative("\xcf\xe0\xef\xea\xe0 \xff");
-        QTest::newRow("blanks at the ends") << "  padded ";
+        QTest::newRow("blanks around a word") << "  padded ";
         QTest::newRow("percent codes") << "100%0A%25";
         QTest::newRow("backslash") << "back\\slash";
         QTest::newRow("quoted") << "\"quoted\"";
