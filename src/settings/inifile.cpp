@@ -154,7 +154,7 @@ bool setAside(const QByteArray &native) {
     return false;
 }
 
-enum class FileState { Missing, Read, Damaged };
+enum class FileState { Missing, Read, Damaged, Unreadable };
 
 // The file's stat; a file past the size limit is set aside and reads as missing (`Damaged`).
 FileState statSettingsFile(const QByteArray &native, struct stat *info) {
@@ -176,7 +176,7 @@ FileState readText(const QString &file, QString *text, FileIdentity *identity = 
         return state;
     const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return FileState::Missing;
+        return FileState::Unreadable;
     // The file may have changed since the stat: read what is there, but never past the limit.
     QByteArray bytes;
     bytes.resize(qsizetype(info.st_size) + 1);
@@ -185,7 +185,11 @@ FileState readText(const QString &file, QString *text, FileIdentity *identity = 
         const ssize_t got = ::read(fd, bytes.data() + length, size_t(bytes.size() - length));
         if (got < 0 && errno == EINTR)
             continue;
-        if (got <= 0)
+        if (got < 0) {
+            ::close(fd);
+            return FileState::Unreadable;
+        }
+        if (got == 0)
             break;
         length += got;
         if (length == bytes.size() && bytes.size() <= kIniFileSizeLimit)
@@ -351,7 +355,8 @@ bool WriteIniValue(const QString &file, const QString &section, const QString &k
 
 bool WriteIniValues(const QString &file, const QList<IniEntry> &entries) {
     QString text;
-    readText(file, &text);
+    if (readText(file, &text) == FileState::Unreadable)
+        return false; // never replace settings that could not be read
     IniLines lines(text);
     for (const IniEntry &entry : entries)
         lines.set(entry);
