@@ -492,6 +492,10 @@ void Form1::WriteExpandedList() {
 }
 
 void Form1::closeEvent(QCloseEvent *event) {
+    if (!confirmCloseWithDocument()) {
+        event->ignore();
+        return;
+    }
     Form_Unload();
     event->accept();
 }
@@ -502,7 +506,8 @@ void Form1::Form_Unload() {
     m_unloaded = true;
 
     // 1. The open document, when the save toggle is pressed and its file exists.
-    SaveCurrentDocument();
+    if (!m_documentSettled)
+        SaveCurrentDocument();
 
     // 2-4. The expanded folders.
     WriteExpandedList();
