@@ -185,7 +185,9 @@ bool Form1::TXT_KeyDown(QKeyEvent *event) {
     case EditorKey::None:
         break;
     case EditorKey::Reload: {
-        SaveCurrentDocument();
+        // After a failed save the editor holds the only copy of the text.
+        if (!SaveCurrentDocument())
+            break;
         LoadFileNow(CurrentDocumentPath, true);
         QTextCursor start = TXT->textCursor();
         start.setPosition(0);

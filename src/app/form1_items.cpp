@@ -284,7 +284,9 @@ void Form1::mnuFindDoc_Click() {
 
 void Form1::OpenFoundItem(const QString &displayPath) {
     const QString path = ProgramFolder() + displayPath;
-    SaveCurrentDocument();
+    // After a failed save the editor holds the only copy of the text.
+    if (!SaveCurrentDocument())
+        return;
     CurrentDocumentPath = path;
     ExpandThisTree(path);
     LoadFileNow(path, true);
