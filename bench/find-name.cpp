@@ -1,6 +1,7 @@
 // Find by name over a generated store of 100,000 documents in 10,000 folders, against the
 // system's `find STORE -iname 'PREFIX*'` on the same store, side by side in one run.
 #include "store/findfiles.h"
+#include "store/paths.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -50,7 +51,10 @@ double median(std::vector<double> v) {
 int main(int argc, char *argv[]) {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
-    const QString store = dir.path() + QStringLiteral("/UserFiles/");
+    // The store of the program folder, as the find window searches it: results are display
+    // paths.
+    qputenv("QUILLO_HOME", dir.path().toUtf8());
+    const QString store = UserFilesFolder();
     generate(store);
 
     const QString prefix = QStringLiteral("note 1");

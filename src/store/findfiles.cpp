@@ -137,22 +137,23 @@ QStringList FindItemsByName(const QString &storeFolder, const QString &text) {
         return results;
     FindCounters counters;
     FindFilesAPI(storeFolder, text + QLatin1Char('*'), results, counters);
-    // Sorted as they are shown; each keeps its exact form.
-    struct Found {
-        QString shown;
-        QString exact;
+    const auto byText = [](const QString &a, const QString &b) {
+        const int c = a.compare(b, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a < b;
     };
-    std::vector<Found> found;
-    found.reserve(results.size());
+    if (std::none_of(results.cbegin(), results.cend(), HasUndecodedBytes)) {
+        std::sort(results.begin(), results.end(), byText);
+        return results;
+    }
+    // Sorted as they are shown; each keeps its exact form.
+    std::vector<std::pair<QString, QString>> found; // shown, exact
+    found.reserve(size_t(results.size()));
     for (const QString &exact : std::as_const(results))
-        found.push_back({ShownPath(exact), exact});
-    std::sort(found.begin(), found.end(), [](const Found &a, const Found &b) {
-        const int c = a.shown.compare(b.shown, Qt::CaseInsensitive);
-        if (c != 0)
-            return c < 0;
-        return a.shown != b.shown ? a.shown < b.shown : a.exact < b.exact;
+        found.emplace_back(ShownPath(exact), exact);
+    std::sort(found.begin(), found.end(), [&](const auto &a, const auto &b) {
+        return a.first != b.first ? byText(a.first, b.first) : a.second < b.second;
     });
     for (qsizetype i = 0; i < results.size(); ++i)
-        results[i] = found[size_t(i)].exact;
+        results[i] = found[size_t(i)].second;
     return results;
 }
