@@ -194,7 +194,7 @@ void Form1::followConflictCopy(const QString &copy) {
         (folder->isExpanded() || folder->childCount() > 0)) {
         QTreeWidgetItem *node = FindNodeByKey(TreeView1, copy);
         if (!node)
-            node = AddDocumentNode(folder, copy, ShownPath(LastPathPart(copy)));
+            node = AddDocumentNode(folder, copy, LastPathPart(copy));
         SetDropHighlight(TreeView1, node);
         TreeView1->setCurrentItem(node);
     }

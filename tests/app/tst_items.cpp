@@ -8,6 +8,7 @@
 #include "store/paths.h"
 #include "store/ui/findwindow.h"
 #include "store/ui/treenodes.h"
+#include "typing.h"
 #include "widgets/glintbutton.h"
 
 #include <QDir>
@@ -257,7 +258,7 @@ void TstItems::renameOfOpenDocumentsFolderFollows() {
     if (!documents)
         QSKIP("saving documents is not built yet");
     m_form->CurrentDocumentPath = NodeKey(doc);
-    m_form->TXT->setPlainText(QStringLiteral("kept"));
+    TypeOver(m_form->TXT, QStringLiteral("kept"));
     m_form->SaveCurrentDocument();
     QVERIFY(QFileInfo(NodeKey(doc)).size() > 0);
 }
