@@ -1,4 +1,5 @@
 #include "store/documentsave.h"
+#include "store/opendocument.h"
 #include "store/paths.h"
 
 #include "testfiles.h"
@@ -89,6 +90,36 @@ private slots:
         QCOMPARE(SaveEditedDocument(first.copyPath, &doc, &state, now).status, SaveStatus::Saved);
         QCOMPARE(readFile(first.copyPath), QByteArray("read mine again"));
         QCOMPARE(QDir(UserFilesFolder()).entryList(QDir::Files).size(), 2);
+    }
+
+    // The open document has one record of its path: a conflict copy, a rename of the note or
+    // of a folder above it, and a change of kind all move it, and its file state with it.
+    void openDocumentFollowsItsFile() {
+        QTextDocument doc;
+        OpenDocument open;
+        open.setPath(note());
+        QVERIFY(open.load(note(), &doc));
+        const QString folder = UserFilesFolder() + "Sub/";
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::rename(note(), folder + "note.txt"));
+        QVERIFY(!open.followMove(UserFilesFolder() + "other.txt", UserFilesFolder() + "x.txt"));
+        QVERIFY(open.followMove(note(), folder + "note.txt"));
+        QCOMPARE(open.path(), folder + "note.txt");
+        QCOMPARE(open.fileState().path, folder + "note.txt");
+        QVERIFY(QDir(UserFilesFolder()).rename("Sub", "Renamed"));
+        QVERIFY(open.followMove(UserFilesFolder() + "Sub", UserFilesFolder() + "Renamed"));
+        QCOMPARE(open.path(), UserFilesFolder() + "Renamed/note.txt");
+
+        // A rename is no change of content: the edit is saved in place, not into a copy.
+        type(&doc, " moved");
+        QCOMPARE(open.save(&doc, now).status, SaveStatus::Saved);
+        QCOMPARE(readFile(open.path()), QByteArray("read moved"));
+
+        writeFile(open.path(), "theirs");
+        type(&doc, " again");
+        const SaveOutcome outcome = open.save(&doc, now);
+        QCOMPARE(outcome.status, SaveStatus::ConflictCopy);
+        QCOMPARE(open.path(), outcome.copyPath);
     }
 
     // A note deleted or replaced by a folder is not made again, but the text is kept.

@@ -1,0 +1,121 @@
+#include "store/ui/storetree.h"
+
+#include "platform/nativepath.h"
+#include "store/paths.h"
+#include "store/ui/drophighlight.h"
+#include "store/ui/treebuilder.h"
+#include "store/ui/treeitems.h"
+#include "store/ui/treenodes.h"
+
+#include <QHash>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+StoreTree::StoreTree(QTreeWidget *view, QObject *parent) : QObject(parent), m_view(view) {
+    connect(m_view, &QTreeWidget::itemExpanded, this,
+            [](QTreeWidgetItem *folder) { FillFolderOnExpand(folder); });
+}
+
+void StoreTree::build() {
+    BuildTree(m_view);
+}
+
+QTreeWidgetItem *StoreTree::node(const QString &path) const {
+    return FindNodeByKey(m_view, path);
+}
+
+QString StoreTree::pathOf(const QTreeWidgetItem *node) const {
+    if (!node || IsPlaceholderNode(node))
+        return QString();
+    const QString path = ProgramFolder() + TreePath(node);
+    return IsFolderNode(node) ? path + QLatin1Char('/') : path;
+}
+
+bool StoreTree::expandTo(const QString &path) {
+    if (path.isEmpty())
+        return false;
+    const QString display = DisplayPath(path);
+    if (display.compare(QLatin1String("UserFiles"), Qt::CaseInsensitive) == 0)
+        return false;
+    QString relative = display.mid(10); // after "UserFiles/"
+    const PathType target = TypeOfPath(UserFilesFolder() + relative);
+    if (target != PathType::Missing && target != PathType::Folder)
+        relative = ParentPath(relative); // a document: only its folders open
+    else if (!relative.endsWith(QLatin1Char('/')))
+        relative += QLatin1Char('/'); // a folder: it opens too
+
+    // Expanding lists a folder at once, so each level's node is there for the next one.
+    const QString root = UserFilesFolder();
+    for (int slash = relative.indexOf(QLatin1Char('/')); slash >= 0;
+         slash = relative.indexOf(QLatin1Char('/'), slash + 1)) {
+        const QString prefix = relative.left(slash + 1);
+        QTreeWidgetItem *folder = node(root + prefix);
+        if (!folder)
+            return false;
+        folder->setExpanded(true);
+        if (prefix.compare(relative, Qt::CaseInsensitive) == 0)
+            break;
+    }
+    return true;
+}
+
+void StoreTree::highlight(const QString &path) {
+    SetDropHighlight(m_view, node(path));
+}
+
+QStringList StoreTree::expandedFolders() const {
+    QStringList folders;
+    QTreeWidgetItemIterator it(m_view);
+    if (*it)
+        ++it; // the root is not stored
+    for (; *it; ++it) {
+        if (IsFolderNode(*it) && (*it)->isExpanded())
+            folders.append(TreePath(*it) + QLatin1Char('/'));
+    }
+    return folders;
+}
+
+void StoreTree::expandFolders(const QStringList &folders) {
+    // Keys to nodes, kept current as folders get listed: entries come parents first, so
+    // each lookup is one hash probe however large the tree or the list.
+    QHash<QString, QTreeWidgetItem *> nodes;
+    const auto index = [&nodes](QTreeWidgetItem *parent) {
+        for (int i = 0; i < parent->childCount(); ++i)
+            nodes.insert(NodeKey(parent->child(i)), parent->child(i));
+    };
+    for (QTreeWidgetItemIterator it(m_view); *it; ++it)
+        nodes.insert(NodeKey(*it), *it);
+
+    const QString programFolder = ProgramFolder();
+    for (const QString &entry : folders) {
+        // Lists of old versions separate with "\"; a folder whose own name holds a "\" is
+        // still found by its exact path.
+        QTreeWidgetItem *folder = nodes.value(programFolder + entry);
+        if (!folder)
+            folder = nodes.value(programFolder + NormalizeSeparators(entry));
+        if (!folder || !IsFolderNode(folder))
+            continue;
+        folder->setExpanded(true);
+        index(folder);
+    }
+}
+
+QTreeWidgetItem *StoreTree::addDocument(const QString &path) {
+    if (QTreeWidgetItem *existing = node(path))
+        return existing;
+    QTreeWidgetItem *folder = node(ParentPath(path));
+    // A folder still showing its placeholder lists the new file with the rest when opened.
+    if (!folder || (folder->childCount() == 1 && IsPlaceholderNode(folder->child(0))))
+        return nullptr;
+    return AddDocumentNode(folder, path, LastPathPart(path));
+}
+
+void StoreTree::removeNode(const QString &path) {
+    QTreeWidgetItem *gone = node(path);
+    if (gone && gone->parent())
+        delete gone;
+}
+
+void StoreTree::rekeyBranch(QTreeWidgetItem *node) {
+    RekeyBranch(node);
+}

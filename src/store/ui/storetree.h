@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class QTreeWidget;
+class QTreeWidgetItem;
+
+// The tree of the store, and the one owner of its nodes: it lists folders as they open (names
+// kept as their exact bytes), keys every node by its full path, marks the open document,
+// opens the folders down to a path, and re-keys a branch after a rename or a move. Windows
+// ask it for nodes by path; they do not build or re-key items themselves.
+class StoreTree : public QObject {
+    Q_OBJECT
+
+public:
+    // Takes over `view`: folders are listed when they are first expanded.
+    explicit StoreTree(QTreeWidget *view, QObject *parent = nullptr);
+
+    QTreeWidget *view() const { return m_view; }
+
+    // The root "UserFiles" with its first level, selected and expanded; everything else is
+    // collapsed and listed again when opened.
+    void build();
+
+    // The node of the item at this full path (a folder's with its trailing "/"), or nullptr
+    // while it is not listed.
+    QTreeWidgetItem *node(const QString &path) const;
+    // The full path of a node's item, by its exact names; empty for none or a placeholder.
+    QString pathOf(const QTreeWidgetItem *node) const;
+
+    // Opens the folders from the root down to `path`: its folders for a document, the folder
+    // itself too for a folder. Stops at the first folder that is not there; false then.
+    bool expandTo(const QString &path);
+
+    // Marks the node of this path as the open one (nothing for an empty or unknown path).
+    void highlight(const QString &path);
+
+    // Every expanded folder below the root as its path from "UserFiles" with a trailing "/",
+    // in the tree's order; and the way back, skipping folders that are gone.
+    QStringList expandedFolders() const;
+    void expandFolders(const QStringList &folders);
+
+    // A node for a file that was just made beside listed items (a conflict copy); nullptr
+    // when its folder is not listed (it shows when the folder is opened).
+    QTreeWidgetItem *addDocument(const QString &path);
+
+    // Takes away a node whose item is gone, unless it is the root.
+    void removeNode(const QString &path);
+
+    // After the item of `node` moved on disk (the node already shows its new name at its new
+    // place): the node and every node below it get their keys from their new paths.
+    void rekeyBranch(QTreeWidgetItem *node);
+
+private:
+    QTreeWidget *m_view;
+};
