@@ -17,6 +17,7 @@ namespace {
 
 constexpr int kMaxValueLength = 254;
 int g_parseCount = 0;
+int g_writeCount = 0;
 
 // What tells that a file changed since it was parsed: a write replaces the file, so its
 // identity changes even when size and time come out the same.
@@ -332,6 +333,7 @@ private:
 };
 
 bool writeLines(const QString &file, const IniLines &lines) {
+    ++g_writeCount;
     const bool ok = WriteFileAtomically(file, lines.bytes());
     cache().remove(file);
     return ok;
@@ -341,11 +343,18 @@ bool writeLines(const QString &file, const IniLines &lines) {
 
 QString ReadIniValue(const QString &file, const QString &section, const QString &key,
                      const QString &def) {
+    return FindIniValue(file, section, key).value_or(def);
+}
+
+std::optional<QString> FindIniValue(const QString &file, const QString &section,
+                                    const QString &key) {
     const ParsedIni *ini = parsed(file);
     if (!ini)
-        return def;
+        return std::nullopt;
     const auto it = ini->values.constFind(lookupKey(section, key));
-    return it == ini->values.constEnd() ? def : *it;
+    if (it == ini->values.constEnd())
+        return std::nullopt;
+    return *it;
 }
 
 bool WriteIniValue(const QString &file, const QString &section, const QString &key,
@@ -374,6 +383,10 @@ bool ReplaceIniFile(const QString &file, const QList<IniEntry> &entries) {
 
 int IniFileParseCount() {
     return g_parseCount;
+}
+
+int IniFileWriteCount() {
+    return g_writeCount;
 }
 
 QString PrefIniPath() {

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 // The INI-layout files pref.ini and ExpandedList. Files are UTF-8, written with CR LF line
 // ends and read with either. Section and key names match without regard to case; blanks
 // around a value and one pair of enclosing quotes are dropped; a value comes back cut to its
@@ -28,6 +30,10 @@ constexpr qint64 kIniFileSizeLimit = 4 * 1024 * 1024;
 // stays linear.
 QString ReadIniValue(const QString &file, const QString &section, const QString &key,
                      const QString &def);
+// The same, for a caller whose default depends on whether the key is there at all: nothing
+// when the file, the section or the key is missing.
+std::optional<QString> FindIniValue(const QString &file, const QString &section,
+                                    const QString &key);
 
 // Replaces the key's value in place, adds a new key at the end of its section and a new
 // section at the end of the file, creating the file when missing. The file is replaced
@@ -52,6 +58,8 @@ bool ReplaceIniFile(const QString &file, const QList<IniEntry> &entries);
 
 // How many times a file was parsed so far (for tests of the cache).
 int IniFileParseCount();
+// How many times a file was written so far (for tests that settings go in one write).
+int IniFileWriteCount();
 
 // Paths of the two settings files in the program folder.
 QString PrefIniPath();
