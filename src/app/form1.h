@@ -21,7 +21,6 @@ class QAction;
 class QGroupBox;
 class QLabel;
 class QMenu;
-class QPoint;
 class QSplitter;
 class QTextEdit;
 class QToolBar;
@@ -88,8 +87,7 @@ public:
     QString CurrentDocumentPath;
     quint32 lastChosenColour() const { return m_lastColour; }
 
-    // The editor toolbar's save toggle (button 7): edits are written back only while it is
-    // pressed.
+    // The editor toolbar's save toggle: edits are written back only while it is pressed.
     QAction *tool_SaveOrNot = nullptr;
 
     // Documents: opening, saving, expanding down to them (form1_documents.cpp).
@@ -132,22 +130,14 @@ public:
     void mnuFindDoc_Click();
     // A result of the find window, by its display path: saved, made current, shown, loaded.
     void OpenFoundItem(const QString &displayPath);
-    // The "Дерево" menu's command identifiers (6 to 15; 0 for other entries).
-    int TreeMenuCommandId(const QAction *entry) const;
-    // A command chosen from the tree's context menu; `at` is the point of the tree's viewport
-    // where the right button was released.
-    void TreeMenuCommand(int id, const QPoint &at);
     // In-place label editing: false refuses the edit (the root); false after the edit undoes it.
     bool TreeView1_BeforeLabelEdit(const QTreeWidgetItem *node) const;
     bool TreeView1_AfterLabelEdit(QTreeWidgetItem *node, const QString &label);
 
     // Editor commands: the toolbar, the editor's keys, text transforms, links and the caret
-    // panels (form1_editor.cpp).
+    // panels (form1_editor.cpp). Each command is an action of the toolbar, named by its key.
     EditorToolbar *editorToolbar() const { return m_editorToolbar; }
     QTimer *Timer1 = nullptr; // refreshes the selection panel every 50 ms
-    void Toolbar2_ButtonClick(int index);
-    void Toolbar2_ButtonMenuClick(const QString &key);
-    void Toolbar2_ButtonDropDown(int index);
     // A key pressed in TXT; true when the key must not reach the editor.
     bool TXT_KeyDown(QKeyEvent *event);
     // Caret and selection panels; also called after a document was loaded or placed.
@@ -163,13 +153,15 @@ public:
     void Timer1_Timer();
     // Shows web addresses in TXT as links and opens them on a click; a second call does
     // nothing.
+    // Bold (1), italic (2) or underline (3): on throughout the selection, or off where it was.
     void EnableLinkDetection();
+    // Aligns the paragraphs left (1), centred (2) or right (3).
     // Replaces the desktop's handler that opens links (tests).
     void setLinkOpener(std::function<void(const QUrl &)> opener);
     LinkHighlighter *linkHighlighter() const { return m_linkHighlighter; }
-    // Places a window that drops down from toolbar button 10, 17 or 18 below the button, or
-    // leftwards / upwards at the screen's edges, and shows it.
-    void PlaceDropDownWindow(QWidget *window, int buttonIndex);
+    // Places a window that drops down from a toolbar button (tool_Separarator, tool_Font,
+    // tool_Color) below the button, or leftwards / upwards at the screen's edges, and shows it.
+    void PlaceDropDownWindow(QWidget *window, QAnyStringView buttonKey);
     // Commands of the find dialog, the font dialog, the palette and the templates; their
     // windows connect them (form1_editor_pending.cpp until they do).
     void ShowFindReplace(bool replaceMode);

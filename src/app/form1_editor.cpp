@@ -12,6 +12,7 @@
 #include "settings/twips.h"
 #include "widgets/glintlogic.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -28,12 +29,67 @@
 
 void Form1::setupEditorCommands() {
     m_editorToolbar = new EditorToolbar(Toolbar2, tool_SaveOrNot, this);
-    connect(m_editorToolbar, &EditorToolbar::buttonClick, this,
-            [this](int index) { Toolbar2_ButtonClick(index); });
-    connect(m_editorToolbar, &EditorToolbar::buttonMenuClick, this,
-            [this](const QString &key) { Toolbar2_ButtonMenuClick(key); });
-    connect(m_editorToolbar, &EditorToolbar::buttonDropDown, this,
-            [this](int index) { Toolbar2_ButtonDropDown(index); });
+    // A button with a menu does on its main part what its menu's first item does.
+    const auto paste = [this] { TXT_Actions(3); };
+    const auto find = [this] { ShowFindReplace(false); };
+    const auto translate = [this] {
+        // A longer selection is left as it is, without a message.
+        const QTextCursor cursor = TXT->textCursor();
+        if (cursor.selectionEnd() - cursor.selectionStart() <= kTranslateLimit)
+            replaceSelectionWith(TranslateLayout);
+    };
+    // tool_SaveOrNot has no command: it flips by itself, and the save rules read it.
+    const std::pair<const char *, std::function<void()>> commands[] = {
+        {"tool_Cut", [this] { TXT_Actions(1); }},
+        {"tool_Copy", [this] { TXT_Actions(2); }},
+        {"tool_Paste", paste},
+        {"tool_mnuPaste", paste},
+        {"tool_mnuPastImg", [this] { InsertPictureFromFile(); }},
+        {"tool_Find", find},
+        {"tool_mnuFind", find},
+        {"tool_mnuReplace", [this] { ShowFindReplace(true); }},
+        {"tool_Undo", [this] { TXT->undo(); }},
+        {"tool_Redo", [this] { TXT->redo(); }},
+        {"tool_Separarator",
+         [this] {
+             QTextCursor cursor = TXT->textCursor();
+             cursor.insertText(QLatin1Char('\n') + TimeSeparatorText(QTime::currentTime()) +
+                               QLatin1Char('\n'));
+             TXT->setTextCursor(cursor);
+         }},
+        {"tool_Func", translate},
+        {"tool_mnuTranslate", translate},
+        {"tool_mnuRev",
+         [this] {
+             QTextCursor cursor = TXT->textCursor();
+             if (cursor.hasSelection()) {
+                 ReverseSelection(cursor);
+                 TXT->setTextCursor(cursor);
+             }
+         }},
+        {"mnuAllBig", [this] { replaceSelectionWith(UpperText); }},
+        {"mnuAllSmall", [this] { replaceSelectionWith(LowerText); }},
+        {"wordBigw", [this] { replaceSelectionWith(CapitalizeWords); }},
+        {"tool_Bold", [this] { QuickFormat(1); }},
+        {"tool_Italic", [this] { QuickFormat(2); }},
+        {"tool_Underline", [this] { QuickFormat(3); }},
+        {"tool_Font", [this] { ChangeSelectionFont(); }},
+        {"tool_Color",
+         [this] { TXT->setTextColor(ResolveColor(lastChosenColour(), TXT->palette())); }},
+        {"tool_LeftAlign", [this] { QuickParaformat(1); }},
+        {"tool_CenterAlign", [this] { QuickParaformat(2); }},
+        {"tool_RightAlign", [this] { QuickParaformat(3); }},
+    };
+    for (const auto &[key, run] : commands)
+        connect(m_editorToolbar->action(key), &QAction::triggered, this, run);
+    // The arrows of these buttons open a window below the button instead of a menu.
+    const std::pair<const char *, void (Form1::*)()> windows[] = {
+        {"tool_Separarator", &Form1::ShowSeparatorTemplates},
+        {"tool_Font", &Form1::ShowFontTemplates},
+        {"tool_Color", &Form1::ShowPalette},
+    };
+    for (const auto &[key, open] : windows)
+        connect(m_editorToolbar->windowButton(key), &DropDownToolButton::arrowClicked, this, open);
 
     new EventHook(TXT, [this](QEvent *event) {
         return event->type() == QEvent::KeyPress && TXT_KeyDown(static_cast<QKeyEvent *>(event));
@@ -49,55 +105,6 @@ void Form1::setupEditorCommands() {
     TXT_SelChange();
 }
 
-void Form1::Toolbar2_ButtonClick(int index) {
-    switch (index) {
-    case 1:
-    case 2:
-    case 3:
-        TXT_Actions(index);
-        break;
-    case 4:
-        ShowFindReplace(false);
-        break;
-    case 6:
-        TXT->undo();
-        break;
-    case 7: // the save toggle flips by itself
-        break;
-    case 8:
-        TXT->redo();
-        break;
-    case 10: {
-        QTextCursor cursor = TXT->textCursor();
-        cursor.insertText(QLatin1Char('\n') + TimeSeparatorText(QTime::currentTime()) +
-                          QLatin1Char('\n'));
-        TXT->setTextCursor(cursor);
-        break;
-    }
-    case 11:
-        Toolbar2_ButtonMenuClick(QStringLiteral("tool_mnuTranslate"));
-        break;
-    case 13:
-    case 14:
-    case 15:
-        QuickFormat(index - 12);
-        break;
-    case 17:
-        ChangeSelectionFont();
-        break;
-    case 18:
-        TXT->setTextColor(ResolveColor(lastChosenColour(), TXT->palette()));
-        break;
-    case 20:
-    case 21:
-    case 22:
-        QuickParaformat(index - 19);
-        break;
-    default:
-        break;
-    }
-}
-
 void Form1::replaceSelectionWith(QString (*transform)(const QString &)) {
     QTextCursor cursor = TXT->textCursor();
     if (!cursor.hasSelection())
@@ -107,52 +114,8 @@ void Form1::replaceSelectionWith(QString (*transform)(const QString &)) {
     TXT->setTextCursor(cursor);
 }
 
-void Form1::Toolbar2_ButtonMenuClick(const QString &key) {
-    if (key == QLatin1String("tool_mnuPaste")) {
-        TXT_Actions(3);
-    } else if (key == QLatin1String("tool_mnuPastImg")) {
-        InsertPictureFromFile();
-    } else if (key == QLatin1String("tool_mnuFind")) {
-        ShowFindReplace(false);
-    } else if (key == QLatin1String("tool_mnuReplace")) {
-        ShowFindReplace(true);
-    } else if (key == QLatin1String("tool_mnuTranslate")) {
-        const QTextCursor cursor = TXT->textCursor();
-        if (cursor.selectionEnd() - cursor.selectionStart() <= kTranslateLimit)
-            replaceSelectionWith(TranslateLayout);
-    } else if (key == QLatin1String("tool_mnuRev")) {
-        QTextCursor cursor = TXT->textCursor();
-        if (cursor.hasSelection()) {
-            ReverseSelection(cursor);
-            TXT->setTextCursor(cursor);
-        }
-    } else if (key == QLatin1String("mnuAllBig")) {
-        replaceSelectionWith(UpperText);
-    } else if (key == QLatin1String("mnuAllSmall")) {
-        replaceSelectionWith(LowerText);
-    } else if (key == QLatin1String("wordBigw")) {
-        replaceSelectionWith(CapitalizeWords);
-    }
-}
-
-void Form1::Toolbar2_ButtonDropDown(int index) {
-    switch (index) {
-    case 10:
-        ShowSeparatorTemplates();
-        break;
-    case 17:
-        ShowFontTemplates();
-        break;
-    case 18:
-        ShowPalette();
-        break;
-    default:
-        break;
-    }
-}
-
-void Form1::PlaceDropDownWindow(QWidget *window, int buttonIndex) {
-    QToolButton *button = m_editorToolbar ? m_editorToolbar->button(buttonIndex) : nullptr;
+void Form1::PlaceDropDownWindow(QWidget *window, QAnyStringView buttonKey) {
+    QToolButton *button = m_editorToolbar ? m_editorToolbar->button(buttonKey) : nullptr;
     if (!window || !button)
         return;
     const double tpp = TwipsPerPixel();
@@ -176,7 +139,7 @@ void Form1::PlaceDropDownWindow(QWidget *window, int buttonIndex) {
 bool Form1::TXT_KeyDown(QKeyEvent *event) {
     // The editor's paste key goes through the toolbar's paste, which also takes pictures.
     if (event->matches(QKeySequence::Paste)) {
-        TXT_Actions(3);
+        m_editorToolbar->action("tool_Paste")->trigger();
         return true;
     }
     const EditorKeyCommand command =
@@ -206,7 +169,7 @@ bool Form1::TXT_KeyDown(QKeyEvent *event) {
         TXT->setFocus();
         break;
     case EditorKey::Save:
-        SaveCurrentDocument();
+        m.mnuSaveActiveDoc->trigger();
         break;
     case EditorKey::Tab: {
         QTextCursor cursor = TXT->textCursor();
@@ -224,7 +187,7 @@ bool Form1::TXT_KeyDown(QKeyEvent *event) {
     }
     case EditorKey::Redo:
         if (!TXT->isReadOnly())
-            TXT->redo();
+            m_editorToolbar->action("tool_Redo")->trigger();
         break;
     }
     // Keys held with Ctrl or Alt never type their character.

@@ -25,8 +25,6 @@
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
 
-#include <list>
-
 namespace {
 
 // In-place label editing of TreeView1 with the main window's before and after handling.
@@ -101,16 +99,15 @@ private:
             m_form->TreeView1->setCurrentItem(node);
     }
 
+    // The context menu is the "Дерево" menu itself: the chosen entry runs its own command,
+    // once. Only "Удалить активный" acts differently here: it deletes only when the button
+    // was released over a node other than the root, so a click on empty space or on the root
+    // never deletes what was selected before.
     void contextMenu(QMouseEvent *e) {
-        QMenu *menu = m_form->menus().mnuTreeOperations;
-        // The chosen command comes back here instead of running the entry's own handler.
-        std::list<QSignalBlocker> blockers;
-        for (QAction *entry : menu->actions())
-            blockers.emplace_back(entry);
-        QAction *chosen = menu->exec(e->globalPosition().toPoint());
-        blockers.clear();
-        if (chosen)
-            m_form->TreeMenuCommand(m_form->TreeMenuCommandId(chosen), e->position().toPoint());
+        const Form1::Menus &m = m_form->menus();
+        const QTreeWidgetItem *node = m_form->TreeView1->itemAt(e->position().toPoint());
+        const QSignalBlocker deleteOnlyOverNode(node && node->parent() ? nullptr : m.mnuDelSmt);
+        m.mnuTreeOperations->exec(e->globalPosition().toPoint());
     }
 
     Form1 *m_form;
@@ -291,47 +288,4 @@ void Form1::OpenFoundItem(const QString &displayPath) {
     ExpandThisTree(path);
     LoadFileNow(path, true);
     SetDropHighlight(TreeView1, FindNodeByKey(TreeView1, path));
-}
-
-int Form1::TreeMenuCommandId(const QAction *entry) const {
-    const std::pair<const QAction *, int> ids[] = {
-        {m.mnuCreateDoc, 6}, {m.mnuCreateCat, 7},       {m.mnuRefrTree, 8},      {m.mnuFindDoc, 10},
-        {m.mnuDelSmt, 12},   {m.mnuExportThisTree, 14}, {m.mnuExportAllTree, 15}};
-    for (const auto &[action, id] : ids) {
-        if (action == entry)
-            return id;
-    }
-    return 0;
-}
-
-void Form1::TreeMenuCommand(int id, const QPoint &at) {
-    switch (id) {
-    case 6:
-        CreateDocument();
-        break;
-    case 7:
-        CreateFolder();
-        break;
-    case 8:
-        RefreshTree();
-        break;
-    case 10:
-        mnuFindDoc_Click();
-        break;
-    case 12: {
-        // Only over a node other than the root.
-        const QTreeWidgetItem *node = TreeView1->itemAt(at);
-        if (node && node->parent())
-            DeleteSelectedItem();
-        break;
-    }
-    case 14:
-        m.mnuExportThisTree->trigger();
-        break;
-    case 15:
-        m.mnuExportAllTree->trigger();
-        break;
-    default:
-        break;
-    }
 }

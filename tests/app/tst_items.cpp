@@ -51,7 +51,9 @@ private slots:
     void renameFailureIsUndone();
     void deleteFolderWithContents();
     void deleteRefusedOrFailed();
-    void contextMenuDispatch();
+    void contextMenuDelete_data();
+    void contextMenuDelete();
+    void contextMenuRunsTheTreeMenusEntries();
     void contextMenuByMouse();
     void keysOnRelease();
     void findWindowListsAndOpens();
@@ -64,6 +66,8 @@ private:
     void touch(const QString &relative, const QByteArray &content = QByteArray());
     QTreeWidgetItem *node(const QString &relative);
     QPoint pointOf(QTreeWidgetItem *item);
+    void chooseInContextMenu(QAction *entry, const QPoint &at,
+                             const std::function<void()> &beforeChoosing = {});
     bool documentsBuilt();
 
     std::unique_ptr<QTemporaryDir> m_home;
@@ -359,32 +363,81 @@ void TstItems::deleteRefusedOrFailed() {
     QCOMPARE(node(QStringLiteral("doc.rtf")), doc);
 }
 
-void TstItems::contextMenuDispatch() {
+// Right-clicks the tree at `at` and chooses `entry` in the menu that opens; `beforeChoosing`
+// runs while the menu is shown.
+void TstItems::chooseInContextMenu(QAction *entry, const QPoint &at,
+                                   const std::function<void()> &beforeChoosing) {
+    QMenu *menu = m_form->menus().mnuTreeOperations;
+    QTimer::singleShot(0, [menu, entry, beforeChoosing] {
+        const auto closeLeftOpen = qScopeGuard([menu] {
+            if (menu->isVisible())
+                menu->close();
+        });
+        QVERIFY(QTest::qWaitFor([menu] { return menu->isVisible(); }));
+        // The context menu is the "Дерево" menu, with its own entries.
+        QVERIFY(menu->actions().contains(entry));
+        if (beforeChoosing)
+            beforeChoosing();
+        menu->setActiveAction(entry);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    QWidget *viewport = m_form->TreeView1->viewport();
+    QTest::mousePress(viewport, Qt::RightButton, {}, at);
+    QTest::mouseRelease(viewport, Qt::RightButton, {}, at);
+}
+
+void TstItems::contextMenuDelete_data() {
+    QTest::addColumn<QString>("over");
+    QTest::addColumn<QStringList>("asked");
+    // The document stays selected from before; only a right click on it deletes it.
+    QTest::newRow("empty space") << "empty space" << QStringList{};
+    QTest::newRow("the root") << "the root" << QStringList{};
+    QTest::newRow("a document") << "the document"
+                                << QStringList{QStringLiteral("Удалить UserFiles/f/doc.rtf")};
+}
+
+void TstItems::contextMenuDelete() {
+    QFETCH(QString, over);
+    QFETCH(QStringList, asked);
     touch(QStringLiteral("f/doc.rtf"));
     start();
-    const Form1::Menus &m = m_form->menus();
-    QCOMPARE(m_form->TreeMenuCommandId(m.mnuCreateDoc), 6);
-    QCOMPARE(m_form->TreeMenuCommandId(m.mnuFindDoc), 10);
-    QCOMPARE(m_form->TreeMenuCommandId(m.mnuDelSmt), 12);
-    QCOMPARE(m_form->TreeMenuCommandId(m.mnuExportAllTree), 15);
-
+    QTreeWidget *tree = m_form->TreeView1;
     QTreeWidgetItem *doc = node(QStringLiteral("f/doc.rtf"));
-    m_form->TreeView1->setCurrentItem(doc);
+    tree->setCurrentItem(doc);
     m_answer = QMessageBox::No;
-    // 12 over empty space or over the root does nothing, over another node deletes.
-    m_form->TreeMenuCommand(12, QPoint(5, m_form->TreeView1->viewport()->height() - 2));
-    m_form->TreeMenuCommand(12, pointOf(m_form->TreeView1->topLevelItem(0)));
-    QVERIFY(m_asked.isEmpty());
-    m_form->TreeMenuCommand(12, pointOf(doc));
-    QCOMPARE(m_asked.size(), 1);
+    const QPoint at = over == QStringLiteral("the root") ? pointOf(tree->topLevelItem(0))
+                      : over == QStringLiteral("the document")
+                          ? pointOf(doc)
+                          : QPoint(5, tree->viewport()->height() - 2);
+    chooseInContextMenu(m_form->menus().mnuDelSmt, at);
+    QStringList texts;
+    for (const Asked &question : m_asked)
+        texts << question.text;
+    QCOMPARE(texts, asked);
+    QVERIFY(QFileInfo(UserFilesFolder() + QStringLiteral("f/doc.rtf")).isFile());
+}
 
-    // 6 creates in the selected document's folder.
-    whenNameDialogShown([](Dialog *d) { d->cmdOk->click(); });
-    m_form->TreeMenuCommand(6, QPoint());
+void TstItems::contextMenuRunsTheTreeMenusEntries() {
+    touch(QStringLiteral("f/doc.rtf"));
+    start();
+    QTreeWidget *tree = m_form->TreeView1;
+    const Form1::Menus &m = m_form->menus();
+
+    // A right-clicked document: "Создать документ" creates in its folder.
+    chooseInContextMenu(m.mnuCreateDoc, pointOf(node(QStringLiteral("f/doc.rtf"))),
+                        [] { whenNameDialogShown([](Dialog *d) { d->cmdOk->click(); }); });
     QVERIFY(QFileInfo(UserFilesFolder() + QStringLiteral("f/Новый документ.rtf")).isFile());
 
-    m_form->TreeMenuCommand(10, QPoint());
+    // "Обновить дерево" lists what appeared on the disk meanwhile.
+    touch(QStringLiteral("later.rtf"));
+    chooseInContextMenu(m.mnuRefrTree, pointOf(tree->topLevelItem(0)));
+    QVERIFY(FindNodeByKey(tree, UserFilesFolder() + QStringLiteral("later.rtf")));
+
+    // "Найти документ" shows the find window.
+    chooseInContextMenu(m.mnuFindDoc, pointOf(tree->topLevelItem(0)));
     QVERIFY(m_form->findChild<Form2 *>());
+    QVERIFY(m_form->findChild<Form2 *>()->isVisible());
+    QVERIFY(m_asked.isEmpty());
 }
 
 void TstItems::contextMenuByMouse() {

@@ -28,9 +28,16 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
-    void toolbarButtons();
-    void buttonMenus();
-    void menuArrowsAndWindowArrows();
+    void toolbarAsSeen();
+    void buttonCommands_data();
+    void buttonCommands();
+    void keysTriggerTheirActions_data();
+    void keysTriggerTheirActions();
+    void saveToggleUndoRedo();
+    void menuArrows_data();
+    void menuArrows();
+    void windowArrows_data();
+    void windowArrows();
     void keys_data();
     void keys();
     void enterStartsPlain();
@@ -55,6 +62,8 @@ private slots:
 
 private:
     QPoint viewportPointOf(int position) const;
+    QAction *command(const char *key) const;
+    QToolButton *button(const char *key) const;
     QTemporaryDir m_home;
     Form1 *form = nullptr;
     QList<QUrl> opened;
@@ -80,128 +89,216 @@ void TestForm1Editor::cleanup() {
     form = nullptr;
 }
 
-void TestForm1Editor::toolbarButtons() {
-    EditorToolbar *bar = form->editorToolbar();
-    const QStringList keys = {"tool_Cut",
-                              "tool_Copy",
-                              "tool_Paste",
-                              "tool_Find",
-                              "",
-                              "tool_Undo",
-                              "tool_SaveOrNot",
-                              "tool_Redo",
-                              "",
-                              "tool_Separarator",
-                              "tool_Func",
-                              "",
-                              "tool_Bold",
-                              "tool_Italic",
-                              "tool_Underline",
-                              "",
-                              "tool_Font",
-                              "tool_Color",
-                              "",
-                              "tool_LeftAlign",
-                              "tool_CenterAlign",
-                              "tool_RightAlign"};
-    const QStringList tips = {"Вырезать",
-                              "Копировать",
-                              "Вставть",
-                              "Найти",
-                              "",
-                              "Отменить",
-                              "Сохранять/неСохранять изменения",
-                              "Вернуть",
-                              "",
-                              "Добавить разделитель",
-                              "Транислировать текст",
-                              "",
-                              "Жирный",
-                              "Курсив",
-                              "Подчеркнутый",
-                              "",
-                              "Шрифт",
-                              "Цвет",
-                              "",
-                              "Сместить текст на лево",
-                              "Выровнять текст поцентру",
-                              "Сместить текст на право"};
-    // The toolbar shows exactly these 22 entries in this order.
-    const QList<QAction *> shown = form->Toolbar2->actions();
-    QCOMPARE(shown.size(), 22);
-    for (int i = 1; i <= 22; ++i) {
-        QAction *a = bar->action(i);
-        if (keys[i - 1].isEmpty()) {
-            QVERIFY(!a);
-            QVERIFY(shown[i - 1]->isSeparator());
+QAction *TestForm1Editor::command(const char *key) const {
+    QAction *action = form->findChild<QAction *>(QLatin1String(key));
+    if (!action)
+        qWarning("no action %s", key);
+    return action;
+}
+
+QToolButton *TestForm1Editor::button(const char *key) const {
+    return form->Toolbar2->findChild<QToolButton *>(QLatin1String(key));
+}
+
+// The toolbar and its menus as a user reads them: tips left to right, groups apart, an arrow
+// where the button has one, and the captions of each button's menu.
+void TestForm1Editor::toolbarAsSeen() {
+    QString row;
+    QStringList menus;
+    for (QAction *shown : form->Toolbar2->actions()) {
+        if (shown->isSeparator()) {
+            row += QStringLiteral(" |");
             continue;
         }
-        QVERIFY(a);
-        QCOMPARE(a->objectName(), keys[i - 1]);
-        QCOMPARE(a->toolTip(), tips[i - 1]);
-        QVERIFY(!a->icon().isNull());
-        QToolButton *b = bar->button(i);
+        auto *b = qobject_cast<QToolButton *>(form->Toolbar2->widgetForAction(shown));
         QVERIFY(b);
         QVERIFY(b->isVisible());
-        QCOMPARE(form->Toolbar2->widgetForAction(shown[i - 1]), b);
+        QVERIFY(b->isEnabled());
+        QVERIFY(!b->icon().isNull());
+        // The accessible name is the button's text; it says what the tip says.
+        QCOMPARE(b->text(), b->toolTip());
+        if (!row.isEmpty() && !row.endsWith(u'|'))
+            row += u',';
+        if (!row.isEmpty())
+            row += u' ';
+        row += b->toolTip();
+        if (b->popupMode() == QToolButton::MenuButtonPopup)
+            row += QStringLiteral(" ▾");
+        if (QMenu *menu = b->defaultAction()->menu()) {
+            QStringList captions;
+            for (QAction *item : menu->actions())
+                captions << (item->isSeparator() ? QStringLiteral("-") : item->text());
+            menus << b->toolTip() + QStringLiteral(": ") + captions.join(QStringLiteral(", "));
+        }
     }
+    QCOMPARE(row, QStringLiteral("Вырезать, Копировать, Вставть ▾, Найти ▾ | Отменить, "
+                                 "Сохранять/неСохранять изменения, Вернуть | Добавить "
+                                 "разделитель ▾, Транислировать текст ▾ | Жирный, Курсив, "
+                                 "Подчеркнутый | Шрифт ▾, Цвет ▾ | Сместить текст на лево, "
+                                 "Выровнять текст поцентру, Сместить текст на право"));
+    QCOMPARE(menus, (QStringList{
+                        "Вставть: Вставить, Вставить изображение",
+                        "Найти: Найти, Заменить",
+                        "Транислировать текст: Транислировать текст, Реверсировать текст, -, "
+                        "ВСЕ ПРОПИСНЫЕ, Все строчные, C Большой Буквы",
+                    }));
+    QCOMPARE(command("wordBigw")->text().at(0), QChar(u'C')); // the Latin letter
+}
+
+void TestForm1Editor::buttonCommands_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("text");      // after "abcd" with "bc" selected
+    QTest::addColumn<QString>("clipboard"); // which held "XY"
+    QTest::newRow("cut") << "tool_Cut"
+                         << "ad"
+                         << "bc";
+    QTest::newRow("copy") << "tool_Copy"
+                          << "abcd"
+                          << "bc";
+    QTest::newRow("paste button") << "tool_Paste"
+                                  << "aXYd"
+                                  << "XY";
+    QTest::newRow("paste in the paste menu") << "tool_mnuPaste"
+                                             << "aXYd"
+                                             << "XY";
+    QTest::newRow("translate button") << "tool_Func" << QStringLiteral("aисd") << "XY";
+    QTest::newRow("translate in the menu") << "tool_mnuTranslate" << QStringLiteral("aисd") << "XY";
+    QTest::newRow("save toggle leaves the text") << "tool_SaveOrNot"
+                                                 << "abcd"
+                                                 << "XY";
+}
+
+// A click on a button's main part, or on an item of its menu, runs the command once.
+void TestForm1Editor::buttonCommands() {
+    QFETCH(QString, key);
+    QFETCH(QString, text);
+    QFETCH(QString, clipboard);
+    QGuiApplication::clipboard()->setText(QStringLiteral("XY"));
+    form->TXT->setPlainText(QStringLiteral("abcd"));
+    QTextCursor c = form->TXT->textCursor();
+    c.setPosition(1);
+    c.setPosition(3, QTextCursor::KeepAnchor);
+    form->TXT->setTextCursor(c);
+    const QByteArray name = key.toLatin1();
+    QAction *action = command(name.constData());
+    QVERIFY(action);
+    QSignalSpy triggered(action, &QAction::triggered);
+    if (QToolButton *b = button(name.constData()))
+        QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(4, b->height() / 2));
+    else
+        action->trigger();
+    QCOMPARE(triggered.size(), 1);
+    QCOMPARE(form->TXT->toPlainText(), text);
+    QCOMPARE(QGuiApplication::clipboard()->text(), clipboard);
+}
+
+void TestForm1Editor::keysTriggerTheirActions_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("keyText");
+    QTest::addColumn<QString>("action");
+    QTest::newRow("Ctrl+V pastes as the Paste button") << int(Qt::Key_V) << "v"
+                                                       << "tool_Paste";
+    QTest::newRow("Ctrl+Y redoes as the Redo button") << int(Qt::Key_Y) << "y"
+                                                      << "tool_Redo";
+    QTest::newRow("Ctrl+S saves as the menu's entry") << int(Qt::Key_S) << "s"
+                                                      << "mnuSaveActiveDoc";
+}
+
+// A key that does what a button or a menu entry does triggers that same action.
+void TestForm1Editor::keysTriggerTheirActions() {
+    QFETCH(int, key);
+    QFETCH(QString, keyText);
+    QFETCH(QString, action);
+    const QByteArray name = action.toLatin1();
+    QSignalSpy triggered(command(name.constData()), &QAction::triggered);
+    QKeyEvent press(QEvent::KeyPress, key, Qt::ControlModifier, keyText);
+    QApplication::sendEvent(form->TXT, &press);
+    QCOMPARE(triggered.size(), 1);
+}
+
+void TestForm1Editor::saveToggleUndoRedo() {
     // The save toggle stays the window's own action, pressed at start; a click flips it.
-    QCOMPARE(bar->action(7), form->tool_SaveOrNot);
+    QCOMPARE(command("tool_SaveOrNot"), form->tool_SaveOrNot);
     QVERIFY(form->tool_SaveOrNot->isChecked());
-    QTest::mouseClick(bar->button(7), Qt::LeftButton);
+    QTest::mouseClick(button("tool_SaveOrNot"), Qt::LeftButton);
     QVERIFY(!form->tool_SaveOrNot->isChecked());
-    // Redo does not release the save toggle.
-    QTest::mouseClick(bar->button(8), Qt::LeftButton);
+    QTest::keyClicks(form->TXT, QStringLiteral("abc"));
+    QTest::mouseClick(button("tool_Undo"), Qt::LeftButton);
+    QCOMPARE(form->TXT->toPlainText(), QString());
+    // Redo does not release the save toggle, nor press it.
+    QTest::mouseClick(button("tool_Redo"), Qt::LeftButton);
+    QCOMPARE(form->TXT->toPlainText(), QStringLiteral("abc"));
     QVERIFY(!form->tool_SaveOrNot->isChecked());
-    QTest::mouseClick(bar->button(7), Qt::LeftButton);
+    QTest::mouseClick(button("tool_SaveOrNot"), Qt::LeftButton);
     QVERIFY(form->tool_SaveOrNot->isChecked());
-    QTest::mouseClick(bar->button(8), Qt::LeftButton);
+    QTest::mouseClick(button("tool_Redo"), Qt::LeftButton);
     QVERIFY(form->tool_SaveOrNot->isChecked());
 }
 
-void TestForm1Editor::buttonMenus() {
-    EditorToolbar *bar = form->editorToolbar();
-    const auto captions = [](QMenu *menu) {
-        QStringList out;
-        for (QAction *a : menu->actions())
-            out << (a->isSeparator() ? QStringLiteral("-") : a->text() + u'=' + a->objectName());
-        return out;
-    };
-    QCOMPARE(captions(bar->buttonMenu(3)),
-             (QStringList{"Вставить=tool_mnuPaste", "Вставить изображение=tool_mnuPastImg"}));
-    QCOMPARE(captions(bar->buttonMenu(4)),
-             (QStringList{"Найти=tool_mnuFind", "Заменить=tool_mnuReplace"}));
-    QCOMPARE(captions(bar->buttonMenu(11)),
-             (QStringList{"Транислировать текст=tool_mnuTranslate",
-                          "Реверсировать текст=tool_mnuRev", "-", "ВСЕ ПРОПИСНЫЕ=mnuAllBig",
-                          "Все строчные=mnuAllSmall", "C Большой Буквы=wordBigw"}));
-    QCOMPARE(bar->menuItem("wordBigw")->text().at(0), QChar(u'C')); // the Latin letter
-    for (int i : {1, 2, 6, 7, 8, 10, 13, 17, 18, 22})
-        QVERIFY(!bar->buttonMenu(i));
+void TestForm1Editor::menuArrows_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("firstItem");
+    QTest::newRow("paste") << "tool_Paste"
+                           << "Вставить";
+    QTest::newRow("find") << "tool_Find"
+                          << "Найти";
+    QTest::newRow("text functions") << "tool_Func"
+                                    << "Транислировать текст";
 }
 
-void TestForm1Editor::menuArrowsAndWindowArrows() {
-    EditorToolbar *bar = form->editorToolbar();
-    QSignalSpy dropDowns(bar, &EditorToolbar::buttonDropDown);
-    QSignalSpy clicks(bar, &EditorToolbar::buttonClick);
-    for (int i : {3, 4, 11})
-        QCOMPARE(bar->button(i)->popupMode(), QToolButton::MenuButtonPopup);
-    for (int i : {10, 17, 18}) {
-        auto *button = qobject_cast<DropDownToolButton *>(bar->button(i));
-        QVERIFY(button);
-        QVERIFY(button->arrowRect().isValid());
-        QTest::mouseClick(button, Qt::LeftButton, {}, button->arrowRect().center());
-        QCOMPARE(dropDowns.size(), 1);
-        QCOMPARE(dropDowns.takeFirst().at(0).toInt(), i);
-        QVERIFY(clicks.isEmpty()); // the arrow does not run the main part
-    }
+// The arrow of a button with a menu shows the menu and runs nothing.
+void TestForm1Editor::menuArrows() {
+    QFETCH(QString, key);
+    QFETCH(QString, firstItem);
+    const QByteArray name = key.toLatin1();
+    QToolButton *b = button(name.constData());
+    QVERIFY(b);
+    QMenu *menu = command(name.constData())->menu();
+    QVERIFY(menu);
+    form->TXT->setPlainText(QStringLiteral("abcd"));
+    form->TXT->selectAll();
+    QSignalSpy triggered(command(name.constData()), &QAction::triggered);
+    QString shownFirst;
+    QTimer::singleShot(0, [&] {
+        QVERIFY(QTest::qWaitFor([menu] { return menu->isVisible(); }));
+        shownFirst = menu->actions().value(0)->text();
+        menu->close();
+    });
+    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(b->width() - 3, b->height() / 2));
+    QCOMPARE(shownFirst, firstItem);
+    QVERIFY(triggered.isEmpty());
+    QCOMPARE(form->TXT->toPlainText(), QStringLiteral("abcd"));
+}
 
-    // The placement puts a dropped-down window under the button.
+void TestForm1Editor::windowArrows_data() {
+    QTest::addColumn<QString>("key");
+    QTest::newRow("separator") << "tool_Separarator";
+    QTest::newRow("font") << "tool_Font";
+    QTest::newRow("colour") << "tool_Color";
+}
+
+// The arrow of a button that opens a window asks for the window and does not run the button.
+void TestForm1Editor::windowArrows() {
+    QFETCH(QString, key);
+    const QByteArray name = key.toLatin1();
+    auto *b = qobject_cast<DropDownToolButton *>(button(name.constData()));
+    QVERIFY(b);
+    QVERIFY(b->arrowRect().isValid());
+    form->TXT->setPlainText(QStringLiteral("abcd"));
+    form->TXT->selectAll();
+    QSignalSpy arrow(b, &DropDownToolButton::arrowClicked);
+    QSignalSpy triggered(command(name.constData()), &QAction::triggered);
+    QTest::mouseClick(b, Qt::LeftButton, {}, b->arrowRect().center());
+    QCOMPARE(arrow.size(), 1);
+    QVERIFY(triggered.isEmpty());
+    QCOMPARE(form->TXT->toPlainText(), QStringLiteral("abcd"));
+
+    // The window is placed under the button.
     QWidget window;
     window.resize(100, 80);
-    form->PlaceDropDownWindow(&window, 17);
+    form->PlaceDropDownWindow(&window, key);
     QVERIFY(window.isVisible());
-    const QPoint buttonPos = bar->button(17)->mapToGlobal(QPoint(0, 0));
+    const QPoint buttonPos = b->mapToGlobal(QPoint(0, 0));
     QVERIFY(qAbs(window.pos().x() - buttonPos.x()) <= 1);
     QVERIFY(window.pos().y() > buttonPos.y());
 }
@@ -472,7 +569,7 @@ void TestForm1Editor::transformsReplaceSelection() {
     c.setPosition(9, QTextCursor::KeepAnchor);
     c.mergeCharFormat(red);
     txt->setTextCursor(c);
-    form->editorToolbar()->menuItem(key)->trigger();
+    command(qPrintable(key))->trigger();
     QCOMPARE(txt->toPlainText(), expected);
     // The result takes the formatting of the selection's start.
     QTextCursor at(txt->document());
@@ -482,7 +579,7 @@ void TestForm1Editor::transformsReplaceSelection() {
     // An empty selection stays as it is.
     c.clearSelection();
     txt->setTextCursor(c);
-    form->editorToolbar()->menuItem(key)->trigger();
+    command(qPrintable(key))->trigger();
     QCOMPARE(txt->toPlainText(), expected);
 }
 
@@ -523,7 +620,7 @@ void TestForm1Editor::transformsKeepTheNote() {
     c.insertText(QStringLiteral("Ef"), underline);
     const QString before = txt->toHtml();
     txt->selectAll();
-    form->editorToolbar()->menuItem(key)->trigger();
+    command(qPrintable(key))->trigger();
     QStringList paragraphs;
     for (QTextBlock b = txt->document()->begin(); b.isValid(); b = b.next())
         paragraphs << b.text();
@@ -553,12 +650,12 @@ void TestForm1Editor::translateLimit() {
     // 32,000 characters are translated; one more and nothing happens.
     txt->setPlainText(QString(32000, u'q'));
     txt->selectAll();
-    form->editorToolbar()->action(11)->trigger(); // the button's main part
+    command("tool_Func")->trigger();
     QCOMPARE(txt->toPlainText(), QString(32000, u'й'));
     const QString line = QString(99, u'q') + u'\n';
     txt->setPlainText(line.repeated(10000));
     txt->selectAll();
-    form->editorToolbar()->menuItem(QStringLiteral("tool_mnuTranslate"))->trigger();
+    command("tool_mnuTranslate")->trigger();
     QCOMPARE(txt->document()->characterCount(), 1000001);
     QCOMPARE(txt->document()->findBlockByNumber(5000).text(), QString(99, u'q'));
 }
@@ -581,24 +678,24 @@ void TestForm1Editor::formattingButtons() {
         at.setPosition(pos);
         return at.charFormat().fontWeight();
     };
-    form->editorToolbar()->action(13)->trigger();
+    command("tool_Bold")->trigger();
     QCOMPARE(weightAt(5), int(QFont::Bold));
     QCOMPARE(weightAt(1), int(QFont::Bold));
-    form->editorToolbar()->action(13)->trigger();
+    command("tool_Bold")->trigger();
     QCOMPARE(weightAt(5), int(QFont::Normal));
     QCOMPARE(weightAt(1), int(QFont::Normal));
-    form->editorToolbar()->action(14)->trigger();
-    form->editorToolbar()->action(15)->trigger();
+    command("tool_Italic")->trigger();
+    command("tool_Underline")->trigger();
     QTextCursor at(txt->document());
     at.setPosition(3);
     QVERIFY(at.charFormat().fontItalic());
     QVERIFY(at.charFormat().fontUnderline());
 
-    form->editorToolbar()->action(21)->trigger();
+    command("tool_CenterAlign")->trigger();
     QCOMPARE(txt->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
-    form->editorToolbar()->action(22)->trigger();
+    command("tool_RightAlign")->trigger();
     QCOMPARE(txt->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
-    form->editorToolbar()->action(20)->trigger();
+    command("tool_LeftAlign")->trigger();
     QCOMPARE(txt->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
 }
 
@@ -607,7 +704,7 @@ void TestForm1Editor::colourButton() {
     // 65536 * blue.
     form->TXT->setPlainText(QStringLiteral("abc"));
     form->TXT->selectAll();
-    form->editorToolbar()->action(18)->trigger();
+    command("tool_Color")->trigger();
     QTextCursor at(form->TXT->document());
     at.setPosition(2);
     QCOMPARE(at.charFormat().foreground().color(), QColor(0, 0, 0));
@@ -620,7 +717,7 @@ void TestForm1Editor::timeSeparator() {
     c.setPosition(6);
     c.setPosition(7, QTextCursor::KeepAnchor);
     txt->setTextCursor(c);
-    form->editorToolbar()->action(10)->trigger();
+    command("tool_Separarator")->trigger();
     const QStringList lines = txt->toPlainText().split(u'\n');
     QCOMPARE(lines.size(), 3);
     QCOMPARE(lines[0], QStringLiteral("before"));
@@ -686,7 +783,7 @@ void TestForm1Editor::pasteBarePicture() {
     html->setHtml(QStringLiteral("<b>bold</b><script>alert(1)</script>"));
     html->setText(QStringLiteral("bold"));
     QGuiApplication::clipboard()->setMimeData(html);
-    form->editorToolbar()->action(3)->trigger();
+    command("tool_Paste")->trigger();
     QVERIFY(form->TXT->toPlainText().contains(QStringLiteral("bold")));
 }
 

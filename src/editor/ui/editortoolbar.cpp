@@ -8,30 +8,56 @@
 #include <QStyleOptionToolButton>
 #include <QToolBar>
 
+#include <span>
+
 namespace {
 
 enum class Kind { Push, Check, MenuDropDown, WindowDropDown, Separator };
 
-struct ButtonEntry {
-    const char *key;
-    Kind kind;
-    int picture;
-    const char16_t *tooltip;
+struct MenuItem {
+    const char *key; // nullptr: a separator line
+    const char16_t *caption;
 };
 
-// Index 1-22 in order.
-constexpr ButtonEntry kButtons[EditorToolbar::kButtonCount] = {
+constexpr MenuItem kPasteMenu[] = {
+    {"tool_mnuPaste", u"Вставить"},
+    {"tool_mnuPastImg", u"Вставить изображение"},
+};
+constexpr MenuItem kFindMenu[] = {
+    {"tool_mnuFind", u"Найти"},
+    {"tool_mnuReplace", u"Заменить"},
+};
+// "C Большой Буквы" starts with the Latin capital C.
+constexpr MenuItem kFuncMenu[] = {
+    {"tool_mnuTranslate", u"Транислировать текст"},
+    {"tool_mnuRev", u"Реверсировать текст"},
+    {nullptr, u"-"},
+    {"mnuAllBig", u"ВСЕ ПРОПИСНЫЕ"},
+    {"mnuAllSmall", u"Все строчные"},
+    {"wordBigw", u"C Большой Буквы"},
+};
+
+struct Button {
+    const char *key; // nullptr: a gap between groups of buttons
+    Kind kind;
+    int picture; // ToolbarPicture's number
+    const char16_t *tooltip;
+    std::span<const MenuItem> menu = {};
+};
+
+// Left to right.
+constexpr Button kButtons[] = {
     {"tool_Cut", Kind::Push, 1, u"Вырезать"},
     {"tool_Copy", Kind::Push, 2, u"Копировать"},
-    {"tool_Paste", Kind::MenuDropDown, 3, u"Вставть"},
-    {"tool_Find", Kind::MenuDropDown, 4, u"Найти"},
+    {"tool_Paste", Kind::MenuDropDown, 3, u"Вставть", kPasteMenu},
+    {"tool_Find", Kind::MenuDropDown, 4, u"Найти", kFindMenu},
     {nullptr, Kind::Separator, 0, nullptr},
     {"tool_Undo", Kind::Push, 5, u"Отменить"},
     {"tool_SaveOrNot", Kind::Check, 6, u"Сохранять/неСохранять изменения"},
     {"tool_Redo", Kind::Push, 7, u"Вернуть"},
     {nullptr, Kind::Separator, 0, nullptr},
     {"tool_Separarator", Kind::WindowDropDown, 8, u"Добавить разделитель"},
-    {"tool_Func", Kind::MenuDropDown, 9, u"Транислировать текст"},
+    {"tool_Func", Kind::MenuDropDown, 9, u"Транислировать текст", kFuncMenu},
     {nullptr, Kind::Separator, 0, nullptr},
     {"tool_Bold", Kind::Push, 10, u"Жирный"},
     {"tool_Italic", Kind::Push, 11, u"Курсив"},
@@ -45,28 +71,28 @@ constexpr ButtonEntry kButtons[EditorToolbar::kButtonCount] = {
     {"tool_RightAlign", Kind::Push, 17, u"Сместить текст на право"},
 };
 
-struct MenuItemSpec {
-    const char *key; // nullptr: a separator line
-    const char16_t *caption;
-};
+QMenu *buildMenu(QWidget *parent, const Button &entry, QList<QAction *> &actions) {
+    auto *menu = new QMenu(parent);
+    menu->setObjectName(QLatin1String(entry.key) + QLatin1String("_menu"));
+    for (const MenuItem &item : entry.menu) {
+        if (!item.key) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction *action = menu->addAction(QString::fromUtf16(item.caption));
+        action->setObjectName(QLatin1String(item.key));
+        actions.append(action);
+    }
+    return menu;
+}
 
-constexpr MenuItemSpec kPasteMenu[] = {
-    {"tool_mnuPaste", u"Вставить"},
-    {"tool_mnuPastImg", u"Вставить изображение"},
-};
-constexpr MenuItemSpec kFindMenu[] = {
-    {"tool_mnuFind", u"Найти"},
-    {"tool_mnuReplace", u"Заменить"},
-};
-// "C Большой Буквы" starts with the Latin capital C.
-constexpr MenuItemSpec kFuncMenu[] = {
-    {"tool_mnuTranslate", u"Транислировать текст"},
-    {"tool_mnuRev", u"Реверсировать текст"},
-    {nullptr, u"-"},
-    {"mnuAllBig", u"ВСЕ ПРОПИСНЫЕ"},
-    {"mnuAllSmall", u"Все строчные"},
-    {"wordBigw", u"C Большой Буквы"},
-};
+template <typename T> T *byName(const QList<T *> &objects, QAnyStringView name) {
+    for (T *object : objects) {
+        if (QAnyStringView(object->objectName()) == name)
+            return object;
+    }
+    return nullptr;
+}
 
 } // namespace
 
@@ -94,15 +120,15 @@ void DropDownToolButton::mousePressEvent(QMouseEvent *event) {
 EditorToolbar::EditorToolbar(QToolBar *toolbar, QAction *saveToggle, QObject *parent)
     : QObject(parent), m_toolbar(toolbar) {
     toolbar->clear();
-    for (int index = 1; index <= kButtonCount; ++index) {
-        const ButtonEntry &entry = kButtons[index - 1];
+    for (const Button &entry : kButtons) {
         if (entry.kind == Kind::Separator) {
             toolbar->addSeparator();
             continue;
         }
+        const QString key = QLatin1String(entry.key);
         QAction *action =
             entry.kind == Kind::Check && saveToggle ? saveToggle : new QAction(toolbar);
-        action->setObjectName(QLatin1String(entry.key));
+        action->setObjectName(key);
         const QString tooltip = QString::fromUtf16(entry.tooltip);
         action->setText(tooltip);
         action->setToolTip(tooltip);
@@ -111,74 +137,39 @@ EditorToolbar::EditorToolbar(QToolBar *toolbar, QAction *saveToggle, QObject *pa
             action->setCheckable(true);
             action->setChecked(true);
         }
-        m_actions[index] = action;
+        m_actions.append(action);
 
+        QToolButton *button = nullptr;
         if (entry.kind == Kind::WindowDropDown) {
-            auto *button = new DropDownToolButton(toolbar);
-            button->setObjectName(QLatin1String(entry.key));
-            button->setDefaultAction(action);
-            button->setIconSize(toolbar->iconSize());
-            button->setFocusPolicy(Qt::NoFocus);
-            toolbar->addWidget(button);
-            m_buttons[index] = button;
-            connect(button, &DropDownToolButton::arrowClicked, this,
-                    [this, index] { emit buttonDropDown(index); });
+            auto *dropDown = new DropDownToolButton(toolbar);
+            dropDown->setDefaultAction(action);
+            dropDown->setIconSize(toolbar->iconSize());
+            dropDown->setFocusPolicy(Qt::NoFocus);
+            toolbar->addWidget(dropDown);
+            button = dropDown;
         } else {
-            if (entry.kind == Kind::MenuDropDown) {
-                auto *menu = new QMenu(toolbar);
-                menu->setObjectName(QLatin1String(entry.key) + QLatin1String("_menu"));
-                const MenuItemSpec *items = index == 3   ? kPasteMenu
-                                            : index == 4 ? kFindMenu
-                                                         : kFuncMenu;
-                const int count = index == 3   ? int(std::size(kPasteMenu))
-                                  : index == 4 ? int(std::size(kFindMenu))
-                                               : int(std::size(kFuncMenu));
-                for (int i = 0; i < count; ++i) {
-                    if (!items[i].key) {
-                        menu->addSeparator();
-                        continue;
-                    }
-                    QAction *item = menu->addAction(QString::fromUtf16(items[i].caption));
-                    const QString key = QLatin1String(items[i].key);
-                    item->setObjectName(key);
-                    connect(item, &QAction::triggered, this,
-                            [this, key] { emit buttonMenuClick(key); });
-                }
-                m_menus[index] = menu;
-                action->setMenu(menu);
-            }
+            if (entry.kind == Kind::MenuDropDown)
+                action->setMenu(buildMenu(toolbar, entry, m_actions));
             toolbar->addAction(action);
-            if (auto *button = qobject_cast<QToolButton *>(toolbar->widgetForAction(action))) {
-                button->setObjectName(QLatin1String(entry.key));
-                m_buttons[index] = button;
-                if (entry.kind == Kind::MenuDropDown)
-                    button->setPopupMode(QToolButton::MenuButtonPopup);
-            }
+            button = qobject_cast<QToolButton *>(toolbar->widgetForAction(action));
+            if (button && entry.kind == Kind::MenuDropDown)
+                button->setPopupMode(QToolButton::MenuButtonPopup);
         }
-        connect(action, &QAction::triggered, this, [this, index] { emit buttonClick(index); });
-    }
-}
-
-QAction *EditorToolbar::action(int index) const {
-    return index >= 1 && index <= kButtonCount ? m_actions[index] : nullptr;
-}
-
-QToolButton *EditorToolbar::button(int index) const {
-    return index >= 1 && index <= kButtonCount ? m_buttons[index] : nullptr;
-}
-
-QMenu *EditorToolbar::buttonMenu(int index) const {
-    return index >= 1 && index <= kButtonCount ? m_menus[index] : nullptr;
-}
-
-QAction *EditorToolbar::menuItem(const QString &key) const {
-    for (QMenu *menu : m_menus) {
-        if (!menu)
-            continue;
-        for (QAction *item : menu->actions()) {
-            if (item->objectName() == key)
-                return item;
+        if (button) {
+            button->setObjectName(key);
+            m_buttons.append(button);
         }
     }
-    return nullptr;
+}
+
+QAction *EditorToolbar::action(QAnyStringView key) const {
+    return byName(m_actions, key);
+}
+
+QToolButton *EditorToolbar::button(QAnyStringView key) const {
+    return byName(m_buttons, key);
+}
+
+DropDownToolButton *EditorToolbar::windowButton(QAnyStringView key) const {
+    return qobject_cast<DropDownToolButton *>(button(key));
 }

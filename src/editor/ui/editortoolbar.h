@@ -1,10 +1,9 @@
 #pragma once
 
+#include <QAnyStringView>
+#include <QList>
 #include <QObject>
-#include <QString>
 #include <QToolButton>
-
-#include <array>
 
 class QAction;
 class QMenu;
@@ -30,36 +29,28 @@ private:
     QMenu *m_arrowOnly; // never shown; it makes the style draw the arrow
 };
 
-// The editor's toolbar: 22 buttons addressed by index 1-22 and by key, with pictures,
-// tooltips and three button menus. It reports clicks; the main window decides what they do.
+// The editor's commands and the toolbar that shows them. Every command is a QAction named by
+// its key: the buttons (tool_Cut ... tool_RightAlign) and the items of their menus
+// (tool_mnuPaste ... wordBigw). Whatever runs a command - a button, a menu item, a key in the
+// editor - triggers its action, and the main window connects each action to its work, so a
+// new button changes nothing for the others.
 class EditorToolbar : public QObject {
     Q_OBJECT
 public:
-    static constexpr int kButtonCount = 22;
-
-    // Fills the toolbar in button order. The save toggle, an existing checkable action, becomes
-    // button 7 and stays the same object.
+    // Fills the toolbar, left to right. The save toggle, an existing checkable action, becomes
+    // the tool_SaveOrNot button and stays the same object.
     EditorToolbar(QToolBar *toolbar, QAction *saveToggle, QObject *parent = nullptr);
 
-    // The action of button 1-22; nullptr for the separators 5, 9, 12, 16 and 19.
-    QAction *action(int index) const;
-    QToolButton *button(int index) const;
-    // A button-menu item by its key (tool_mnuPaste ... wordBigw).
-    QAction *menuItem(const QString &key) const;
-    QMenu *buttonMenu(int index) const;
+    // The action of a button or of a button-menu item; nullptr for a key that names neither.
+    QAction *action(QAnyStringView key) const;
+    // The button that shows a button's action; nullptr for other keys.
+    QToolButton *button(QAnyStringView key) const;
+    // The button whose arrow opens a window (tool_Separarator, tool_Font, tool_Color).
+    DropDownToolButton *windowButton(QAnyStringView key) const;
     QToolBar *toolbar() const { return m_toolbar; }
-
-signals:
-    // A push or check button, or the main part of a drop-down button.
-    void buttonClick(int index);
-    // An item of a button menu, by key.
-    void buttonMenuClick(const QString &key);
-    // The arrow of a drop-down button that opens a window (10, 17, 18).
-    void buttonDropDown(int index);
 
 private:
     QToolBar *m_toolbar;
-    std::array<QAction *, kButtonCount + 1> m_actions{};
-    std::array<QToolButton *, kButtonCount + 1> m_buttons{};
-    std::array<QMenu *, kButtonCount + 1> m_menus{};
+    QList<QAction *> m_actions;
+    QList<QToolButton *> m_buttons;
 };
