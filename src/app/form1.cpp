@@ -5,6 +5,7 @@
 #include "platform/instancelock.h"
 #include "platform/nativepath.h"
 #include "settings/inifile.h"
+#include "settings/preferences.h"
 #include "settings/twips.h"
 #include "settings/ui/topmost.h"
 #include "store/paths.h"
@@ -78,14 +79,6 @@ QMenu *addSubmenu(QMenu *parent, const char *name, const QString &caption) {
     menu->setObjectName(QLatin1String(name));
     menu->menuAction()->setObjectName(QLatin1String(name));
     return menu;
-}
-
-double readReal(const QString &section, const QString &key, const QString &def, bool *ok) {
-    return IniToReal(ReadIniValue(PrefIniPath(), section, key, def), ok);
-}
-
-void writePref(const QString &section, const QString &key, const QString &value) {
-    WriteIniValue(PrefIniPath(), section, key, value);
 }
 
 } // namespace
@@ -261,11 +254,12 @@ void Form1::createStatusBar() {
 }
 
 bool Form1::Form_Load() {
-    // 1-2. The store and the package folder.
+    // The store and the package folder; one that cannot be made leaves an empty tree.
     QDir().mkpath(ProgramFolder() + QStringLiteral("UserFiles"));
     QDir().mkpath(ProgramFolder() + QStringLiteral("QPK"));
 
-    // 3. One instance per program folder; a refused start writes nothing.
+    // One instance per program folder. A refused start writes nothing: the running
+    // instance owns the settings and the open document.
     m_instanceLock = std::make_unique<InstanceLock>(ProgramFolder());
     if (!m_instanceLock->acquire()) {
         ShowMessage(nullptr, QMessageBox::Critical, QStringLiteral("Программа уже запущена"),
@@ -274,82 +268,59 @@ bool Form1::Form_Load() {
     }
     m_loaded = true;
 
-    // 4. Version.
     statusPanels[4]->setText(QStringLiteral("Ver. %1.%2.%3")
                                  .arg(QUILLO_VERSION_MAJOR)
                                  .arg(QUILLO_VERSION_MINOR)
                                  .arg(QUILLO_VERSION_REVISION));
-    // 5. Tree indentation.
     TreeView1->setIndentation(19);
 
-    // 7. Colour, size, position, state.
-    bool ok = false;
-    const qint64 colour = IniToInt(ReadIniValue(PrefIniPath(), QStringLiteral("Form"),
-                                                QStringLiteral("LasSelColor"), QStringLiteral("0")),
-                                   &ok);
-    if (ok)
-        m_lastColour = static_cast<quint32>(colour);
+    // Size and position are set before the window is shown, so it never appears elsewhere
+    // first.
+    m_prefs = Preferences::Load(PrefIniPath());
+    m_lastColour = *m_prefs.lastChosenColour;
     applyStoredGeometry();
-    const qint64 state = IniToInt(ReadIniValue(PrefIniPath(), QStringLiteral("Form"),
-                                               QStringLiteral("MinOrNorm"), QStringLiteral("0")),
-                                  &ok);
-
-    // 8. Show, in the stored state.
-    if (ok && state == 1)
+    if (*m_prefs.windowState == WindowState::Minimized)
         showMinimized();
-    else if (ok && state == 2)
+    else if (*m_prefs.windowState == WindowState::Maximized)
         showMaximized();
     else
         show();
 
-    // 9. "Visible" = "False" would leave only the tray icon; without a tray icon the window
-    // could never be reached again, so it stays visible.
+    // A window stored as hidden would leave only the tray icon; without a tray icon it could
+    // never be reached again, so it stays visible.
 
-    // 12. The stored layout; written back at once.
-    const bool horizontal =
-        IniToBool(ReadIniValue(PrefIniPath(), QStringLiteral("Form"), QStringLiteral("Interface"),
-                               QStringLiteral("False")),
-                  &ok) &&
-        ok;
     // The tree takes the stored share of the width (a quarter at first start).
     const double windowWidthTwips = PixelsToTwips(width(), TwipsPerPixel());
-    const double sepLeft = readReal(QStringLiteral("SepLeft"), QStringLiteral("Left"),
-                                    RealToIni(windowWidthTwips / 4), &ok);
-    if (ok) {
-        const int treeWidth = qBound(40, TwipsToPixels(sepLeft, TwipsPerPixel()), width() - 40);
+    if (const std::optional<double> sepLeft = m_prefs.sepLeftTwips.valueOr(windowWidthTwips / 4)) {
+        const int treeWidth = qBound(40, TwipsToPixels(*sepLeft, TwipsPerPixel()), width() - 40);
         m_splitter->setSizes({treeWidth, width() - treeWidth});
     }
 
-    m.mnuVertInterf->setChecked(horizontal);
-    m.mnuGortInterf->setChecked(!horizontal);
+    // The stored layout: the switch goes from the other one, and writes the layout back at
+    // once, so the first start leaves the vertical layout on record.
+    m.mnuVertInterf->setChecked(*m_prefs.horizontalLayout);
+    m.mnuGortInterf->setChecked(!*m_prefs.horizontalLayout);
     SwitchInterface();
 
-    // 13. Always on top.
-    const bool topMost = IniToBool(ReadIniValue(PrefIniPath(), QStringLiteral("Form"),
-                                                QStringLiteral("TopMost"), QStringLiteral("False")),
-                                   &ok);
-    if (ok && topMost)
+    // Through the command, so its menu mark follows.
+    if (*m_prefs.topMost)
         m.mnuOnTop->trigger();
 
-    // 14. The autostart mark shows the real state.
+    // The autostart mark shows whether the entry is really there, not what was last chosen.
     m.mnuAutoLoad->setChecked(IsAutostartOn());
 
-    // 15. Web addresses in the editor become links.
     EnableLinkDetection();
 
-    // 16. The last document's path.
-    CurrentDocumentPath = ReadIniValue(PrefIniPath(), QStringLiteral("Form"),
-                                       QStringLiteral("NowDocPath"), QString());
-
-    // 16. The last document, when its file exists (by its exact bytes: the name need not be
-    // UTF-8).
+    // The last document is reopened when its file still exists (by its exact bytes: the name
+    // need not be UTF-8); otherwise its path stays current and is written back at the close.
+    CurrentDocumentPath = *m_prefs.lastDocument;
     struct stat lastDocument {};
     if (::stat(NativePath(CurrentDocumentPath).constData(), &lastDocument) == 0 &&
         S_ISREG(lastDocument.st_mode))
         LoadFileNow(CurrentDocumentPath, true);
 
-    // 18. The tree; 19. opened down to the current document; 20. the folders expanded at
-    // the last close; 21. the open document stays marked.
+    // The tree, opened down to the current document and at the folders expanded at the last
+    // close; the open document stays marked while the tree has no focus.
     BuildTree();
     ExpandThisTree(CurrentDocumentPath);
     RestoreExpandedList();
@@ -359,31 +330,23 @@ bool Form1::Form_Load() {
 
 void Form1::applyStoredGeometry() {
     const double tpp = TwipsPerPixel();
-    bool ok = false;
-    double widthTwips = kDesignedWidthTwips;
-    double heightTwips = kDesignedHeightTwips;
-    const double w =
-        readReal(QStringLiteral("Form"), QStringLiteral("X"), QStringLiteral("8000"), &ok);
-    if (ok && w > 0)
-        widthTwips = w;
-    const double h =
-        readReal(QStringLiteral("Form"), QStringLiteral("Y"), QStringLiteral("7000"), &ok);
-    if (ok && h > 0)
-        heightTwips = h;
+    const double widthTwips =
+        *m_prefs.windowWidthTwips > 0 ? *m_prefs.windowWidthTwips : kDesignedWidthTwips;
+    const double heightTwips =
+        *m_prefs.windowHeightTwips > 0 ? *m_prefs.windowHeightTwips : kDesignedHeightTwips;
     resize(TwipsToPixels(widthTwips, tpp), TwipsToPixels(heightTwips, tpp));
 
     const QScreen *screen = QGuiApplication::primaryScreen();
     const QRect screenRect = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
     const double screenW = PixelsToTwips(screenRect.width(), tpp);
     const double screenH = PixelsToTwips(screenRect.height(), tpp);
-    const double top = readReal(QStringLiteral("FormPos"), QStringLiteral("Y"),
-                                RealToIni(screenH / 2 - heightTwips / 2), &ok);
-    const bool topOk = ok;
-    const double left = readReal(QStringLiteral("FormPos"), QStringLiteral("X"),
-                                 RealToIni(screenW / 2 - widthTwips / 2), &ok);
-    if (!ok || !topOk)
+    // Centred on the screen when no position is stored.
+    const std::optional<double> top = m_prefs.windowTopTwips.valueOr(screenH / 2 - heightTwips / 2);
+    const std::optional<double> left =
+        m_prefs.windowLeftTwips.valueOr(screenW / 2 - widthTwips / 2);
+    if (!top || !left)
         return; // placed where the window system puts new windows
-    QPoint pos(TwipsToPixels(left, tpp), TwipsToPixels(top, tpp));
+    QPoint pos(TwipsToPixels(*left, tpp), TwipsToPixels(*top, tpp));
 
     // A position stored off every screen (a monitor since removed) comes back on screen.
     const QRect wanted(pos, size());
@@ -411,15 +374,15 @@ void Form1::SwitchInterface() {
         m_splitter->setOrientation(Qt::Horizontal);
         SepTop->hide();
     }
-    writePref(QStringLiteral("Form"), QStringLiteral("Interface"),
-              BoolToIni(m.mnuGortInterf->isChecked()));
+    m_prefs.horizontalLayout = m.mnuGortInterf->isChecked();
+    m_prefs.Save(PrefIniPath());
 }
 
 void Form1::mnuOnTop_Click() {
     // The action has toggled its mark already (menu click or trigger()).
     SetTopMost(this, m.mnuOnTop->isChecked());
-    writePref(QStringLiteral("Form"), QStringLiteral("TopMost"),
-              BoolToIni(m.mnuOnTop->isChecked()));
+    m_prefs.topMost = m.mnuOnTop->isChecked();
+    m_prefs.Save(PrefIniPath());
 }
 
 void Form1::mnuAutoLoad_Click() {
@@ -436,13 +399,7 @@ void Form1::BuildTree() {
 }
 
 void Form1::RestoreExpandedList() {
-    const QString list = ExpandedListPath();
-    bool ok = false;
-    const qint64 count = IniToInt(ReadIniValue(list, QStringLiteral("Expanded"),
-                                               QStringLiteral("Count"), QStringLiteral("1")),
-                                  &ok);
-    if (!ok)
-        return;
+    const QStringList folders = LoadExpandedList(ExpandedListPath());
 
     // Keys to nodes, kept current as folders get listed: entries come parents first, so
     // each lookup is one hash probe however large the tree or the list.
@@ -455,10 +412,7 @@ void Form1::RestoreExpandedList() {
         nodes.insert(NodeKey(*it), *it);
 
     const QString programFolder = ProgramFolder();
-    const qint64 limit = qMin<qint64>(count, 1000000); // a damaged count stays bounded
-    for (qint64 i = 1; i <= limit; ++i) {
-        const QString entry =
-            ReadIniValue(list, QStringLiteral("Expanded"), QString::number(i), QStringLiteral("1"));
+    for (const QString &entry : folders) {
         // Lists of old versions separate with "\"; a folder whose own name holds a "\" is
         // still found by its exact path.
         QTreeWidgetItem *node = nodes.value(programFolder + entry);
@@ -474,9 +428,7 @@ void Form1::RestoreExpandedList() {
 void Form1::WriteExpandedList() {
     // The whole list is one new file, written at once: the old list stays until the new one
     // is complete.
-    const QString section = QStringLiteral("Expanded");
-    QList<IniEntry> entries;
-    int n = 0;
+    QStringList folders;
     QTreeWidgetItemIterator it(TreeView1);
     if (*it)
         ++it; // the root is not stored
@@ -484,11 +436,9 @@ void Form1::WriteExpandedList() {
         QTreeWidgetItem *node = *it;
         if (!IsFolderNode(node) || !node->isExpanded())
             continue;
-        ++n;
-        entries.append({section, QString::number(n), TreePath(node) + QLatin1Char('/')});
+        folders.append(TreePath(node) + QLatin1Char('/'));
     }
-    entries.append({section, QStringLiteral("Count"), QString::number(n)});
-    ReplaceIniFile(ExpandedListPath(), entries);
+    SaveExpandedList(ExpandedListPath(), folders);
 }
 
 void Form1::closeEvent(QCloseEvent *event) {
@@ -505,30 +455,28 @@ void Form1::Form_Unload() {
         return;
     m_unloaded = true;
 
-    // 1. The open document, when the save toggle is pressed and its file exists.
+    // The open document is written first (when the save toggle is pressed and its file
+    // exists), unless the close already saved it or gave it up.
     if (!m_documentSettled)
         SaveCurrentDocument();
 
-    // 2-4. The expanded folders.
     WriteExpandedList();
 
-    // 5. State, visibility, colour, current document; 7. position and size only in the
-    // normal state. All in one write of pref.ini, in this order.
-    const QString form = QStringLiteral("Form");
-    const QString formPos = QStringLiteral("FormPos");
-    const int state = isMinimized() ? 1 : isMaximized() ? 2 : 0;
-    QList<IniEntry> values = {
-        {form, QStringLiteral("MinOrNorm"), QString::number(state)},
-        {form, QStringLiteral("Visible"), BoolToIni(isVisible())},
-        {form, QStringLiteral("LasSelColor"), QString::number(m_lastColour)},
-        {form, QStringLiteral("NowDocPath"), CurrentDocumentPath},
-    };
-    if (state == 0) {
+    // The window's state, the last colour and the current document (also when there is
+    // none), in one write. Position and size only in the normal state: a minimized or
+    // maximized window keeps the normal geometry stored before.
+    m_prefs.windowState = isMinimized()   ? WindowState::Minimized
+                          : isMaximized() ? WindowState::Maximized
+                                          : WindowState::Normal;
+    m_prefs.visible = isVisible();
+    m_prefs.lastChosenColour = m_lastColour;
+    m_prefs.lastDocument = CurrentDocumentPath;
+    if (*m_prefs.windowState == WindowState::Normal) {
         const double tpp = TwipsPerPixel();
-        values.append({formPos, QStringLiteral("X"), RealToIni(PixelsToTwips(x(), tpp))});
-        values.append({formPos, QStringLiteral("Y"), RealToIni(PixelsToTwips(y(), tpp))});
-        values.append({form, QStringLiteral("X"), RealToIni(PixelsToTwips(width(), tpp))});
-        values.append({form, QStringLiteral("Y"), RealToIni(PixelsToTwips(height(), tpp))});
+        m_prefs.windowLeftTwips = PixelsToTwips(x(), tpp);
+        m_prefs.windowTopTwips = PixelsToTwips(y(), tpp);
+        m_prefs.windowWidthTwips = PixelsToTwips(width(), tpp);
+        m_prefs.windowHeightTwips = PixelsToTwips(height(), tpp);
     }
-    WriteIniValues(PrefIniPath(), values);
+    m_prefs.Save(PrefIniPath());
 }

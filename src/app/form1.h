@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QString>
 
+#include "settings/preferences.h"
 #include "store/documentio.h"
 #include "store/documentsave.h"
 
@@ -205,6 +206,8 @@ private:
     Menus m;
     QSplitter *m_splitter = nullptr;
     std::unique_ptr<InstanceLock> m_instanceLock;
+    // pref.ini, as loaded at the start; values written during the run go through it.
+    Preferences m_prefs;
     quint32 m_lastColour = 0;
     bool m_loaded = false;
     bool m_unloaded = false;
