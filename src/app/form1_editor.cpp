@@ -1,5 +1,6 @@
 #include "app/form1.h"
 
+#include "editor/colornumbers.h"
 #include "editor/editing.h"
 #include "editor/editorkeys.h"
 #include "editor/editorstatus.h"
@@ -10,7 +11,6 @@
 #include "editor/ui/eventhook.h"
 #include "editor/ui/linkclicks.h"
 #include "settings/twips.h"
-#include "widgets/glintlogic.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/colornumbers.h"
 #include "widgets/glintlogic.h"
 
 #include <QAbstractButton>

@@ -1,9 +1,9 @@
 #pragma once
 
 // The arithmetic of the skinned button GlintButton, kept apart from the widget so tests can
-// call it directly: colour numbers and shading, the gradient rounding, access keys, the
-// layout of caption and picture, link and sound path rules, and the pixel-exact drawing
-// primitives of the button faces.
+// call it directly: colour shading, the gradient rounding, access keys, the layout of caption
+// and picture, link and sound path rules, and the pixel-exact drawing primitives of the button
+// faces. Colour numbers are the core's (editor/colornumbers.h).
 
 #include <QChar>
 #include <QColor>
@@ -17,40 +17,6 @@
 #include <QUrl>
 
 class QPainter;
-
-// A colour number: red + 256 * green + 65536 * blue. With the highest bit set, the low byte
-// names a system colour, which is drawn as the current palette colour.
-using ColorNumber = quint32;
-
-constexpr ColorNumber SystemColorFlag = 0x80000000u;
-enum SystemColorIndex : int {
-    SysWindow = 5,
-    SysWindowText = 8,
-    SysHighlight = 13,
-    SysHighlightText = 14,
-    SysButtonFace = 15,
-    SysButtonShadow = 16,
-    SysGrayText = 17,
-    SysButtonText = 18,
-    Sys3DHighlight = 20,
-    Sys3DDarkShadow = 21,
-    Sys3DLight = 22,
-    SysInfoText = 23,
-    SysInfoBackground = 24,
-};
-constexpr ColorNumber SystemColor(int index) {
-    return SystemColorFlag | ColorNumber(index);
-}
-constexpr ColorNumber ColorNumberOf(int red, int green, int blue) {
-    return ColorNumber(red & 0xff) | ColorNumber(green & 0xff) << 8 |
-           ColorNumber(blue & 0xff) << 16;
-}
-ColorNumber ColorNumberOf(const QColor &color);
-
-// The real colour of a colour number: plain numbers as they are, system colours from the
-// palette's active group (button face = Button, button shadow = Dark, 3D highlight = Light,
-// 3D dark shadow = Shadow, 3D light = Midlight, ...).
-QColor ResolveColor(ColorNumber color, const QPalette &palette);
 
 // red + d, green + d, blue + (blue * d) / 192 (truncated toward zero); each part held
 // within 0..255. Alpha is not kept: the result is opaque.

@@ -25,7 +25,6 @@ private slots:
     void linkToOpen_data();
     void linkToOpen();
     void soundPath();
-    void systemColors();
     void outlineCutsThreePixelsPerCorner();
     void pictureMasks();
     void shippedSoundsArePlainPcmWav_data();
@@ -240,21 +239,6 @@ void TestGlintLogic::soundPath() {
     QCOMPARE(ResolveSoundPath("./resources/missing.wav", folders), QString());
     QCOMPARE(ResolveSoundPath("./resources", folders), QString()); // a folder is no sound
     QCOMPARE(ResolveSoundPath("", folders), QString());
-}
-
-void TestGlintLogic::systemColors() {
-    QPalette pal;
-    pal.setColor(QPalette::Active, QPalette::Button, QColor(1, 2, 3));
-    pal.setColor(QPalette::Active, QPalette::Shadow, QColor(4, 5, 6));
-    pal.setColor(QPalette::Active, QPalette::Light, QColor(7, 8, 9));
-    pal.setColor(QPalette::Active, QPalette::Highlight, QColor(10, 11, 12));
-    QCOMPARE(ResolveColor(0x8000000F, pal), QColor(1, 2, 3));
-    QCOMPARE(ResolveColor(SystemColor(Sys3DDarkShadow), pal), QColor(4, 5, 6));
-    QCOMPARE(ResolveColor(SystemColor(Sys3DHighlight), pal), QColor(7, 8, 9));
-    QCOMPARE(ResolveColor(SystemColor(SysHighlight), pal), QColor(10, 11, 12));
-    // Plain numbers: red in the lowest byte.
-    QCOMPARE(ResolveColor(0x0000FF, pal), QColor(255, 0, 0));
-    QCOMPARE(ResolveColor(ColorNumberOf(QColor(12, 34, 56)), pal), QColor(12, 34, 56));
 }
 
 void TestGlintLogic::outlineCutsThreePixelsPerCorner() {
