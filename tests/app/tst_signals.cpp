@@ -1,9 +1,9 @@
 #include "settings/inifile.h"
 
 #include "runquillo.h"
+#include "temporaryhome.h"
 
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <csignal>
@@ -20,8 +20,7 @@ private slots:
     }
     void terminationSignalsRunTheShutDown() {
         QFETCH(int, signalNumber);
-        QTemporaryDir home;
-        qputenv("QUILLO_HOME", home.path().toUtf8());
+        const TemporaryHome home;
         QProcess quillo;
         QVERIFY(StartQuilloAndWait(quillo));
 

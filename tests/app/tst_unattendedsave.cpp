@@ -4,13 +4,13 @@
 #include "store/paths.h"
 
 #include "runquillo.h"
+#include "temporaryhome.h"
 #include "testfiles.h"
 #include "typing.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTextEdit>
 #include <QtTest>
 
@@ -47,8 +47,7 @@ private slots:
     // The real program: a note that was not edited is never written, even when another
     // program changed it meanwhile.
     void uneditedNoteIsLeftAlone() {
-        QTemporaryDir home;
-        qputenv("QUILLO_HOME", home.path().toUtf8());
+        const TemporaryHome home;
         const QString doc = UserFilesFolder() + QStringLiteral("note.txt");
         writeFile(doc, "as Quillo read it");
         WriteIniValue(PrefIniPath(), "Form", "NowDocPath", doc);
@@ -87,8 +86,7 @@ private slots:
         QFETCH(QString, mishap);
         QFETCH(QString, copyFolder);
         QFETCH(QString, copyPattern);
-        QTemporaryDir home;
-        qputenv("QUILLO_HOME", home.path().toUtf8());
+        const TemporaryHome home;
         const QString doc = UserFilesFolder() + QStringLiteral("note.txt");
         writeFile(doc, "as Quillo read it");
         WriteIniValue(PrefIniPath(), "Form", "NowDocPath", doc);

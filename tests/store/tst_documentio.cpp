@@ -3,6 +3,7 @@
 #include "rtf/rtfwriter.h"
 
 #include "fulldisk.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,17 +19,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-QByteArray readFile(const QString &path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 QByteArray boldRtf(const QString &text) {
     QTextDocument doc;

@@ -2,13 +2,15 @@
 #include "store/opendocument.h"
 #include "store/paths.h"
 
+#include "temporaryhome.h"
 #include "testfiles.h"
 
 #include <QDir>
-#include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QtTest>
+
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -17,7 +19,7 @@
 class TestDocumentSave : public QObject {
     Q_OBJECT
 
-    QTemporaryDir *home = nullptr;
+    std::optional<TemporaryHome> home;
     const QDateTime now{QDate(2026, 1, 2), QTime(3, 4, 5)};
 
     static QString note() { return UserFilesFolder() + QStringLiteral("note.txt"); }
@@ -41,11 +43,10 @@ class TestDocumentSave : public QObject {
 
 private slots:
     void init() {
-        home = new QTemporaryDir;
-        qputenv("QUILLO_HOME", home->path().toUtf8());
+        home.emplace();
         writeFile(note(), "read");
     }
-    void cleanup() { delete home; }
+    void cleanup() { home.reset(); }
 
     // Leaving, refreshing or closing without an edit never touches the file.
     void uneditedNoteIsNeverWritten() {

@@ -2,6 +2,7 @@
 #include "rawnames.h"
 #include "store/findfiles.h"
 #include "store/paths.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,11 +32,7 @@ private:
 };
 
 void TstFindFiles::touch(const QString &relative, const QByteArray &content) {
-    const QString path = m_store + relative;
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(content);
+    writeFile(m_store + relative, content);
 }
 
 void TstFindFiles::initTestCase() {

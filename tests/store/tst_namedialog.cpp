@@ -1,14 +1,16 @@
 #include "answernamedialog.h"
 #include "settings/inifile.h"
 #include "store/ui/namedialog.h"
+#include "temporaryhome.h"
 #include "widgets/glintbutton.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QTest>
+
+#include <optional>
 
 namespace {
 
@@ -33,12 +35,11 @@ private slots:
     void folderNamesGetNoExtension();
 
 private:
-    std::unique_ptr<QTemporaryDir> m_home;
+    std::optional<TemporaryHome> m_home;
 };
 
 void TstNameDialog::init() {
-    m_home = std::make_unique<QTemporaryDir>();
-    qputenv("QUILLO_HOME", m_home->path().toUtf8());
+    m_home.emplace();
 }
 
 void TstNameDialog::presetSelectedAndKindAppended() {

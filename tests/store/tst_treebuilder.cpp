@@ -5,23 +5,19 @@
 #include "store/ui/treebuilder.h"
 #include "store/ui/treeitems.h"
 #include "store/ui/treenodes.h"
+#include "temporaryhome.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest>
 
 #include <filesystem>
+#include <optional>
 #include <sys/stat.h>
 
 namespace {
-
-void touch(const QString &path) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-}
 
 QStringList childTexts(const QTreeWidgetItem *node) {
     QStringList texts;
@@ -53,7 +49,7 @@ QStringList directoryOrder(const QString &folder, bool folders) {
 class TestTreeBuilder : public QObject {
     Q_OBJECT
 
-    QTemporaryDir *home = nullptr;
+    std::optional<TemporaryHome> home;
     QTreeWidget *tree = nullptr;
 
     QString store(const QString &relative = QString()) const {
@@ -63,15 +59,14 @@ class TestTreeBuilder : public QObject {
 
 private slots:
     void init() {
-        home = new QTemporaryDir;
-        qputenv("QUILLO_HOME", home->path().toUtf8());
+        home.emplace();
         QDir().mkpath(store());
         tree = new QTreeWidget;
         QObject::connect(tree, &QTreeWidget::itemExpanded, tree, &FillFolderOnExpand);
     }
     void cleanup() {
         delete tree;
-        delete home;
+        home.reset();
     }
 
     void emptyStoreIsTheRootAlone() {
@@ -85,12 +80,12 @@ private slots:
 
     void foldersFirstThenDocumentsInDirectoryOrder() {
         for (const char *name : {"zeta.txt", "alpha.rtf", "Мир.zotix", "no extension", "b.log"})
-            touch(store(name));
+            writeFile(store(name));
         for (const char *name : {"Beta", "aFolder", "Ёлка", "folder.rtf"})
             QDir().mkpath(store(name));
-        touch(store(".hidden.txt"));
+        writeFile(store(".hidden.txt"));
         QDir().mkpath(store(".hiddenFolder"));
-        touch(store(".hiddenFolder/inside.txt"));
+        writeFile(store(".hiddenFolder/inside.txt"));
         BuildTree(tree);
         const QStringList folders = directoryOrder(store(), true);
         const QStringList documents =
@@ -123,7 +118,7 @@ private slots:
             if (f.endsWith('/'))
                 QDir().mkpath(store("F/" + f));
             else
-                touch(store("F/" + f));
+                writeFile(store("F/" + f));
         }
         BuildTree(tree);
         QTreeWidgetItem *folder = child(root(), "F");
@@ -138,7 +133,7 @@ private slots:
     }
 
     void specialFilesAndLinks() {
-        touch(store("real.txt"));
+        writeFile(store("real.txt"));
         QDir().mkpath(store("Target/inner"));
         QCOMPARE(::mkfifo(QFile::encodeName(store("pipe")).constData(), 0600), 0);
         QVERIFY(QFile::link(store("Target"), store("LinkToFolder")));
@@ -177,8 +172,8 @@ private slots:
     }
 
     void ensureFolderListedBeforeAdding() {
-        touch(store("F/a.txt"));
-        touch(store("Empty/.hidden"));
+        writeFile(store("F/a.txt"));
+        writeFile(store("Empty/.hidden"));
         BuildTree(tree);
         QTreeWidgetItem *folder = child(root(), "F");
         QVERIFY(EnsureFolderListed(folder));
@@ -247,8 +242,8 @@ private slots:
     }
 
     void dropHighlightMarksOneNode() {
-        touch(store("a.txt"));
-        touch(store("b.txt"));
+        writeFile(store("a.txt"));
+        writeFile(store("b.txt"));
         BuildTree(tree);
         QTreeWidgetItem *a = child(root(), "a.txt");
         QTreeWidgetItem *b = child(root(), "b.txt");
