@@ -5,6 +5,7 @@
 #include "store/paths.h"
 #include "store/ui/drophighlight.h"
 #include "store/ui/treenodes.h"
+#include "temporaryhome.h"
 #include "testfiles.h"
 #include "typing.h"
 
@@ -15,12 +16,13 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
-#include <QTemporaryDir>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
+
+#include <optional>
 
 namespace {
 
@@ -40,7 +42,7 @@ struct Message {
 class TestDocuments : public QObject {
     Q_OBJECT
 
-    QTemporaryDir *home = nullptr;
+    std::optional<TemporaryHome> home;
     QList<Message> messages;
     QMessageBox::StandardButton answer = QMessageBox::No; // to questions
 
@@ -67,8 +69,7 @@ class TestDocuments : public QObject {
 
 private slots:
     void init() {
-        home = new QTemporaryDir;
-        qputenv("QUILLO_HOME", home->path().toUtf8());
+        home.emplace();
         messages.clear();
         answer = QMessageBox::No;
         SetMessageHandler([this](QWidget *, QMessageBox::Icon icon, const QString &title,
@@ -80,7 +81,7 @@ private slots:
     }
     void cleanup() {
         SetMessageHandler({});
-        delete home;
+        home.reset();
     }
 
     void openSaveAndTheToggle() {

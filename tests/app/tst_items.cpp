@@ -8,6 +8,8 @@
 #include "store/paths.h"
 #include "store/ui/findwindow.h"
 #include "store/ui/treenodes.h"
+#include "temporaryhome.h"
+#include "testfiles.h"
 #include "typing.h"
 #include "widgets/glintbutton.h"
 
@@ -19,10 +21,11 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
 #include <QTreeWidget>
+
+#include <optional>
 
 namespace {
 
@@ -70,15 +73,14 @@ private:
                              const std::function<void()> &beforeChoosing = {});
     bool documentsBuilt();
 
-    std::unique_ptr<QTemporaryDir> m_home;
+    std::optional<TemporaryHome> m_home;
     std::unique_ptr<Form1> m_form;
     QList<Asked> m_asked;
     QMessageBox::StandardButton m_answer = QMessageBox::Yes;
 };
 
 void TstItems::init() {
-    m_home = std::make_unique<QTemporaryDir>();
-    qputenv("QUILLO_HOME", m_home->path().toUtf8());
+    m_home.emplace();
     m_asked.clear();
     m_answer = QMessageBox::Yes;
     SetMessageHandler([this](QWidget *, QMessageBox::Icon icon, const QString &title,
@@ -101,11 +103,7 @@ void TstItems::start() {
 }
 
 void TstItems::touch(const QString &relative, const QByteArray &content) {
-    const QString path = UserFilesFolder() + relative;
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(content);
+    writeFile(UserFilesFolder() + relative, content);
 }
 
 // The node of an item below the store, listing the folders on the way.
@@ -636,15 +634,9 @@ void TstItems::autostartEntry() {
     QVERIFY(!m_form->menus().mnuAutoLoad->isChecked());
     m_form->menus().mnuAutoLoad->trigger();
     QVERIFY(m_form->menus().mnuAutoLoad->isChecked());
-    QFile entry(AutostartEntryPath());
-    QVERIFY(entry.open(QIODevice::ReadOnly));
-    const QString text = QString::fromUtf8(entry.readAll());
-    entry.close();
-    QVERIFY2(text.contains(
-                 QStringLiteral("\nExec=\"%1\"\n").arg(QCoreApplication::applicationFilePath())),
-             qPrintable(text));
-
-    // The next start shows the real state.
+    // What the entry holds is the autostart code's own test (tests/platform); here, that the
+    // menu entry writes it and that the next start shows the real state.
+    QVERIFY(IsAutostartOn());
     m_form.reset();
     start();
     QVERIFY(m_form->menus().mnuAutoLoad->isChecked());

@@ -6,6 +6,8 @@
 #include "store/ui/treenodes.h"
 
 #include "fulldisk.h"
+#include "temporaryhome.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,10 +16,11 @@
 #include <QLabel>
 #include <QScreen>
 #include <QSet>
-#include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTreeWidget>
 #include <QtTest>
+
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/inotify.h>
@@ -25,17 +28,6 @@
 #include <unistd.h>
 
 namespace {
-
-QByteArray readFile(const QString &path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
 
 // Folders and files by their exact bytes: the names need not be UTF-8.
 bool makeFolder(const QString &path) {
@@ -106,13 +98,12 @@ QString pref(const QString &section, const QString &key) {
 class TestStartup : public QObject {
     Q_OBJECT
 
-    QTemporaryDir *home = nullptr;
+    std::optional<TemporaryHome> home;
     QStringList messages;
 
 private slots:
     void init() {
-        home = new QTemporaryDir;
-        qputenv("QUILLO_HOME", home->path().toUtf8());
+        home.emplace();
         messages.clear();
         SetMessageHandler([this](QWidget *, QMessageBox::Icon icon, const QString &title,
                                  const QString &text, QMessageBox::StandardButtons) {
@@ -122,7 +113,7 @@ private slots:
     }
     void cleanup() {
         SetMessageHandler({});
-        delete home;
+        home.reset();
     }
 
     void firstStart() {
