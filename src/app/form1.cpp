@@ -313,16 +313,16 @@ bool Form1::Form_Load() {
 
     // The last document is reopened when its file still exists (by its exact bytes: the name
     // need not be UTF-8); otherwise its path stays current and is written back at the close.
-    CurrentDocumentPath = *m_prefs.lastDocument;
+    m_document.setPath(*m_prefs.lastDocument);
     struct stat lastDocument {};
-    if (::stat(NativePath(CurrentDocumentPath).constData(), &lastDocument) == 0 &&
+    if (::stat(NativePath(m_document.path()).constData(), &lastDocument) == 0 &&
         S_ISREG(lastDocument.st_mode))
-        LoadFileNow(CurrentDocumentPath, true);
+        LoadFileNow(m_document.path(), true);
 
     // The tree, opened down to the current document and at the folders expanded at the last
     // close; the open document stays marked while the tree has no focus.
     BuildTree();
-    ExpandThisTree(CurrentDocumentPath);
+    ExpandThisTree(m_document.path());
     RestoreExpandedList();
     SetDropHighlight(TreeView1, TreeView1->currentItem());
     return true;
@@ -470,7 +470,7 @@ void Form1::Form_Unload() {
                                           : WindowState::Normal;
     m_prefs.visible = isVisible();
     m_prefs.lastChosenColour = m_lastColour;
-    m_prefs.lastDocument = CurrentDocumentPath;
+    m_prefs.lastDocument = m_document.path();
     if (*m_prefs.windowState == WindowState::Normal) {
         const double tpp = TwipsPerPixel();
         m_prefs.windowLeftTwips = PixelsToTwips(x(), tpp);

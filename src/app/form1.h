@@ -7,6 +7,7 @@
 #include "settings/preferences.h"
 #include "store/documentio.h"
 #include "store/documentsave.h"
+#include "store/opendocument.h"
 
 #include <functional>
 #include <memory>
@@ -85,7 +86,10 @@ public:
     QLabel *SepTop = nullptr; // shows the open document's file name
     QLabel *statusPanels[5] = {};
 
-    QString CurrentDocumentPath;
+    // The open document's full path; empty before any was opened.
+    const QString &currentDocumentPath() const { return m_document.path(); }
+    // Names the open document without reading it, as the start-up does with the last one.
+    void setCurrentDocumentPath(const QString &path) { m_document.setPath(path); }
     quint32 lastChosenColour() const { return m_lastColour; }
 
     // The editor toolbar's save toggle: edits are written back only while it is pressed.
@@ -108,7 +112,7 @@ public:
     // Mode 1 or 3 open, 2 save; the chosen full path, or empty when cancelled.
     QString ShowFileDialog(QWidget *owner, int mode);
     // What is known about the file the editor shows (its encoding, its state on disk).
-    const DocumentFileState &documentFileState() const { return m_document; }
+    const DocumentFileState &documentFileState() const { return m_document.fileState(); }
 
     // The tree.
     void BuildTree();
@@ -149,14 +153,14 @@ public:
     // Inserts a picture file at the selection; false (and nothing changed) for a file that is
     // no picture.
     bool InsertPictureFile(const QString &path);
+    // Bold (1), italic (2) or underline (3): on throughout the selection, or off where it was.
     void QuickFormat(int index);
+    // Aligns the paragraphs left (1), centred (2) or right (3).
     void QuickParaformat(int index);
     void Timer1_Timer();
     // Shows web addresses in TXT as links and opens them on a click; a second call does
     // nothing.
-    // Bold (1), italic (2) or underline (3): on throughout the selection, or off where it was.
     void EnableLinkDetection();
-    // Aligns the paragraphs left (1), centred (2) or right (3).
     // Replaces the desktop's handler that opens links (tests).
     void setLinkOpener(std::function<void(const QUrl &)> opener);
     LinkHighlighter *linkHighlighter() const { return m_linkHighlighter; }
@@ -199,7 +203,7 @@ private:
     void reselectCurrentDocument();
     // Closing: saves the document, or asks whether to close without saving when that failed.
     bool confirmCloseWithDocument();
-    DocumentFileState m_document;
+    OpenDocument m_document;
     QString m_lastSaveFailure;
     bool m_documentSettled = false; // the close already saved the document or gave it up
 

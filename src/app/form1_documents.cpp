@@ -6,13 +6,13 @@
 #include "platform/nativepath.h"
 #include "store/documentio.h"
 #include "store/documentsave.h"
+#include "store/opendocument.h"
 #include "store/paths.h"
 #include "store/ui/drophighlight.h"
 #include "store/ui/treebuilder.h"
 #include "store/ui/treenodes.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -65,7 +65,7 @@ void Form1::showDocumentLabels(const QString &path) {
 }
 
 void Form1::reselectCurrentDocument() {
-    if (QTreeWidgetItem *current = FindNodeByKey(TreeView1, CurrentDocumentPath))
+    if (QTreeWidgetItem *current = FindNodeByKey(TreeView1, m_document.path()))
         TreeView1->setCurrentItem(current);
 }
 
@@ -74,7 +74,7 @@ void Form1::OpenSelectedItem() {
     if (!node || IsPlaceholderNode(node))
         return;
     const QString path = ProgramFolder() + TreePath(node);
-    if (path == CurrentDocumentPath)
+    if (path == m_document.path())
         return;
     if (!IsFolderNode(node)) {
         // The file went away behind the tree's back: the open document stays open, and the
@@ -100,9 +100,9 @@ void Form1::OpenSelectedItem() {
             reselectCurrentDocument();
             return;
         }
-        CurrentDocumentPath = path;
+        m_document.setPath(path);
         SetDropHighlight(TreeView1, node);
-        LoadFileNow(CurrentDocumentPath, true);
+        LoadFileNow(m_document.path(), true);
         TXT->moveCursor(QTextCursor::Start);
     }
     tool_SaveOrNot->setChecked(true);
@@ -121,7 +121,7 @@ bool Form1::LoadFileNow(const QString &NowDoc, bool WriteToList) {
     // and moving it back to the start would make the editor lay out the whole document at
     // once just to repaint where it had been.
     TXT->setTextCursor(QTextCursor());
-    const bool loaded = LoadDocumentFile(NowDoc, TXT->document(), &m_document);
+    const bool loaded = m_document.load(NowDoc, TXT->document());
     TXT->setTextCursor(QTextCursor(TXT->document()));
     if (!loaded)
         return false;
@@ -138,9 +138,9 @@ bool Form1::saveCurrentDocument(SaveMode mode, bool reportFailure) {
     // A released toggle means the user chose to drop the edits.
     if (!tool_SaveOrNot->isChecked())
         return true;
-    const QString path = CurrentDocumentPath;
+    const QString path = m_document.path();
     const SaveOutcome outcome =
-        SaveEditedDocument(path, TXT->document(), &m_document, QDateTime::currentDateTime(), mode);
+        m_document.save(TXT->document(), QDateTime::currentDateTime(), mode);
     switch (outcome.status) {
     case SaveStatus::NothingToSave:
     case SaveStatus::Saved:
@@ -166,7 +166,7 @@ bool Form1::saveCurrentDocument(SaveMode mode, bool reportFailure) {
     // Nobody is there to keep the text in the editor: it goes into a recovery copy.
     if (ShutdownIsUnattended()) {
         const SaveOutcome rescue =
-            WriteRecoveryCopy(path, TXT->document(), m_document, QDateTime::currentDateTime());
+            m_document.writeRecoveryCopy(TXT->document(), QDateTime::currentDateTime());
         reportDocumentProblem(
             QMessageBox::Critical,
             rescue.status == SaveStatus::RecoveryCopy
@@ -188,7 +188,6 @@ bool Form1::saveCurrentDocument(SaveMode mode, bool reportFailure) {
 }
 
 void Form1::followConflictCopy(const QString &copy) {
-    CurrentDocumentPath = copy;
     QTreeWidgetItem *folder = FindNodeByKey(TreeView1, ParentPath(copy));
     if (folder && !IsPlaceholderNode(folder->child(0)) &&
         (folder->isExpanded() || folder->childCount() > 0)) {
@@ -212,7 +211,7 @@ bool Form1::confirmCloseWithDocument() {
         ShowMessage(this, QMessageBox::Question,
                     QStringLiteral("Не удалось сохранить документ \"%1\":\n%2\n"
                                    "Закрыть программу без сохранения? Изменения будут потеряны.")
-                        .arg(ShownPath(DisplayPath(CurrentDocumentPath)), m_lastSaveFailure),
+                        .arg(ShownPath(DisplayPath(m_document.path())), m_lastSaveFailure),
                     QMessageBox::Yes | QMessageBox::No);
     if (answer != QMessageBox::Yes)
         return false;
@@ -234,10 +233,10 @@ void Form1::SaveDocumentAs() {
     }
     // Written over the open document itself: that is its content on disk now.
     const FileStamp written = ReadFileStamp(path);
-    const FileStamp current = ReadFileStamp(CurrentDocumentPath);
-    if (m_document.loaded && current.exists && written.device == current.device &&
+    const FileStamp current = ReadFileStamp(m_document.path());
+    if (m_document.isLoaded() && current.exists && written.device == current.device &&
         written.inode == current.inode)
-        RecordFileStamp(CurrentDocumentPath, &m_document);
+        m_document.recordFileWritten();
 }
 
 QString Form1::ShowFileDialog(QWidget *owner, int mode) {
@@ -258,7 +257,7 @@ QString Form1::ShowFileDialog(QWidget *owner, int mode) {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     const QString chosen = dialog.selectedFiles().constFirst();
-    const QString path = WithDocumentExtension(chosen, CurrentDocumentPath);
+    const QString path = WithDocumentExtension(chosen, m_document.path());
     // The dialog asked about the name as typed; a name that gained its extension here may
     // still name an existing file, which is not replaced without the same question.
     if (mode == 2 && !path.isEmpty() && path != chosen && ReadFileStamp(path).exists) {
@@ -274,13 +273,13 @@ QString Form1::ShowFileDialog(QWidget *owner, int mode) {
 }
 
 void Form1::ChangeDocumentKind() {
-    if (CurrentDocumentPath.isEmpty())
+    if (m_document.path().isEmpty())
         return;
     const QString extension =
         m.mnuRFormat->isChecked() ? QStringLiteral("txt") : QStringLiteral("rtf");
-    const QString newPath = PathWithExtension(CurrentDocumentPath, extension);
+    const QString newPath = PathWithExtension(m_document.path(), extension);
     bool saved;
-    if (ShellFileOperation(CurrentDocumentPath, newPath, FO_RENAME) != 0) {
+    if (ShellFileOperation(m_document.path(), newPath, FO_RENAME) != 0) {
         ShowMessage(this, QMessageBox::Critical, QStringLiteral("Some error heppen, try latter"),
                     QMessageBox::Ok, QStringLiteral("Convertion error"));
         // The document is loaded again below; what was typed is kept first.
@@ -288,20 +287,20 @@ void Form1::ChangeDocumentKind() {
     } else {
         // The editor still holds this document, now under its new name, and writes it in
         // the new kind even when nothing was typed.
-        CurrentDocumentPath = newPath;
-        m_document.path = newPath;
+        const QString oldPath = m_document.path();
+        m_document.followMove(oldPath, newPath);
         saved = saveCurrentDocument(SaveMode::Always, true);
     }
     BuildTree();
-    ExpandThisTree(CurrentDocumentPath);
+    ExpandThisTree(m_document.path());
     // After a failed save the editor holds the only copy of the text: it is not reloaded.
     if (saved)
-        LoadFileNow(CurrentDocumentPath, true);
-    SetDropHighlight(TreeView1, FindNodeByKey(TreeView1, CurrentDocumentPath));
+        LoadFileNow(m_document.path(), true);
+    SetDropHighlight(TreeView1, FindNodeByKey(TreeView1, m_document.path()));
 }
 
 void Form1::mnuDocc_Click() {
-    const bool rich = DocumentKindOf(CurrentDocumentPath) == DocumentKind::RichText;
+    const bool rich = DocumentKindOf(m_document.path()) == DocumentKind::RichText;
     m.mnuRFormat->setChecked(rich);
     m.mnuRFormat->setEnabled(!rich);
     m.mnuTFormat->setChecked(!rich);
@@ -325,7 +324,8 @@ void Form1::ExpandThisTree(const QString &TreePath) {
     for (int slash = relative.indexOf(QLatin1Char('/')); slash >= 0;
          slash = relative.indexOf(QLatin1Char('/'), slash + 1)) {
         const QString prefix = relative.left(slash + 1);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        // Expanding lists the folder at once: no events need to run between the levels (and
+        // letting them run would open the window to re-entry, during a shut-down too).
         QTreeWidgetItem *folder = FindNodeByKey(TreeView1, root + prefix);
         if (!folder)
             return;
@@ -334,18 +334,18 @@ void Form1::ExpandThisTree(const QString &TreePath) {
             break;
     }
 
-    QTreeWidgetItem *document = FindNodeByKey(TreeView1, CurrentDocumentPath);
+    QTreeWidgetItem *document = FindNodeByKey(TreeView1, m_document.path());
     if (!document)
         return;
     TreeView1->setCurrentItem(document);
-    Label3->setText(ShownPath(DisplayPath(CurrentDocumentPath)));
+    Label3->setText(ShownPath(DisplayPath(m_document.path())));
     statusPanels[0]->setText(QStringLiteral("Size: ") +
-                             FormatByteSize(ReadFileStamp(CurrentDocumentPath).size));
+                             FormatByteSize(ReadFileStamp(m_document.path()).size));
 }
 
 void Form1::RefreshTree() {
     BuildTree();
     SaveCurrentDocument();
-    ExpandThisTree(CurrentDocumentPath);
-    SetDropHighlight(TreeView1, FindNodeByKey(TreeView1, CurrentDocumentPath));
+    ExpandThisTree(m_document.path());
+    SetDropHighlight(TreeView1, FindNodeByKey(TreeView1, m_document.path()));
 }

@@ -151,7 +151,7 @@ bool Form1::TXT_KeyDown(QKeyEvent *event) {
         // After a failed save the editor holds the only copy of the text.
         if (!SaveCurrentDocument())
             break;
-        LoadFileNow(CurrentDocumentPath, true);
+        LoadFileNow(m_document.path(), true);
         QTextCursor start = TXT->textCursor();
         start.setPosition(0);
         TXT->setTextCursor(start);

@@ -258,11 +258,10 @@ bool Form1::TreeView1_AfterLabelEdit(QTreeWidgetItem *node, const QString &label
     if (ShellFileOperation(oldPath, newPath, FO_RENAME) != 0)
         return false;
     SetNodeName(node, name);
-    const QString previousDocument = CurrentDocumentPath;
-    FollowNewItemPath(node, oldPath, newPath, CurrentDocumentPath);
-    if (CurrentDocumentPath != previousDocument) {
-        Label3->setText(ShownPath(DisplayPath(CurrentDocumentPath)));
-        SepTop->setText(ShownPath(LastPathPart(CurrentDocumentPath)));
+    RekeyBranch(node);
+    if (m_document.followMove(oldPath, newPath)) {
+        Label3->setText(ShownPath(DisplayPath(m_document.path())));
+        SepTop->setText(ShownPath(LastPathPart(m_document.path())));
     }
     return true;
 }
@@ -284,7 +283,7 @@ void Form1::OpenFoundItem(const QString &displayPath) {
     // After a failed save the editor holds the only copy of the text.
     if (!SaveCurrentDocument())
         return;
-    CurrentDocumentPath = path;
+    m_document.setPath(path);
     ExpandThisTree(path);
     LoadFileNow(path, true);
     SetDropHighlight(TreeView1, FindNodeByKey(TreeView1, path));

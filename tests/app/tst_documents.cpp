@@ -93,7 +93,7 @@ private slots:
         QCOMPARE(form.Label3->text(), QString("Path - Name"));
 
         click(form, store("A.txt"));
-        QCOMPARE(form.CurrentDocumentPath, store("A.txt"));
+        QCOMPARE(form.currentDocumentPath(), store("A.txt"));
         QCOMPARE(form.TXT->toPlainText(), QString("aaa"));
         QCOMPARE(form.Label3->text(), QString("UserFiles/A.txt"));
         QCOMPARE(form.SepTop->text(), QString("A.txt"));
@@ -130,7 +130,7 @@ private slots:
         click(form, store("F/"));
         QVERIFY(form.tool_SaveOrNot->isChecked());
         QCOMPARE(form.TXT->toPlainText(), QString("typed"));
-        QCOMPARE(form.CurrentDocumentPath, store("A.txt"));
+        QCOMPARE(form.currentDocumentPath(), store("A.txt"));
         QCOMPARE(readFile(store("A.txt")), QByteArray("aaa edited"));
 
         // Ctrl+S's menu entry and the close both save.
@@ -149,7 +149,7 @@ private slots:
         QVERIFY(form.Form_Load());
         click(form, store("good.txt"));
         click(form, store("bad.rtf"));
-        QCOMPARE(form.CurrentDocumentPath, store("bad.rtf"));
+        QCOMPARE(form.currentDocumentPath(), store("bad.rtf"));
         QVERIFY(form.TXT->document()->isEmpty());
         QCOMPARE(form.Label3->text(), QString("UserFiles/good.txt")); // labels unchanged
         TypeOver(form.TXT, "typed over nothing");
@@ -208,7 +208,7 @@ private slots:
         QCOMPARE(form.TXT->toPlainText(), QString("typed in Quillo"));
 
         // The copy is the open document now: shown, marked, and where later edits go.
-        QCOMPARE(form.CurrentDocumentPath, store(copies[0]));
+        QCOMPARE(form.currentDocumentPath(), store(copies[0]));
         QCOMPARE(form.Label3->text(), "UserFiles/" + copies[0]);
         QCOMPARE(NodeKey(DropHighlight(form.TreeView1)), store(copies[0]));
         TypeOver(form.TXT, "more");
@@ -231,7 +231,7 @@ private slots:
         TypeOver(form.TXT, "new words");
 
         click(form, store("other.txt"), false);
-        QCOMPARE(form.CurrentDocumentPath, store("locked.txt"));
+        QCOMPARE(form.currentDocumentPath(), store("locked.txt"));
         QCOMPARE(form.TXT->toPlainText(), QString("new words"));
         QCOMPARE(NodeKey(form.TreeView1->currentItem()), store("locked.txt"));
         QCOMPARE(messages.size(), 1);
@@ -264,7 +264,7 @@ private slots:
         TypeOver(form.TXT, "edited A");
         QVERIFY(QFile::remove(store("B.txt")));
         click(form, store("B.txt"), false);
-        QCOMPARE(form.CurrentDocumentPath, store("A.txt"));
+        QCOMPARE(form.currentDocumentPath(), store("A.txt"));
         QCOMPARE(form.TXT->toPlainText(), QString("edited A"));
         QCOMPARE(form.Label3->text(), QString("UserFiles/A.txt"));
         QTRY_VERIFY(!FindNodeByKey(form.TreeView1, store("B.txt")));
@@ -339,7 +339,7 @@ private slots:
 
         TypeOver(form.TXT, "note, now plain");
         form.menus().mnuTFormat->trigger();
-        QCOMPARE(form.CurrentDocumentPath, store("n.txt"));
+        QCOMPARE(form.currentDocumentPath(), store("n.txt"));
         QVERIFY(!QFile::exists(store("n.zotix")));
         QCOMPARE(readFile(store("n.txt")), QByteArray("note, now plain"));
         QCOMPARE(form.TreeView1->currentItem(), FindNodeByKey(form.TreeView1, store("n.txt")));
@@ -348,7 +348,7 @@ private slots:
         form.mnuDocc_Click();
         QVERIFY(form.menus().mnuTFormat->isChecked() && !form.menus().mnuTFormat->isEnabled());
         form.menus().mnuRFormat->trigger();
-        QCOMPARE(form.CurrentDocumentPath, store("n.rtf"));
+        QCOMPARE(form.currentDocumentPath(), store("n.rtf"));
         QVERIFY(readFile(store("n.rtf")).startsWith("{\\rtf"));
         QCOMPARE(form.TXT->toPlainText(), QString("note, now plain"));
         QVERIFY(messages.isEmpty());
@@ -362,7 +362,7 @@ private slots:
         QCOMPARE(messages[0].icon, QMessageBox::Critical);
         QCOMPARE(messages[0].title, QString("Convertion error"));
         QCOMPARE(messages[0].text, QString("Some error heppen, try latter"));
-        QCOMPARE(form.CurrentDocumentPath, store("n.rtf"));
+        QCOMPARE(form.currentDocumentPath(), store("n.rtf"));
         QCOMPARE(readFile(store("n.txt")), QByteArray("in the way"));
         QCOMPARE(form.TXT->toPlainText(), QString("kept"));
     }
@@ -386,7 +386,7 @@ private slots:
         writeFile(store("other/y.txt"), "y");
         Form1 form;
         QVERIFY(form.Form_Load());
-        form.CurrentDocumentPath = store("A/B/doc.txt");
+        form.setCurrentDocumentPath(store("A/B/doc.txt"));
         const QString treePath = path.isEmpty()     ? QString()
                                  : path == "<root>" ? ProgramFolder() + "userfiles"
                                                     : store(path);
@@ -475,7 +475,7 @@ private slots:
         form.menus().mnuSaveDocAs->trigger();
         QCOMPARE(title, QString("Save as"));
         QVERIFY(readFile(chosen + ".txt").startsWith("{\\rtf"));
-        QCOMPARE(form.CurrentDocumentPath, store("plain.txt"));
+        QCOMPARE(form.currentDocumentPath(), store("plain.txt"));
         QCOMPARE(readFile(store("plain.txt")), QByteArray("some text"));
     }
 

@@ -151,7 +151,7 @@ void TstItems::createWithDocumentSelectedGoesToItsFolder() {
     QTreeWidgetItem *created = m_form->TreeView1->currentItem();
     QCOMPARE(NodeKey(created), path);
     QCOMPARE(created->text(0), QStringLiteral("note.rtf"));
-    QVERIFY(m_form->CurrentDocumentPath.isEmpty()); // created, not opened
+    QVERIFY(m_form->currentDocumentPath().isEmpty()); // created, not opened
 
     // A folder: no extension, not selected.
     whenNameDialogShown([](Dialog *d) { d->cmdOk->click(); });
@@ -245,21 +245,21 @@ void TstItems::renameOfOpenDocumentsFolderFollows() {
     QTreeWidgetItem *doc = node(QStringLiteral("a/b/doc.rtf"));
     QTreeWidgetItem *a = node(QStringLiteral("a"));
     const bool documents = documentsBuilt();
-    m_form->CurrentDocumentPath = UserFilesFolder() + QStringLiteral("a/b/doc.rtf");
+    m_form->setCurrentDocumentPath(UserFilesFolder() + QStringLiteral("a/b/doc.rtf"));
     // The editor holds the document, as after opening it.
-    m_form->LoadFileNow(m_form->CurrentDocumentPath, true);
+    m_form->LoadFileNow(m_form->currentDocumentPath(), true);
 
     QVERIFY(m_form->TreeView1_AfterLabelEdit(a, QStringLiteral("  renamed ")));
     QCOMPARE(a->text(0), QStringLiteral("renamed"));
     QCOMPARE(NodeKey(a), UserFilesFolder() + QStringLiteral("renamed/"));
     QCOMPARE(NodeKey(a->child(0)), UserFilesFolder() + QStringLiteral("renamed/b/"));
     QCOMPARE(NodeKey(doc), UserFilesFolder() + QStringLiteral("renamed/b/doc.rtf"));
-    QCOMPARE(m_form->CurrentDocumentPath, NodeKey(doc));
+    QCOMPARE(m_form->currentDocumentPath(), NodeKey(doc));
     QVERIFY(QFileInfo(NodeKey(doc)).isFile());
 
     if (!documents)
         QSKIP("saving documents is not built yet");
-    m_form->CurrentDocumentPath = NodeKey(doc);
+    m_form->setCurrentDocumentPath(NodeKey(doc));
     TypeOver(m_form->TXT, QStringLiteral("kept"));
     m_form->SaveCurrentDocument();
     QVERIFY(QFileInfo(NodeKey(doc)).size() > 0);
@@ -310,11 +310,11 @@ void TstItems::renameFailureIsUndone() {
     QDir().mkpath(UserFilesFolder() + QStringLiteral("f"));
     start();
     QTreeWidgetItem *doc = node(QStringLiteral("doc.rtf"));
-    m_form->CurrentDocumentPath = NodeKey(doc);
+    m_form->setCurrentDocumentPath(NodeKey(doc));
     QVERIFY(!m_form->TreeView1_AfterLabelEdit(doc, label));
     QCOMPARE(doc->text(0), QStringLiteral("doc.rtf"));
     QCOMPARE(NodeKey(doc), UserFilesFolder() + QStringLiteral("doc.rtf"));
-    QCOMPARE(m_form->CurrentDocumentPath, NodeKey(doc));
+    QCOMPARE(m_form->currentDocumentPath(), NodeKey(doc));
     QVERIFY(QFileInfo(NodeKey(doc)).isFile());
     QVERIFY(m_asked.isEmpty());
 }
@@ -457,7 +457,7 @@ void TstItems::contextMenuByMouse() {
     QTest::mousePress(tree->viewport(), Qt::RightButton, {}, at);
     QTest::mouseRelease(tree->viewport(), Qt::RightButton, {}, at);
     QCOMPARE(tree->currentItem(), doc); // the right-clicked node, not opened
-    QVERIFY(m_form->CurrentDocumentPath.isEmpty());
+    QVERIFY(m_form->currentDocumentPath().isEmpty());
     QCOMPARE(m_asked.size(), 1); // asked once: the entry's own handler did not run as well
     QCOMPARE(m_asked[0].text, QStringLiteral("Удалить UserFiles/f/doc.rtf"));
 }
@@ -485,11 +485,11 @@ void TstItems::keysOnRelease() {
         QSKIP("opening documents is not built yet");
     tree->setCurrentItem(tree->topLevelItem(0)->child(0));
     QTest::keyClick(tree, Qt::Key_Down);
-    QCOMPARE(m_form->CurrentDocumentPath, ProgramFolder() + TreePath(tree->currentItem()));
-    const QString second = m_form->CurrentDocumentPath;
+    QCOMPARE(m_form->currentDocumentPath(), ProgramFolder() + TreePath(tree->currentItem()));
+    const QString second = m_form->currentDocumentPath();
     QTest::keyClick(tree, Qt::Key_Up);
-    QVERIFY(m_form->CurrentDocumentPath != second);
-    QCOMPARE(m_form->CurrentDocumentPath, ProgramFolder() + TreePath(tree->currentItem()));
+    QVERIFY(m_form->currentDocumentPath() != second);
+    QCOMPARE(m_form->currentDocumentPath(), ProgramFolder() + TreePath(tree->currentItem()));
 }
 
 void TstItems::findWindowListsAndOpens() {
@@ -518,7 +518,7 @@ void TstItems::findWindowListsAndOpens() {
 
     QListWidgetItem *result = find->List1->item(1);
     emit find->List1->itemClicked(result);
-    QCOMPARE(m_form->CurrentDocumentPath, UserFilesFolder() + QStringLiteral("x/Note one.rtf"));
+    QCOMPARE(m_form->currentDocumentPath(), UserFilesFolder() + QStringLiteral("x/Note one.rtf"));
 
     find->Command2->click();
     QTRY_VERIFY(!m_form->findChild<Form2 *>());
@@ -561,13 +561,13 @@ void TstItems::namesNotUtf8FromAnArchive() {
     // Opened from the tree.
     tree->setCurrentItem(doc);
     m_form->OpenSelectedItem();
-    QCOMPARE(NativePath(m_form->CurrentDocumentPath), folderBytes + kDocument);
+    QCOMPARE(NativePath(m_form->currentDocumentPath()), folderBytes + kDocument);
     QCOMPARE(m_form->TXT->toPlainText(), QStringLiteral("report"));
 
     // Found by its Cyrillic name, listed as shown, and opened by its exact name.
     tree->setCurrentItem(decoy);
     m_form->OpenSelectedItem();
-    QCOMPARE(NativePath(m_form->CurrentDocumentPath), folderBytes + kDecoy);
+    QCOMPARE(NativePath(m_form->currentDocumentPath()), folderBytes + kDecoy);
     m_form->menus().mnuFindDoc->trigger();
     auto *find = m_form->findChild<Form2 *>();
     QVERIFY(find);
@@ -576,7 +576,7 @@ void TstItems::namesNotUtf8FromAnArchive() {
     QCOMPARE(find->List1->count(), 1);
     QCOMPARE(find->List1->item(0)->text(), QStringLiteral("UserFiles/Папка/Отчёт.rtf"));
     emit find->List1->itemClicked(find->List1->item(0));
-    QCOMPARE(NativePath(m_form->CurrentDocumentPath), folderBytes + kDocument);
+    QCOMPARE(NativePath(m_form->currentDocumentPath()), folderBytes + kDocument);
     QCOMPARE(m_form->TXT->toPlainText(), QStringLiteral("report"));
     find->close();
 
@@ -605,7 +605,7 @@ void TstItems::namesNotUtf8FromAnArchive() {
     QVERIFY(!exists(folderBytes + kDocument));
     QVERIFY(exists(folderBytes + QByteArray("Отчёт 2024.rtf")));
     QCOMPARE(doc->text(0), QStringLiteral("Отчёт 2024.rtf"));
-    QCOMPARE(NativePath(m_form->CurrentDocumentPath), folderBytes + QByteArray("Отчёт 2024.rtf"));
+    QCOMPARE(NativePath(m_form->currentDocumentPath()), folderBytes + QByteArray("Отчёт 2024.rtf"));
     QCOMPARE(m_form->Label3->text(), QStringLiteral("UserFiles/Папка/Отчёт 2024.rtf"));
 
     // The folder renamed: everything below it follows.
@@ -614,7 +614,7 @@ void TstItems::namesNotUtf8FromAnArchive() {
     QCOMPARE(content(store + QByteArray("Архив/") + kDecoy), QByteArray("decoy"));
     QCOMPARE(NodeKey(folder), UserFilesFolder() + QStringLiteral("Архив/"));
     QCOMPARE(NodeKey(decoy), UserFilesFolder() + QStringLiteral("Архив/bad\uFFFD.rtf"));
-    QCOMPARE(m_form->CurrentDocumentPath,
+    QCOMPARE(m_form->currentDocumentPath(),
              UserFilesFolder() + QStringLiteral("Архив/Отчёт 2024.rtf"));
 
     // A folder deleted with its contents.

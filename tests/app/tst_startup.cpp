@@ -226,7 +226,7 @@ private slots:
             QTreeWidgetItem *folder = FindNodeByKey(form.TreeView1, root + name + "/");
             QVERIFY(folder);
             folder->setExpanded(true);
-            form.CurrentDocumentPath = document;
+            form.setCurrentDocumentPath(document);
             QVERIFY(form.LoadFileNow(document, true));
             form.close();
         }
@@ -243,7 +243,7 @@ private slots:
 
         Form1 form;
         QVERIFY(form.Form_Load());
-        QCOMPARE(form.CurrentDocumentPath, document);
+        QCOMPARE(form.currentDocumentPath(), document);
         QCOMPARE(form.TXT->toPlainText(), QString("the note"));
         QTreeWidgetItem *folder = FindNodeByKey(form.TreeView1, root + name + "/");
         QVERIFY(folder);

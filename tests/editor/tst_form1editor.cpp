@@ -851,7 +851,7 @@ void TestForm1Editor::linksLeaveTheNoteAlone() {
                "\\f0\\fs20\\cf1 see www.a.ru\\par\\cf0 {\\field{\\*\\fldinst{HYPERLINK "
                "\"http://target.org/\"}}{\\fldrslt{click here}}} end\\par}");
     file.close();
-    form->CurrentDocumentPath = path;
+    form->setCurrentDocumentPath(path);
     QVERIFY(form->LoadFileNow(path, true));
     QTextDocument *doc = form->TXT->document();
     QVERIFY(!doc->isModified());

@@ -27,11 +27,9 @@ QTreeWidgetItem *TargetFolderNode(QTreeWidgetItem *node) {
     return IsFolderNode(node) ? node : node->parent();
 }
 
-void FollowNewItemPath(QTreeWidgetItem *node, const QString &oldPath, const QString &newPath,
-                       QString &currentDocumentPath) {
+void RekeyBranch(QTreeWidgetItem *node) {
     if (node)
         rekeyBranch(node, ProgramFolder());
-    currentDocumentPath = RebasePath(currentDocumentPath, oldPath, newPath);
 }
 
 bool EnsureFolderListed(QTreeWidgetItem *folder) {

@@ -10,12 +10,10 @@ class QTreeWidgetItem;
 // included), otherwise its parent; nullptr without a node.
 QTreeWidgetItem *TargetFolderNode(QTreeWidgetItem *node);
 
-// After the item shown by `node` moved from `oldPath` to `newPath` on disk (a rename or a
-// move; `node` already shows its new name at its new place): the keys of the node and of
-// every node below it become their full paths again, and `currentDocumentPath` follows when
-// it named the item or something below it.
-void FollowNewItemPath(QTreeWidgetItem *node, const QString &oldPath, const QString &newPath,
-                       QString &currentDocumentPath);
+// After the item shown by `node` moved on disk (a rename or a move; `node` already shows its
+// new name at its new place): the keys of the node and of every node below it become their
+// full paths again.
+void RekeyBranch(QTreeWidgetItem *node);
 
 // A folder still showing its placeholder is listed, so that a node added to it is not
 // missed by its later listing. True when it listed the folder; call it before making the
