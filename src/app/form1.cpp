@@ -10,7 +10,7 @@
 #include "settings/ui/topmost.h"
 #include "store/paths.h"
 #include "store/ui/drophighlight.h"
-#include "store/ui/treebuilder.h"
+#include "store/ui/storetree.h"
 #include "store/ui/treenodes.h"
 #include "version.h"
 
@@ -226,8 +226,7 @@ void Form1::createControls() {
     m_splitter->setStretchFactor(1, 3);
     setCentralWidget(m_splitter);
 
-    connect(TreeView1, &QTreeWidget::itemExpanded, this,
-            [](QTreeWidgetItem *node) { FillFolderOnExpand(node); });
+    m_tree = new StoreTree(TreeView1, this);
 }
 
 void Form1::createStatusBar() {
@@ -324,7 +323,7 @@ bool Form1::Form_Load() {
     BuildTree();
     ExpandThisTree(m_document.path());
     RestoreExpandedList();
-    SetDropHighlight(TreeView1, TreeView1->currentItem());
+    m_tree->highlight(m_tree->pathOf(TreeView1->currentItem()));
     return true;
 }
 
@@ -395,50 +394,17 @@ void Form1::mnuAutoLoad_Click() {
 }
 
 void Form1::BuildTree() {
-    ::BuildTree(TreeView1);
+    m_tree->build();
 }
 
 void Form1::RestoreExpandedList() {
-    const QStringList folders = LoadExpandedList(ExpandedListPath());
-
-    // Keys to nodes, kept current as folders get listed: entries come parents first, so
-    // each lookup is one hash probe however large the tree or the list.
-    QHash<QString, QTreeWidgetItem *> nodes;
-    const auto index = [&nodes](QTreeWidgetItem *parent) {
-        for (int i = 0; i < parent->childCount(); ++i)
-            nodes.insert(NodeKey(parent->child(i)), parent->child(i));
-    };
-    for (QTreeWidgetItemIterator it(TreeView1); *it; ++it)
-        nodes.insert(NodeKey(*it), *it);
-
-    const QString programFolder = ProgramFolder();
-    for (const QString &entry : folders) {
-        // Lists of old versions separate with "\"; a folder whose own name holds a "\" is
-        // still found by its exact path.
-        QTreeWidgetItem *node = nodes.value(programFolder + entry);
-        if (!node)
-            node = nodes.value(programFolder + NormalizeSeparators(entry));
-        if (!node || !IsFolderNode(node))
-            continue;
-        node->setExpanded(true);
-        index(node);
-    }
+    m_tree->expandFolders(LoadExpandedList(ExpandedListPath()));
 }
 
 void Form1::WriteExpandedList() {
     // The whole list is one new file, written at once: the old list stays until the new one
     // is complete.
-    QStringList folders;
-    QTreeWidgetItemIterator it(TreeView1);
-    if (*it)
-        ++it; // the root is not stored
-    for (; *it; ++it) {
-        QTreeWidgetItem *node = *it;
-        if (!IsFolderNode(node) || !node->isExpanded())
-            continue;
-        folders.append(TreePath(node) + QLatin1Char('/'));
-    }
-    SaveExpandedList(ExpandedListPath(), folders);
+    SaveExpandedList(ExpandedListPath(), m_tree->expandedFolders());
 }
 
 void Form1::closeEvent(QCloseEvent *event) {

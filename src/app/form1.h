@@ -17,6 +17,7 @@ class InstanceLock;
 class LinkClicks;
 class LinkHighlighter;
 class QKeyEvent;
+class StoreTree;
 class QTimer;
 class QUrl;
 class QAction;
@@ -204,6 +205,7 @@ private:
     // Closing: saves the document, or asks whether to close without saving when that failed.
     bool confirmCloseWithDocument();
     OpenDocument m_document;
+    StoreTree *m_tree = nullptr; // asked for every node of TreeView1
     QString m_lastSaveFailure;
     bool m_documentSettled = false; // the close already saved the document or gave it up
 

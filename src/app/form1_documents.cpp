@@ -8,9 +8,7 @@
 #include "store/documentsave.h"
 #include "store/opendocument.h"
 #include "store/paths.h"
-#include "store/ui/drophighlight.h"
-#include "store/ui/treebuilder.h"
-#include "store/ui/treenodes.h"
+#include "store/ui/storetree.h"
 
 #include <QAction>
 #include <QDir>
@@ -65,18 +63,19 @@ void Form1::showDocumentLabels(const QString &path) {
 }
 
 void Form1::reselectCurrentDocument() {
-    if (QTreeWidgetItem *current = FindNodeByKey(TreeView1, m_document.path()))
+    if (QTreeWidgetItem *current = m_tree->node(m_document.path()))
         TreeView1->setCurrentItem(current);
 }
 
 void Form1::OpenSelectedItem() {
-    QTreeWidgetItem *node = TreeView1->currentItem();
-    if (!node || IsPlaceholderNode(node))
+    const QString selected = m_tree->pathOf(TreeView1->currentItem());
+    if (selected.isEmpty())
         return;
-    const QString path = ProgramFolder() + TreePath(node);
+    const bool folder = IsFolderKey(selected);
+    const QString path = folder ? selected.chopped(1) : selected;
     if (path == m_document.path())
         return;
-    if (!IsFolderNode(node)) {
+    if (!folder) {
         // The file went away behind the tree's back: the open document stays open, and the
         // stale node goes.
         if (!ReadFileStamp(path).exists) {
@@ -85,11 +84,9 @@ void Form1::OpenSelectedItem() {
                                                  "переименовала другая программа.")
                                       .arg(ShownPath(DisplayPath(path))));
             // Removed once the tree has finished delivering the click that reached it.
-            const QString staleKey = NodeKey(node);
-            QTimer::singleShot(0, this, [this, staleKey] {
-                QTreeWidgetItem *stale = FindNodeByKey(TreeView1, staleKey);
-                if (stale && stale->parent() && TypeOfPath(staleKey) == PathType::Missing)
-                    delete stale;
+            QTimer::singleShot(0, this, [this, path] {
+                if (TypeOfPath(path) == PathType::Missing)
+                    m_tree->removeNode(path);
                 reselectCurrentDocument();
             });
             reselectCurrentDocument();
@@ -101,7 +98,7 @@ void Form1::OpenSelectedItem() {
             return;
         }
         m_document.setPath(path);
-        SetDropHighlight(TreeView1, node);
+        m_tree->highlight(path);
         LoadFileNow(m_document.path(), true);
         TXT->moveCursor(QTextCursor::Start);
     }
@@ -188,13 +185,8 @@ bool Form1::saveCurrentDocument(SaveMode mode, bool reportFailure) {
 }
 
 void Form1::followConflictCopy(const QString &copy) {
-    QTreeWidgetItem *folder = FindNodeByKey(TreeView1, ParentPath(copy));
-    if (folder && !IsPlaceholderNode(folder->child(0)) &&
-        (folder->isExpanded() || folder->childCount() > 0)) {
-        QTreeWidgetItem *node = FindNodeByKey(TreeView1, copy);
-        if (!node)
-            node = AddDocumentNode(folder, copy, LastPathPart(copy));
-        SetDropHighlight(TreeView1, node);
+    if (QTreeWidgetItem *node = m_tree->addDocument(copy)) {
+        m_tree->highlight(copy);
         TreeView1->setCurrentItem(node);
     }
     showDocumentLabels(copy);
@@ -296,7 +288,7 @@ void Form1::ChangeDocumentKind() {
     // After a failed save the editor holds the only copy of the text: it is not reloaded.
     if (saved)
         LoadFileNow(m_document.path(), true);
-    SetDropHighlight(TreeView1, FindNodeByKey(TreeView1, m_document.path()));
+    m_tree->highlight(m_document.path());
 }
 
 void Form1::mnuDocc_Click() {
@@ -308,33 +300,10 @@ void Form1::mnuDocc_Click() {
 }
 
 void Form1::ExpandThisTree(const QString &TreePath) {
-    if (TreePath.isEmpty())
+    // A folder missing on the way ends it: nothing is selected and the labels stay.
+    if (!m_tree->expandTo(TreePath))
         return;
-    const QString display = DisplayPath(TreePath);
-    if (display.compare(QLatin1String("UserFiles"), Qt::CaseInsensitive) == 0)
-        return;
-    QString relative = display.mid(10); // after "UserFiles/"
-    const PathType target = TypeOfPath(UserFilesFolder() + relative);
-    if (target != PathType::Missing && target != PathType::Folder)
-        relative = ParentPath(relative); // a document: only its folders open
-    else if (!relative.endsWith(QLatin1Char('/')))
-        relative += QLatin1Char('/'); // a folder: it opens too
-
-    const QString root = UserFilesFolder();
-    for (int slash = relative.indexOf(QLatin1Char('/')); slash >= 0;
-         slash = relative.indexOf(QLatin1Char('/'), slash + 1)) {
-        const QString prefix = relative.left(slash + 1);
-        // Expanding lists the folder at once: no events need to run between the levels (and
-        // letting them run would open the window to re-entry, during a shut-down too).
-        QTreeWidgetItem *folder = FindNodeByKey(TreeView1, root + prefix);
-        if (!folder)
-            return;
-        folder->setExpanded(true);
-        if (prefix.compare(relative, Qt::CaseInsensitive) == 0)
-            break;
-    }
-
-    QTreeWidgetItem *document = FindNodeByKey(TreeView1, m_document.path());
+    QTreeWidgetItem *document = m_tree->node(m_document.path());
     if (!document)
         return;
     TreeView1->setCurrentItem(document);
@@ -347,5 +316,5 @@ void Form1::RefreshTree() {
     BuildTree();
     SaveCurrentDocument();
     ExpandThisTree(m_document.path());
-    SetDropHighlight(TreeView1, FindNodeByKey(TreeView1, m_document.path()));
+    m_tree->highlight(m_document.path());
 }

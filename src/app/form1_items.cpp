@@ -8,6 +8,7 @@
 #include "store/ui/drophighlight.h"
 #include "store/ui/findwindow.h"
 #include "store/ui/namedialog.h"
+#include "store/ui/storetree.h"
 #include "store/ui/treebuilder.h"
 #include "store/ui/treeitems.h"
 #include "store/ui/treenodes.h"
@@ -258,7 +259,7 @@ bool Form1::TreeView1_AfterLabelEdit(QTreeWidgetItem *node, const QString &label
     if (ShellFileOperation(oldPath, newPath, FO_RENAME) != 0)
         return false;
     SetNodeName(node, name);
-    RekeyBranch(node);
+    m_tree->rekeyBranch(node);
     if (m_document.followMove(oldPath, newPath)) {
         Label3->setText(ShownPath(DisplayPath(m_document.path())));
         SepTop->setText(ShownPath(LastPathPart(m_document.path())));
@@ -286,5 +287,5 @@ void Form1::OpenFoundItem(const QString &displayPath) {
     m_document.setPath(path);
     ExpandThisTree(path);
     LoadFileNow(path, true);
-    SetDropHighlight(TreeView1, FindNodeByKey(TreeView1, path));
+    m_tree->highlight(path);
 }
