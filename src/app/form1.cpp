@@ -9,77 +9,23 @@
 #include "settings/twips.h"
 #include "settings/ui/topmost.h"
 #include "store/paths.h"
-#include "store/ui/drophighlight.h"
 #include "store/ui/storetree.h"
-#include "store/ui/treenodes.h"
 #include "version.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QHash>
 #include <QLabel>
-#include <QMenuBar>
-#include <QScreen>
 #include <QSplitter>
-#include <QStatusBar>
-#include <QTextEdit>
-#include <QToolBar>
 #include <QTreeWidget>
-#include <QTreeWidgetItemIterator>
-#include <QVBoxLayout>
 
 #include <sys/stat.h>
 
 namespace {
 
-// A status bar panel of a designed width that still lets the window grow narrower.
-class StatusPanel : public QLabel {
-public:
-    StatusPanel(int designedWidth, int leastWidth, QWidget *parent)
-        : QLabel(parent), m_width(designedWidth), m_least(leastWidth) {}
-    QSize sizeHint() const override {
-        const QSize text = QLabel::sizeHint();
-        return {qMax(m_width, text.width()), text.height()};
-    }
-    // A negative least width keeps the whole text readable (the version panel).
-    QSize minimumSizeHint() const override {
-        const QSize text = QLabel::sizeHint();
-        return {m_least < 0 ? text.width() : m_least, text.height()};
-    }
-
-private:
-    int m_width;
-    int m_least;
-};
-
 // The window's designed size, kept when a stored size cannot be read.
 constexpr double kDesignedWidthTwips = 10575;
 constexpr double kDesignedHeightTwips = 5805;
-
-QAction *addItem(QMenu *menu, const char *name, const QString &caption) {
-    QAction *action = menu->addAction(caption);
-    action->setObjectName(QLatin1String(name));
-    return action;
-}
-
-QMenu *addMenu(QMenuBar *bar, const char *name, const QString &caption) {
-    QMenu *menu = bar->addMenu(caption);
-    menu->setObjectName(QLatin1String(name));
-    menu->menuAction()->setObjectName(QLatin1String(name));
-    return menu;
-}
-
-QMenu *addSubmenu(QMenu *parent, const char *name, const QString &caption) {
-    QMenu *menu = parent->addMenu(caption);
-    menu->setObjectName(QLatin1String(name));
-    menu->menuAction()->setObjectName(QLatin1String(name));
-    return menu;
-}
 
 } // namespace
 
@@ -97,160 +43,6 @@ Form1::Form1(QWidget *parent) : QMainWindow(parent) {
 }
 
 Form1::~Form1() = default;
-
-void Form1::createMenus() {
-    QMenuBar *bar = menuBar();
-    m.mnuFile = addMenu(bar, "mnuFile", QStringLiteral("Файл"));
-    m.mnuQPKManager = addItem(m.mnuFile, "mnuQPKManager", QStringLiteral("Менеджер QPK'ов"));
-    m.mnuFile->addSeparator();
-    m.mnuExit = addItem(m.mnuFile, "mnuExit", QStringLiteral("Выход"));
-
-    m.mnuTreeOperations = addMenu(bar, "mnuTreeOperations", QStringLiteral("Дерево"));
-    m.mnuCreateDoc =
-        addItem(m.mnuTreeOperations, "mnuCreateDoc", QStringLiteral("Создать документ"));
-    m.mnuCreateCat =
-        addItem(m.mnuTreeOperations, "mnuCreateCat", QStringLiteral("Создать каталог"));
-    m.mnuRefrTree = addItem(m.mnuTreeOperations, "mnuRefrTree", QStringLiteral("Обновить дерево"));
-    m.mnuTreeOperations->addSeparator();
-    m.mnuFindDoc = addItem(m.mnuTreeOperations, "mnuFindDoc", QStringLiteral("Найти документ"));
-    m.mnuTreeOperations->addSeparator();
-    m.mnuDelSmt = addItem(m.mnuTreeOperations, "mnuDelSmt", QStringLiteral("Удалить активный"));
-    m.mnuTreeOperations->addSeparator();
-    m.mnuExportThisTree = addItem(m.mnuTreeOperations, "mnuExportThisTree",
-                                  QStringLiteral("Экспортировать активный"));
-    m.mnuExportAllTree = addItem(m.mnuTreeOperations, "mnuExportAllTree",
-                                 QStringLiteral("Экспортировать все дерево"));
-
-    m.mnuDocc = addMenu(bar, "mnuDocc", QStringLiteral("Документ"));
-    m.mnuSaveActiveDoc =
-        addItem(m.mnuDocc, "mnuSaveActiveDoc", QStringLiteral("Сохранить документ"));
-    m.mnuSaveDocAs = addItem(m.mnuDocc, "mnuSaveDocAs", QStringLiteral("Сохранить докумет как"));
-    m.mnuDocc->addSeparator();
-    m.mnuDoc_Format = addSubmenu(m.mnuDocc, "mnuDoc_Format", QStringLiteral("Изменить формат"));
-    m.mnuRFormat = addItem(m.mnuDoc_Format, "mnuRFormat", QStringLiteral("RichText"));
-    m.mnuTFormat = addItem(m.mnuDoc_Format, "mnuTFormat", QStringLiteral("Text"));
-
-    m.mnuOpt = addMenu(bar, "mnuOpt", QStringLiteral("Опции"));
-    m.mnuOnTop = addItem(m.mnuOpt, "mnuOnTop", QStringLiteral("Поверх всех"));
-    m.mnuAlwaysShow =
-        addItem(m.mnuOpt, "mnuAlwaysShow", QStringLiteral("Всегда показывать тулбар"));
-    m.mnuAutoLoad = addItem(m.mnuOpt, "mnuAutoLoad", QStringLiteral("Автозагрузка"));
-    m.mnuOpt->addSeparator();
-    m.mnuInterf = addSubmenu(m.mnuOpt, "mnuInterf", QStringLiteral("Интерфейс"));
-    m.mnuVertInterf = addItem(m.mnuInterf, "mnuVertInterf", QStringLiteral("Вертикальный"));
-    m.mnuGortInterf = addItem(m.mnuInterf, "mnuGortInterf", QStringLiteral("Горизонтальный"));
-
-    m.mnuHelp = addMenu(bar, "mnuHelp", QStringLiteral("Помощь"));
-    m.mnuAbout = addItem(m.mnuHelp, "mnuAbout", QStringLiteral("Об авторе"));
-
-    for (QAction *option : {m.mnuOnTop, m.mnuAlwaysShow, m.mnuAutoLoad, m.mnuVertInterf,
-                            m.mnuGortInterf, m.mnuRFormat, m.mnuTFormat})
-        option->setCheckable(true);
-
-    // Entries whose commands are not built yet stay visible but disabled.
-    for (QAction *pending :
-         {m.mnuQPKManager, m.mnuCreateDoc, m.mnuCreateCat, m.mnuRefrTree, m.mnuFindDoc, m.mnuDelSmt,
-          m.mnuExportThisTree, m.mnuExportAllTree, m.mnuSaveActiveDoc, m.mnuSaveDocAs, m.mnuRFormat,
-          m.mnuTFormat, m.mnuAlwaysShow, m.mnuVertInterf, m.mnuGortInterf, m.mnuAbout})
-        pending->setEnabled(false);
-
-    connect(m.mnuExit, &QAction::triggered, this, &QWidget::close);
-    connect(m.mnuOnTop, &QAction::triggered, this, [this] { mnuOnTop_Click(); });
-    connect(m.mnuAutoLoad, &QAction::triggered, this, [this] { mnuAutoLoad_Click(); });
-}
-
-void Form1::createControls() {
-    m_splitter = new QSplitter(Qt::Horizontal, this);
-    m_splitter->setObjectName(QStringLiteral("splitter"));
-
-    auto *treeSide = new QWidget(m_splitter);
-    auto *treeLayout = new QVBoxLayout(treeSide);
-    treeLayout->setContentsMargins(2, 2, 2, 2);
-    TreeView1 = new QTreeWidget(treeSide);
-    TreeView1->setObjectName(QStringLiteral("TreeView1"));
-    TreeView1->setHeaderHidden(true);
-    TreeView1->setColumnCount(1);
-    treeLayout->addWidget(TreeView1);
-    Picture1 = new QWidget(treeSide);
-    Picture1->setObjectName(QStringLiteral("Picture1"));
-    Picture1->setLayout(new QHBoxLayout);
-    Picture1->layout()->setContentsMargins(0, 0, 0, 0);
-    treeLayout->addWidget(Picture1);
-
-    auto *editorSide = new QWidget(m_splitter);
-    auto *editorLayout = new QVBoxLayout(editorSide);
-    editorLayout->setContentsMargins(2, 2, 2, 2);
-    SepTop = new QLabel(editorSide);
-    SepTop->setObjectName(QStringLiteral("SepTop"));
-    SepTop->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    QFont sepFont(QStringLiteral("Courier"), 15, QFont::Bold);
-    SepTop->setFont(sepFont);
-    SepTop->hide(); // shown only in the horizontal layout
-    editorLayout->addWidget(SepTop);
-
-    Frame1 = new QGroupBox(
-        QStringLiteral("Редактирование ( дважды кликнуть сдесь для увеличения/уменьшения )"),
-        editorSide);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    Frame1->setMinimumSize(1, 1); // the long caption must not hold the window wide
-    QFont frameFont = Frame1->font();
-    frameFont.setBold(true);
-    Frame1->setFont(frameFont);
-    auto *frameLayout = new QVBoxLayout(Frame1);
-    Toolbar2 = new QToolBar(Frame1);
-    Toolbar2->setObjectName(QStringLiteral("Toolbar2"));
-    Toolbar2->setIconSize(QSize(16, 16));
-    frameLayout->addWidget(Toolbar2);
-    tool_SaveOrNot = Toolbar2->addAction(QStringLiteral("Сохранять/неСохранять изменения"));
-    tool_SaveOrNot->setObjectName(QStringLiteral("tool_SaveOrNot"));
-    tool_SaveOrNot->setToolTip(QStringLiteral("Сохранять/неСохранять изменения"));
-    tool_SaveOrNot->setCheckable(true);
-    tool_SaveOrNot->setChecked(true);
-    TXT = new QTextEdit(Frame1);
-    TXT->setObjectName(QStringLiteral("TXT"));
-    // The frame's caption is bold; the editor, toolbar and label inside it are not.
-    QFont plainFont = QApplication::font();
-    plainFont.setBold(false);
-    TXT->setFont(plainFont);
-    Toolbar2->setFont(plainFont);
-    frameLayout->addWidget(TXT);
-    Label3 = new QLabel(Frame1);
-    Label3->setObjectName(QStringLiteral("Label3"));
-    Label3->setFont(plainFont);
-    frameLayout->addWidget(Label3);
-    editorLayout->addWidget(Frame1);
-
-    m_splitter->addWidget(treeSide);
-    m_splitter->addWidget(editorSide);
-    m_splitter->setStretchFactor(0, 1);
-    m_splitter->setStretchFactor(1, 3);
-    setCentralWidget(m_splitter);
-
-    m_tree = new StoreTree(TreeView1, this);
-}
-
-void Form1::createStatusBar() {
-    QStatusBar *bar = statusBar();
-    bar->setObjectName(QStringLiteral("StatusBar1"));
-    const double tpp = TwipsPerPixel();
-    const int widthsTwips[5] = {2000, 1440, 1500, 4280, 1000};
-    for (int i = 0; i < 5; ++i) {
-        // Panel 4 is never narrower than 2000 twips; the others give way in a narrow window.
-        auto *panel = new StatusPanel(TwipsToPixels(widthsTwips[i], tpp),
-                                      i == 3   ? TwipsToPixels(2000, tpp)
-                                      : i == 4 ? -1
-                                               : 8,
-                                      bar);
-        panel->setObjectName(QStringLiteral("Panel%1").arg(i + 1));
-        panel->setFrameShape(QFrame::Panel);
-        panel->setFrameShadow(QFrame::Sunken);
-        panel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-        bar->addPermanentWidget(panel, i == 3 ? 1 : 0);
-        statusPanels[i] = panel;
-    }
-    statusPanels[3]->setToolTip(
-        QStringLiteral("посетите мой сат, там вы найдете много полезных программ"));
-}
 
 bool Form1::Form_Load() {
     // The store and the package folder; one that cannot be made leaves an empty tree.
