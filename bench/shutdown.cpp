@@ -67,7 +67,7 @@ int main(int argc, char *argv[]) {
     for (int run = 0; run < kRuns; ++run) {
         {
             Form1 form;
-            if (!form.Form_Load() || form.CurrentDocumentPath != notePath)
+            if (!form.Form_Load() || form.currentDocumentPath() != notePath)
                 return 1;
             quillo.push_back(timeMs([&] { form.close(); }));
         }
