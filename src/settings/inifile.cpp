@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
 
 namespace {
 
@@ -262,8 +263,7 @@ public:
             QString name;
             if (sectionName(line, &name)) {
                 const QString lower = name.toLower();
-                if (!m_sections.contains(lower))
-                    m_sections.insert(lower, m_blocks.size());
+                m_sections.emplace(lower, m_blocks.size()); // the first one stays
                 Block block;
                 block.header = std::move(line);
                 m_blocks.append(std::move(block));
@@ -274,8 +274,7 @@ public:
             const qsizetype eq = line.indexOf(QLatin1Char('='));
             if (eq > 0) {
                 const QString key = line.left(eq).trimmed().toLower();
-                if (!block.keys.contains(key))
-                    block.keys.insert(key, block.lines.size());
+                block.keys.emplace(key, block.lines.size()); // the first one stays
             }
             block.lines.append(std::move(line));
             if (!blank)
@@ -287,25 +286,25 @@ public:
         const QString wantedSection = entry.section.trimmed().toLower();
         const QString wantedKey = entry.key.trimmed().toLower();
         QString line = entry.key + QLatin1Char('=') + storedForm(entry.value);
-        const auto found = m_sections.constFind(wantedSection);
-        if (found == m_sections.constEnd()) {
+        const auto found = m_sections.find(wantedSection);
+        if (found == m_sections.end()) {
             Block block;
             block.header = QLatin1Char('[') + entry.section + QLatin1Char(']');
             block.lines.append(std::move(line));
             block.end = 1;
-            block.keys.insert(wantedKey, 0);
-            m_sections.insert(wantedSection, m_blocks.size());
+            block.keys.emplace(wantedKey, 0);
+            m_sections.emplace(wantedSection, m_blocks.size());
             m_blocks.append(std::move(block));
             return;
         }
-        Block &block = m_blocks[*found];
-        if (const auto key = block.keys.constFind(wantedKey); key != block.keys.constEnd()) {
-            block.lines[*key] = std::move(line);
+        Block &block = m_blocks[found->second];
+        if (const auto key = block.keys.find(wantedKey); key != block.keys.end()) {
+            block.lines[key->second] = std::move(line);
             return;
         }
         // Only blank lines follow the section's end, so no key line moves.
         block.lines.insert(block.end, std::move(line));
-        block.keys.insert(wantedKey, block.end);
+        block.keys.emplace(wantedKey, block.end);
         ++block.end;
     }
 
@@ -325,11 +324,13 @@ private:
     struct Block {
         QString header; // null for the lines before the first section
         QStringList lines;
-        qsizetype end = 0;              // after the last non-blank line
-        QHash<QString, qsizetype> keys; // lower-cased key to its first line
+        qsizetype end = 0; // after the last non-blank line
+        // Lower-cased key to its first line. (The standard map: with thousands of keys,
+        // as in a long list of expanded folders, Qt's hash spends milliseconds growing.)
+        std::unordered_map<QString, qsizetype> keys;
     };
     QList<Block> m_blocks;
-    QHash<QString, qsizetype> m_sections; // lower-cased name to its first block
+    std::unordered_map<QString, qsizetype> m_sections; // lower-cased name to its first block
 };
 
 bool writeLines(const QString &file, const IniLines &lines) {
