@@ -382,6 +382,23 @@ bool ReplaceIniFile(const QString &file, const QList<IniEntry> &entries) {
     return writeLines(file, lines);
 }
 
+bool ReplaceIniFileWithList(const QString &file, const QString &section,
+                            const QStringList &values) {
+    struct stat info {};
+    statSettingsFile(NativePath(file), &info); // a damaged file is kept aside, not lost
+    const QLatin1String crlf("\r\n");
+    QString text;
+    text.reserve(32 + values.size() * 48);
+    text += QLatin1Char('[') + section + QLatin1Char(']') + crlf;
+    for (qsizetype i = 0; i < values.size(); ++i)
+        text += QString::number(i + 1) + QLatin1Char('=') + storedForm(values[i]) + crlf;
+    text += QStringLiteral("Count=") + QString::number(values.size()) + crlf;
+    ++g_writeCount;
+    const bool ok = WriteFileAtomically(file, NativePath(text));
+    cache().remove(file);
+    return ok;
+}
+
 int IniFileParseCount() {
     return g_parseCount;
 }

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -55,6 +56,11 @@ bool WriteIniValues(const QString &file, const QList<IniEntry> &entries);
 // Replaces the whole file by one holding only `entries` (as if it had been deleted and they
 // were written one after the other), in one atomic write.
 bool ReplaceIniFile(const QString &file, const QList<IniEntry> &entries);
+
+// Replaces the whole file with one section holding the values as "1=", "2=" ... and "Count=":
+// the same text ReplaceIniFile gives for those entries, made directly (a list of thousands of
+// folders is written at every shut-down).
+bool ReplaceIniFileWithList(const QString &file, const QString &section, const QStringList &values);
 
 // How many times a file was parsed so far (for tests of the cache).
 int IniFileParseCount();

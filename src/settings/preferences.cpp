@@ -180,10 +180,5 @@ QStringList LoadExpandedList(const QString &path) {
 }
 
 bool SaveExpandedList(const QString &path, const QStringList &folders) {
-    QList<IniEntry> entries;
-    entries.reserve(folders.size() + 1);
-    for (qsizetype i = 0; i < folders.size(); ++i)
-        entries.append({kExpanded, QString::number(i + 1), folders[i]});
-    entries.append({kExpanded, QStringLiteral("Count"), QString::number(folders.size())});
-    return ReplaceIniFile(path, entries);
+    return ReplaceIniFileWithList(path, kExpanded, folders);
 }

@@ -170,6 +170,12 @@ private slots:
         QVERIFY(ReplaceIniFile(file(), {{"F", "A", value}, {"F", "B", value}}));
         QCOMPARE(readFile(file()), "[F]\r\nA" + written.mid(1) + "\r\nB" + written.mid(1) + "\r\n");
         QCOMPARE(ReadIniValue(file(), "F", "B", "DEF"), value);
+        // A numbered list written at once is the same text as its entries written one by one.
+        QVERIFY(ReplaceIniFile(file(), {{"F", "1", value}, {"F", "2", "x"}, {"F", "Count", "2"}}));
+        const QByteArray entryByEntry = readFile(file());
+        QVERIFY(ReplaceIniFileWithList(file(), "F", {value, "x"}));
+        QCOMPARE(readFile(file()), entryByEntry);
+        QCOMPARE(ReadIniValue(file(), "F", "1", "DEF"), value);
     }
 
     // Several values in one write give the same file as writing them one by one.
