@@ -63,15 +63,29 @@ void StoreTree::highlight(const QString &path) {
     SetDropHighlight(m_view, node(path));
 }
 
+namespace {
+
+// Each folder's path is its parent's path and its own name, so no node walks up to the root.
+void collectExpanded(const QTreeWidgetItem *parent, const QString &parentPath,
+                     QStringList *folders) {
+    for (int i = 0, n = parent->childCount(); i < n; ++i) {
+        const QTreeWidgetItem *child = parent->child(i);
+        if (!IsFolderNode(child))
+            continue;
+        const QString path = parentPath + NodeName(child) + QLatin1Char('/');
+        // Folders below a collapsed one keep their state too.
+        if (child->isExpanded())
+            folders->append(path);
+        collectExpanded(child, path, folders);
+    }
+}
+
+} // namespace
+
 QStringList StoreTree::expandedFolders() const {
     QStringList folders;
-    QTreeWidgetItemIterator it(m_view);
-    if (*it)
-        ++it; // the root is not stored
-    for (; *it; ++it) {
-        if (IsFolderNode(*it) && (*it)->isExpanded())
-            folders.append(TreePath(*it) + QLatin1Char('/'));
-    }
+    if (const QTreeWidgetItem *root = m_view->topLevelItem(0))
+        collectExpanded(root, NodeName(root) + QLatin1Char('/'), &folders);
     return folders;
 }
 
