@@ -19,8 +19,6 @@
 #include <QSplitter>
 #include <QTreeWidget>
 
-#include <sys/stat.h>
-
 namespace {
 
 // The window's designed size, kept when a stored size cannot be read.
@@ -105,9 +103,7 @@ bool Form1::Form_Load() {
     // The last document is reopened when its file still exists (by its exact bytes: the name
     // need not be UTF-8); otherwise its path stays current and is written back at the close.
     m_document.setPath(*m_prefs.lastDocument);
-    struct stat lastDocument {};
-    if (::stat(NativePath(m_document.path()).constData(), &lastDocument) == 0 &&
-        S_ISREG(lastDocument.st_mode))
+    if (TypeOfPath(m_document.path()) == PathType::File)
         LoadFileNow(m_document.path(), true);
 
     // The tree, opened down to the current document and at the folders expanded at the last

@@ -200,7 +200,9 @@ private:
     void reportDocumentProblem(QMessageBox::Icon icon, const QString &text);
     bool saveCurrentDocument(SaveMode mode, bool reportFailure);
     void followConflictCopy(const QString &copy);
-    void showDocumentLabels(const QString &path);
+    // Label3, SepTop and the size panel for the file the open document was read from or
+    // written to last.
+    void showDocumentLabels();
     void reselectCurrentDocument();
     // Closing: saves the document, or asks whether to close without saving when that failed.
     bool confirmCloseWithDocument();

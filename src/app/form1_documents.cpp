@@ -56,10 +56,12 @@ void Form1::reportDocumentProblem(QMessageBox::Icon icon, const QString &text) {
     ShowMessage(this, icon, text);
 }
 
-void Form1::showDocumentLabels(const QString &path) {
-    Label3->setText(ShownPath(DisplayPath(path)));
+void Form1::showDocumentLabels() {
+    // The file was just read or written: its stamp holds the size, so no second look at it.
+    const DocumentFileState &file = m_document.fileState();
+    Label3->setText(ShownPath(DisplayPath(file.path)));
     SepTop->setText(LastPathPart(Label3->text()));
-    statusPanels[0]->setText(QStringLiteral("Size: ") + FormatByteSize(ReadFileStamp(path).size));
+    statusPanels[0]->setText(QStringLiteral("Size: ") + FormatByteSize(file.stamp.size));
 }
 
 void Form1::reselectCurrentDocument() {
@@ -78,7 +80,7 @@ void Form1::OpenSelectedItem() {
     if (!folder) {
         // The file went away behind the tree's back: the open document stays open, and the
         // stale node goes.
-        if (!ReadFileStamp(path).exists) {
+        if (TypeOfPath(path) == PathType::Missing) {
             reportDocumentProblem(QMessageBox::Warning,
                                   QStringLiteral("Документ \"%1\" не найден: его удалила или "
                                                  "переименовала другая программа.")
@@ -109,7 +111,7 @@ bool Form1::LoadFileNow(const QString &NowDoc, bool WriteToList) {
     Q_UNUSED(WriteToList); // no step reads it
     // No document, or its file is gone: nothing to load, and what the editor holds (perhaps
     // the only copy of the text) stays.
-    if (NowDoc.isEmpty() || !ReadFileStamp(NowDoc).exists)
+    if (NowDoc.isEmpty() || TypeOfPath(NowDoc) == PathType::Missing)
         return false;
     // A file that cannot be read leaves the editor empty, the labels as they were, and the
     // document marked as not loaded, so the empty editor is never written over it.
@@ -122,7 +124,7 @@ bool Form1::LoadFileNow(const QString &NowDoc, bool WriteToList) {
     TXT->setTextCursor(QTextCursor(TXT->document()));
     if (!loaded)
         return false;
-    showDocumentLabels(NowDoc);
+    showDocumentLabels();
     TXT->moveCursor(QTextCursor::Start);
     return true;
 }
@@ -189,7 +191,7 @@ void Form1::followConflictCopy(const QString &copy) {
         m_tree->highlight(copy);
         TreeView1->setCurrentItem(node);
     }
-    showDocumentLabels(copy);
+    showDocumentLabels();
 }
 
 bool Form1::confirmCloseWithDocument() {
@@ -252,7 +254,7 @@ QString Form1::ShowFileDialog(QWidget *owner, int mode) {
     const QString path = WithDocumentExtension(chosen, m_document.path());
     // The dialog asked about the name as typed; a name that gained its extension here may
     // still name an existing file, which is not replaced without the same question.
-    if (mode == 2 && !path.isEmpty() && path != chosen && ReadFileStamp(path).exists) {
+    if (mode == 2 && !path.isEmpty() && path != chosen && TypeOfPath(path) != PathType::Missing) {
         const QMessageBox::StandardButton answer =
             ShowMessage(owner, QMessageBox::Warning,
                         QFileDialog::tr("%1 already exists.\nDo you want to replace it?")
