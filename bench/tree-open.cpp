@@ -38,7 +38,7 @@ QByteArray makeNote() {
 }
 
 void clickNode(Form1 &form, const QString &key) {
-    form.TreeView1->setCurrentItem(FindNodeByKey(form.TreeView1, key));
+    form.TreeView1()->setCurrentItem(FindNodeByKey(form.TreeView1(), key));
     form.OpenSelectedItem();
 }
 
@@ -77,7 +77,7 @@ int main(int argc, char *argv[]) {
     });
     std::printf("tree-open ratio=%.2f goal<=1.2 quillo=%.1fms reference=%.1fms size=%lldbytes\n",
                 quillo / reference, quillo, reference, static_cast<long long>(note.size()));
-    form.tool_SaveOrNot->setChecked(false);
+    form.tool_SaveOrNot()->setChecked(false);
     form.close();
     return 0;
 }

@@ -57,11 +57,11 @@ bool Form1::Form_Load() {
     }
     m_loaded = true;
 
-    statusPanels[4]->setText(QStringLiteral("Ver. %1.%2.%3")
-                                 .arg(QUILLO_VERSION_MAJOR)
-                                 .arg(QUILLO_VERSION_MINOR)
-                                 .arg(QUILLO_VERSION_REVISION));
-    TreeView1->setIndentation(19);
+    m_statusPanels[4]->setText(QStringLiteral("Ver. %1.%2.%3")
+                                   .arg(QUILLO_VERSION_MAJOR)
+                                   .arg(QUILLO_VERSION_MINOR)
+                                   .arg(QUILLO_VERSION_REVISION));
+    m_treeView1->setIndentation(19);
 
     // Size and position are set before the window is shown, so it never appears elsewhere
     // first.
@@ -111,7 +111,7 @@ bool Form1::Form_Load() {
     BuildTree();
     ExpandThisTree(m_document.path());
     RestoreExpandedList();
-    m_tree->highlight(m_tree->pathOf(TreeView1->currentItem()));
+    m_tree->highlight(m_tree->pathOf(m_treeView1->currentItem()));
     return true;
 }
 
@@ -154,12 +154,12 @@ void Form1::SwitchInterface() {
         m.mnuVertInterf->setChecked(false);
         m.mnuGortInterf->setChecked(true);
         m_splitter->setOrientation(Qt::Vertical);
-        SepTop->show();
+        m_sepTop->show();
     } else {
         m.mnuVertInterf->setChecked(true);
         m.mnuGortInterf->setChecked(false);
         m_splitter->setOrientation(Qt::Horizontal);
-        SepTop->hide();
+        m_sepTop->hide();
     }
     m_prefs.horizontalLayout = m.mnuGortInterf->isChecked();
     m_prefs.Save(PrefIniPath());

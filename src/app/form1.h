@@ -77,15 +77,16 @@ public:
     };
     const Menus &menus() const { return m; }
 
-    // Controls, by their names.
-    QTreeWidget *TreeView1 = nullptr;
-    QWidget *Picture1 = nullptr; // the button strip under the tree
-    QGroupBox *Frame1 = nullptr;
-    QToolBar *Toolbar2 = nullptr;
-    QTextEdit *TXT = nullptr;
-    QLabel *Label3 = nullptr;
-    QLabel *SepTop = nullptr; // shows the open document's file name
-    QLabel *statusPanels[5] = {};
+    // Controls, by their names. The window creates and owns them; callers look, they do not
+    // replace them.
+    QTreeWidget *TreeView1() const { return m_treeView1; }
+    QWidget *Picture1() const { return m_picture1; } // the button strip under the tree
+    QGroupBox *Frame1() const { return m_frame1; }
+    QToolBar *Toolbar2() const { return m_toolbar2; }
+    QTextEdit *TXT() const { return m_txt; }
+    QLabel *Label3() const { return m_label3; }
+    QLabel *SepTop() const { return m_sepTop; } // shows the open document's file name
+    QLabel *statusPanel(int index) const { return m_statusPanels[index]; }
 
     // The open document's full path; empty before any was opened.
     const QString &currentDocumentPath() const { return m_document.path(); }
@@ -94,7 +95,7 @@ public:
     quint32 lastChosenColour() const { return m_lastColour; }
 
     // The editor toolbar's save toggle: edits are written back only while it is pressed.
-    QAction *tool_SaveOrNot = nullptr;
+    QAction *tool_SaveOrNot() const { return m_toolSaveOrNot; }
 
     // Documents: opening, saving, expanding down to them (form1_documents.cpp).
     void OpenSelectedItem();
@@ -143,7 +144,7 @@ public:
     // Editor commands: the toolbar, the editor's keys, text transforms, links and the caret
     // panels (form1_editor.cpp). Each command is an action of the toolbar, named by its key.
     EditorToolbar *editorToolbar() const { return m_editorToolbar; }
-    QTimer *Timer1 = nullptr; // refreshes the selection panel every 50 ms
+    QTimer *Timer1() const { return m_timer1; } // refreshes the selection panel every 50 ms
     // A key pressed in TXT; true when the key must not reach the editor.
     bool TXT_KeyDown(QKeyEvent *event);
     // Caret and selection panels; also called after a document was loaded or placed.
@@ -182,11 +183,23 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    QTreeWidget *m_treeView1 = nullptr;
+    QWidget *m_picture1 = nullptr;
+    QGroupBox *m_frame1 = nullptr;
+    QToolBar *m_toolbar2 = nullptr;
+    QTextEdit *m_txt = nullptr;
+    QLabel *m_label3 = nullptr;
+    QLabel *m_sepTop = nullptr;
+    QLabel *m_statusPanels[5] = {};
+    QAction *m_toolSaveOrNot = nullptr;
+    QTimer *m_timer1 = nullptr;
+
     void createMenus();
     void createControls();
     void createStatusBar();
     void applyStoredGeometry();
     void setupItemOperations();
+    void createItem(bool folder);
 
     // Editor commands (form1_editor.cpp).
     void setupEditorCommands();

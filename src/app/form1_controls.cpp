@@ -130,59 +130,59 @@ void Form1::createControls() {
     auto *treeSide = new QWidget(m_splitter);
     auto *treeLayout = new QVBoxLayout(treeSide);
     treeLayout->setContentsMargins(2, 2, 2, 2);
-    TreeView1 = new QTreeWidget(treeSide);
-    TreeView1->setObjectName(QStringLiteral("TreeView1"));
-    TreeView1->setHeaderHidden(true);
-    TreeView1->setColumnCount(1);
-    treeLayout->addWidget(TreeView1);
-    Picture1 = new QWidget(treeSide);
-    Picture1->setObjectName(QStringLiteral("Picture1"));
-    Picture1->setLayout(new QHBoxLayout);
-    Picture1->layout()->setContentsMargins(0, 0, 0, 0);
-    treeLayout->addWidget(Picture1);
+    m_treeView1 = new QTreeWidget(treeSide);
+    m_treeView1->setObjectName(QStringLiteral("TreeView1"));
+    m_treeView1->setHeaderHidden(true);
+    m_treeView1->setColumnCount(1);
+    treeLayout->addWidget(m_treeView1);
+    m_picture1 = new QWidget(treeSide);
+    m_picture1->setObjectName(QStringLiteral("Picture1"));
+    m_picture1->setLayout(new QHBoxLayout);
+    m_picture1->layout()->setContentsMargins(0, 0, 0, 0);
+    treeLayout->addWidget(m_picture1);
 
     auto *editorSide = new QWidget(m_splitter);
     auto *editorLayout = new QVBoxLayout(editorSide);
     editorLayout->setContentsMargins(2, 2, 2, 2);
-    SepTop = new QLabel(editorSide);
-    SepTop->setObjectName(QStringLiteral("SepTop"));
-    SepTop->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_sepTop = new QLabel(editorSide);
+    m_sepTop->setObjectName(QStringLiteral("SepTop"));
+    m_sepTop->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QFont sepFont(QStringLiteral("Courier"), 15, QFont::Bold);
-    SepTop->setFont(sepFont);
-    SepTop->hide(); // shown only in the horizontal layout
-    editorLayout->addWidget(SepTop);
+    m_sepTop->setFont(sepFont);
+    m_sepTop->hide(); // shown only in the horizontal layout
+    editorLayout->addWidget(m_sepTop);
 
-    Frame1 = new QGroupBox(
+    m_frame1 = new QGroupBox(
         QStringLiteral("Редактирование ( дважды кликнуть сдесь для увеличения/уменьшения )"),
         editorSide);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    Frame1->setMinimumSize(1, 1); // the long caption must not hold the window wide
-    QFont frameFont = Frame1->font();
+    m_frame1->setObjectName(QStringLiteral("Frame1"));
+    m_frame1->setMinimumSize(1, 1); // the long caption must not hold the window wide
+    QFont frameFont = m_frame1->font();
     frameFont.setBold(true);
-    Frame1->setFont(frameFont);
-    auto *frameLayout = new QVBoxLayout(Frame1);
-    Toolbar2 = new QToolBar(Frame1);
-    Toolbar2->setObjectName(QStringLiteral("Toolbar2"));
-    Toolbar2->setIconSize(QSize(16, 16));
-    frameLayout->addWidget(Toolbar2);
-    tool_SaveOrNot = Toolbar2->addAction(QStringLiteral("Сохранять/неСохранять изменения"));
-    tool_SaveOrNot->setObjectName(QStringLiteral("tool_SaveOrNot"));
-    tool_SaveOrNot->setToolTip(QStringLiteral("Сохранять/неСохранять изменения"));
-    tool_SaveOrNot->setCheckable(true);
-    tool_SaveOrNot->setChecked(true);
-    TXT = new QTextEdit(Frame1);
-    TXT->setObjectName(QStringLiteral("TXT"));
+    m_frame1->setFont(frameFont);
+    auto *frameLayout = new QVBoxLayout(m_frame1);
+    m_toolbar2 = new QToolBar(m_frame1);
+    m_toolbar2->setObjectName(QStringLiteral("Toolbar2"));
+    m_toolbar2->setIconSize(QSize(16, 16));
+    frameLayout->addWidget(m_toolbar2);
+    m_toolSaveOrNot = m_toolbar2->addAction(QStringLiteral("Сохранять/неСохранять изменения"));
+    m_toolSaveOrNot->setObjectName(QStringLiteral("tool_SaveOrNot"));
+    m_toolSaveOrNot->setToolTip(QStringLiteral("Сохранять/неСохранять изменения"));
+    m_toolSaveOrNot->setCheckable(true);
+    m_toolSaveOrNot->setChecked(true);
+    m_txt = new QTextEdit(m_frame1);
+    m_txt->setObjectName(QStringLiteral("TXT"));
     // The frame's caption is bold; the editor, toolbar and label inside it are not.
     QFont plainFont = QApplication::font();
     plainFont.setBold(false);
-    TXT->setFont(plainFont);
-    Toolbar2->setFont(plainFont);
-    frameLayout->addWidget(TXT);
-    Label3 = new QLabel(Frame1);
-    Label3->setObjectName(QStringLiteral("Label3"));
-    Label3->setFont(plainFont);
-    frameLayout->addWidget(Label3);
-    editorLayout->addWidget(Frame1);
+    m_txt->setFont(plainFont);
+    m_toolbar2->setFont(plainFont);
+    frameLayout->addWidget(m_txt);
+    m_label3 = new QLabel(m_frame1);
+    m_label3->setObjectName(QStringLiteral("Label3"));
+    m_label3->setFont(plainFont);
+    frameLayout->addWidget(m_label3);
+    editorLayout->addWidget(m_frame1);
 
     m_splitter->addWidget(treeSide);
     m_splitter->addWidget(editorSide);
@@ -190,7 +190,7 @@ void Form1::createControls() {
     m_splitter->setStretchFactor(1, 3);
     setCentralWidget(m_splitter);
 
-    m_tree = new StoreTree(TreeView1, this);
+    m_tree = new StoreTree(m_treeView1, this);
 }
 
 void Form1::createStatusBar() {
@@ -210,8 +210,8 @@ void Form1::createStatusBar() {
         panel->setFrameShadow(QFrame::Sunken);
         panel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         bar->addPermanentWidget(panel, i == 3 ? 1 : 0);
-        statusPanels[i] = panel;
+        m_statusPanels[i] = panel;
     }
-    statusPanels[3]->setToolTip(
+    m_statusPanels[3]->setToolTip(
         QStringLiteral("посетите мой сат, там вы найдете много полезных программ"));
 }

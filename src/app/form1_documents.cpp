@@ -26,8 +26,8 @@
 // Opening and saving documents, and the tree's way down to the open one.
 
 void Form1::setupDocuments() {
-    Label3->setText(QStringLiteral("Path - Name")); // until the first document is loaded
-    connect(TreeView1, &QTreeWidget::itemClicked, this, [this] { OpenSelectedItem(); });
+    m_label3->setText(QStringLiteral("Path - Name")); // until the first document is loaded
+    connect(m_treeView1, &QTreeWidget::itemClicked, this, [this] { OpenSelectedItem(); });
     // F5 in the tree is handled with the tree's other keys.
 
     connect(m.mnuRefrTree, &QAction::triggered, this, [this] { RefreshTree(); });
@@ -59,18 +59,18 @@ void Form1::reportDocumentProblem(QMessageBox::Icon icon, const QString &text) {
 void Form1::showDocumentLabels() {
     // The file was just read or written: its stamp holds the size, so no second look at it.
     const DocumentFileState &file = m_document.fileState();
-    Label3->setText(ShownPath(DisplayPath(file.path)));
-    SepTop->setText(LastPathPart(Label3->text()));
-    statusPanels[0]->setText(QStringLiteral("Size: ") + FormatByteSize(file.stamp.size));
+    m_label3->setText(ShownPath(DisplayPath(file.path)));
+    m_sepTop->setText(LastPathPart(m_label3->text()));
+    m_statusPanels[0]->setText(QStringLiteral("Size: ") + FormatByteSize(file.stamp.size));
 }
 
 void Form1::reselectCurrentDocument() {
     if (QTreeWidgetItem *current = m_tree->node(m_document.path()))
-        TreeView1->setCurrentItem(current);
+        m_treeView1->setCurrentItem(current);
 }
 
 void Form1::OpenSelectedItem() {
-    const QString selected = m_tree->pathOf(TreeView1->currentItem());
+    const QString selected = m_tree->pathOf(m_treeView1->currentItem());
     if (selected.isEmpty())
         return;
     const bool folder = IsFolderKey(selected);
@@ -102,9 +102,9 @@ void Form1::OpenSelectedItem() {
         m_document.setPath(path);
         m_tree->highlight(path);
         LoadFileNow(m_document.path(), true);
-        TXT->moveCursor(QTextCursor::Start);
+        m_txt->moveCursor(QTextCursor::Start);
     }
-    tool_SaveOrNot->setChecked(true);
+    m_toolSaveOrNot->setChecked(true);
 }
 
 bool Form1::LoadFileNow(const QString &NowDoc, bool WriteToList) {
@@ -119,13 +119,13 @@ bool Form1::LoadFileNow(const QString &NowDoc, bool WriteToList) {
     // the end of the new text (a kept position still lets its anchor move, selecting it all),
     // and moving it back to the start would make the editor lay out the whole document at
     // once just to repaint where it had been.
-    TXT->setTextCursor(QTextCursor());
-    const bool loaded = m_document.load(NowDoc, TXT->document());
-    TXT->setTextCursor(QTextCursor(TXT->document()));
+    m_txt->setTextCursor(QTextCursor());
+    const bool loaded = m_document.load(NowDoc, m_txt->document());
+    m_txt->setTextCursor(QTextCursor(m_txt->document()));
     if (!loaded)
         return false;
     showDocumentLabels();
-    TXT->moveCursor(QTextCursor::Start);
+    m_txt->moveCursor(QTextCursor::Start);
     return true;
 }
 
@@ -135,11 +135,11 @@ bool Form1::SaveCurrentDocument() {
 
 bool Form1::saveCurrentDocument(SaveMode mode, bool reportFailure) {
     // A released toggle means the user chose to drop the edits.
-    if (!tool_SaveOrNot->isChecked())
+    if (!m_toolSaveOrNot->isChecked())
         return true;
     const QString path = m_document.path();
     const SaveOutcome outcome =
-        m_document.save(TXT->document(), QDateTime::currentDateTime(), mode);
+        m_document.save(m_txt->document(), QDateTime::currentDateTime(), mode);
     switch (outcome.status) {
     case SaveStatus::NothingToSave:
     case SaveStatus::Saved:
@@ -165,7 +165,7 @@ bool Form1::saveCurrentDocument(SaveMode mode, bool reportFailure) {
     // Nobody is there to keep the text in the editor: it goes into a recovery copy.
     if (ShutdownIsUnattended()) {
         const SaveOutcome rescue =
-            m_document.writeRecoveryCopy(TXT->document(), QDateTime::currentDateTime());
+            m_document.writeRecoveryCopy(m_txt->document(), QDateTime::currentDateTime());
         reportDocumentProblem(
             QMessageBox::Critical,
             rescue.status == SaveStatus::RecoveryCopy
@@ -189,7 +189,7 @@ bool Form1::saveCurrentDocument(SaveMode mode, bool reportFailure) {
 void Form1::followConflictCopy(const QString &copy) {
     if (QTreeWidgetItem *node = m_tree->addDocument(copy)) {
         m_tree->highlight(copy);
-        TreeView1->setCurrentItem(node);
+        m_treeView1->setCurrentItem(node);
     }
     showDocumentLabels();
 }
@@ -219,7 +219,7 @@ void Form1::SaveDocumentAs() {
         return;
     DocumentFileState copyState;
     QString reason;
-    if (!SaveDocumentFile(path, TXT->document(), DocumentKind::RichText, &copyState, &reason)) {
+    if (!SaveDocumentFile(path, m_txt->document(), DocumentKind::RichText, &copyState, &reason)) {
         reportDocumentProblem(
             QMessageBox::Critical,
             QStringLiteral("Не удалось сохранить документ \"%1\":\n%2").arg(path, reason));
@@ -308,10 +308,10 @@ void Form1::ExpandThisTree(const QString &TreePath) {
     QTreeWidgetItem *document = m_tree->node(m_document.path());
     if (!document)
         return;
-    TreeView1->setCurrentItem(document);
-    Label3->setText(ShownPath(DisplayPath(m_document.path())));
-    statusPanels[0]->setText(QStringLiteral("Size: ") +
-                             FormatByteSize(ReadFileStamp(m_document.path()).size));
+    m_treeView1->setCurrentItem(document);
+    m_label3->setText(ShownPath(DisplayPath(m_document.path())));
+    m_statusPanels[0]->setText(QStringLiteral("Size: ") +
+                               FormatByteSize(ReadFileStamp(m_document.path()).size));
 }
 
 void Form1::RefreshTree() {

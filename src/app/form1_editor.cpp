@@ -28,13 +28,13 @@
 #include <QToolButton>
 
 void Form1::setupEditorCommands() {
-    m_editorToolbar = new EditorToolbar(Toolbar2, tool_SaveOrNot, this);
+    m_editorToolbar = new EditorToolbar(m_toolbar2, m_toolSaveOrNot, this);
     // A button with a menu does on its main part what its menu's first item does.
     const auto paste = [this] { TXT_Actions(3); };
     const auto find = [this] { ShowFindReplace(false); };
     const auto translate = [this] {
         // A longer selection is left as it is, without a message.
-        const QTextCursor cursor = TXT->textCursor();
+        const QTextCursor cursor = m_txt->textCursor();
         if (cursor.selectionEnd() - cursor.selectionStart() <= kTranslateLimit)
             replaceSelectionWith(TranslateLayout);
     };
@@ -48,23 +48,23 @@ void Form1::setupEditorCommands() {
         {"tool_Find", find},
         {"tool_mnuFind", find},
         {"tool_mnuReplace", [this] { ShowFindReplace(true); }},
-        {"tool_Undo", [this] { TXT->undo(); }},
-        {"tool_Redo", [this] { TXT->redo(); }},
+        {"tool_Undo", [this] { m_txt->undo(); }},
+        {"tool_Redo", [this] { m_txt->redo(); }},
         {"tool_Separarator",
          [this] {
-             QTextCursor cursor = TXT->textCursor();
+             QTextCursor cursor = m_txt->textCursor();
              cursor.insertText(QLatin1Char('\n') + TimeSeparatorText(QTime::currentTime()) +
                                QLatin1Char('\n'));
-             TXT->setTextCursor(cursor);
+             m_txt->setTextCursor(cursor);
          }},
         {"tool_Func", translate},
         {"tool_mnuTranslate", translate},
         {"tool_mnuRev",
          [this] {
-             QTextCursor cursor = TXT->textCursor();
+             QTextCursor cursor = m_txt->textCursor();
              if (cursor.hasSelection()) {
                  ReverseSelection(cursor);
-                 TXT->setTextCursor(cursor);
+                 m_txt->setTextCursor(cursor);
              }
          }},
         {"mnuAllBig", [this] { replaceSelectionWith(UpperText); }},
@@ -75,7 +75,7 @@ void Form1::setupEditorCommands() {
         {"tool_Underline", [this] { QuickFormat(3); }},
         {"tool_Font", [this] { ChangeSelectionFont(); }},
         {"tool_Color",
-         [this] { TXT->setTextColor(ResolveColor(lastChosenColour(), TXT->palette())); }},
+         [this] { m_txt->setTextColor(ResolveColor(lastChosenColour(), m_txt->palette())); }},
         {"tool_LeftAlign", [this] { QuickParaformat(1); }},
         {"tool_CenterAlign", [this] { QuickParaformat(2); }},
         {"tool_RightAlign", [this] { QuickParaformat(3); }},
@@ -91,27 +91,27 @@ void Form1::setupEditorCommands() {
     for (const auto &[key, open] : windows)
         connect(m_editorToolbar->windowButton(key), &DropDownToolButton::arrowClicked, this, open);
 
-    new EventHook(TXT, [this](QEvent *event) {
+    new EventHook(m_txt, [this](QEvent *event) {
         return event->type() == QEvent::KeyPress && TXT_KeyDown(static_cast<QKeyEvent *>(event));
     });
-    connect(TXT, &QTextEdit::cursorPositionChanged, this, [this] { TXT_SelChange(); });
-    connect(TXT, &QTextEdit::selectionChanged, this, [this] { TXT_SelChange(); });
+    connect(m_txt, &QTextEdit::cursorPositionChanged, this, [this] { TXT_SelChange(); });
+    connect(m_txt, &QTextEdit::selectionChanged, this, [this] { TXT_SelChange(); });
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(50);
-    connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
-    Timer1->start();
+    m_timer1 = new QTimer(this);
+    m_timer1->setObjectName(QStringLiteral("Timer1"));
+    m_timer1->setInterval(50);
+    connect(m_timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
+    m_timer1->start();
     TXT_SelChange();
 }
 
 void Form1::replaceSelectionWith(QString (*transform)(const QString &)) {
-    QTextCursor cursor = TXT->textCursor();
+    QTextCursor cursor = m_txt->textCursor();
     if (!cursor.hasSelection())
         return;
     // Only letters change: formats, paragraphs and pictures stay.
     TransformSelectionLetters(cursor, transform);
-    TXT->setTextCursor(cursor);
+    m_txt->setTextCursor(cursor);
 }
 
 void Form1::PlaceDropDownWindow(QWidget *window, QAnyStringView buttonKey) {
@@ -122,7 +122,7 @@ void Form1::PlaceDropDownWindow(QWidget *window, QAnyStringView buttonKey) {
     const QPoint buttonPos = button->mapToGlobal(QPoint(0, 0));
     const double anchorLeft = PixelsToTwips(buttonPos.x(), tpp);
     const double anchorTop =
-        PixelsToTwips(Toolbar2->mapToGlobal(QPoint(0, 0)).y() + button->height(), tpp) -
+        PixelsToTwips(m_toolbar2->mapToGlobal(QPoint(0, 0)).y() + button->height(), tpp) -
         kDropDownOverlapTwips;
     const QScreen *screen = button->screen();
     const QRect screenRect = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
@@ -143,7 +143,7 @@ bool Form1::TXT_KeyDown(QKeyEvent *event) {
         return true;
     }
     const EditorKeyCommand command =
-        ClassifyEditorKey(event->key(), event->modifiers(), !TXT->textCursor().hasSelection());
+        ClassifyEditorKey(event->key(), event->modifiers(), !m_txt->textCursor().hasSelection());
     switch (command.command) {
     case EditorKey::None:
         break;
@@ -152,41 +152,41 @@ bool Form1::TXT_KeyDown(QKeyEvent *event) {
         if (!SaveCurrentDocument())
             break;
         LoadFileNow(m_document.path(), true);
-        QTextCursor start = TXT->textCursor();
+        QTextCursor start = m_txt->textCursor();
         start.setPosition(0);
-        TXT->setTextCursor(start);
+        m_txt->setTextCursor(start);
         TXT_SelChange();
         break;
     }
     case EditorKey::SeparatorTemplate:
         InsertSeparatorTemplate(command.number);
         activateWindow();
-        TXT->setFocus();
+        m_txt->setFocus();
         break;
     case EditorKey::FontTemplate:
         ApplyFontTemplate(command.number);
         activateWindow();
-        TXT->setFocus();
+        m_txt->setFocus();
         break;
     case EditorKey::Save:
         m.mnuSaveActiveDoc->trigger();
         break;
     case EditorKey::Tab: {
-        QTextCursor cursor = TXT->textCursor();
+        QTextCursor cursor = m_txt->textCursor();
         cursor.insertText(QStringLiteral("\t"));
-        TXT->setTextCursor(cursor);
+        m_txt->setTextCursor(cursor);
         break;
     }
     case EditorKey::PlainNewLine: {
-        if (TXT->isReadOnly())
+        if (m_txt->isReadOnly())
             return false;
-        QTextCursor cursor = TXT->textCursor();
+        QTextCursor cursor = m_txt->textCursor();
         BreakLinePlain(cursor, event->modifiers().testFlag(Qt::ShiftModifier));
-        TXT->setTextCursor(cursor);
+        m_txt->setTextCursor(cursor);
         break;
     }
     case EditorKey::Redo:
-        if (!TXT->isReadOnly())
+        if (!m_txt->isReadOnly())
             m_editorToolbar->action("tool_Redo")->trigger();
         break;
     }
@@ -196,28 +196,28 @@ bool Form1::TXT_KeyDown(QKeyEvent *event) {
 
 void Form1::TXT_SelChange() {
     if (m_linkHighlighter)
-        m_linkHighlighter->attach(TXT->document());
-    const QTextCursor cursor = TXT->textCursor();
-    statusPanels[1]->setText(CaretPanelText(CaretColumn(cursor), CaretLine(cursor)));
-    statusPanels[2]->setText(SelectionPanelText(cursor.selectionEnd() - cursor.selectionStart()));
+        m_linkHighlighter->attach(m_txt->document());
+    const QTextCursor cursor = m_txt->textCursor();
+    m_statusPanels[1]->setText(CaretPanelText(CaretColumn(cursor), CaretLine(cursor)));
+    m_statusPanels[2]->setText(SelectionPanelText(cursor.selectionEnd() - cursor.selectionStart()));
 }
 
 void Form1::Timer1_Timer() {
     if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))
         return;
-    const QTextCursor cursor = TXT->textCursor();
+    const QTextCursor cursor = m_txt->textCursor();
     const QString text = SelectionPanelText(cursor.selectionEnd() - cursor.selectionStart());
-    if (statusPanels[2]->text() != text)
-        statusPanels[2]->setText(text);
+    if (m_statusPanels[2]->text() != text)
+        m_statusPanels[2]->setText(text);
 }
 
 void Form1::TXT_Actions(int item) {
     switch (item) {
     case 1:
-        TXT->cut();
+        m_txt->cut();
         break;
     case 2:
-        TXT->copy();
+        m_txt->copy();
         break;
     case 3: {
         // A bare picture (no text beside it) is embedded; text and rich text the editor
@@ -226,13 +226,13 @@ void Form1::TXT_Actions(int item) {
         if (data && data->hasImage() && !data->hasText()) {
             const QImage image = qvariant_cast<QImage>(data->imageData());
             if (!image.isNull()) {
-                QTextCursor cursor = TXT->textCursor();
+                QTextCursor cursor = m_txt->textCursor();
                 InsertPicture(cursor, image);
-                TXT->setTextCursor(cursor);
+                m_txt->setTextCursor(cursor);
                 break;
             }
         }
-        TXT->paste();
+        m_txt->paste();
         break;
     }
     default:
@@ -251,9 +251,9 @@ bool Form1::InsertPictureFile(const QString &path) {
     const QImage image = LoadPictureFile(path);
     if (image.isNull())
         return false;
-    QTextCursor cursor = TXT->textCursor();
+    QTextCursor cursor = m_txt->textCursor();
     InsertPicture(cursor, image);
-    TXT->setTextCursor(cursor);
+    m_txt->setTextCursor(cursor);
     return true;
 }
 
@@ -261,20 +261,20 @@ void Form1::QuickFormat(int index) {
     if (index < 1 || index > 3)
         return;
     const auto which = static_cast<CharSwitch>(index);
-    const bool on = !SelectionHasThroughout(TXT->textCursor(), which);
-    TXT->mergeCurrentCharFormat(SwitchFormat(which, on));
+    const bool on = !SelectionHasThroughout(m_txt->textCursor(), which);
+    m_txt->mergeCurrentCharFormat(SwitchFormat(which, on));
 }
 
 void Form1::QuickParaformat(int index) {
     switch (index) {
     case 1:
-        TXT->setAlignment(Qt::AlignLeft);
+        m_txt->setAlignment(Qt::AlignLeft);
         break;
     case 2:
-        TXT->setAlignment(Qt::AlignHCenter);
+        m_txt->setAlignment(Qt::AlignHCenter);
         break;
     case 3:
-        TXT->setAlignment(Qt::AlignRight);
+        m_txt->setAlignment(Qt::AlignRight);
         break;
     default:
         break;
@@ -285,8 +285,8 @@ void Form1::EnableLinkDetection() {
     if (m_linkHighlighter)
         return;
     // Addresses are shown as links, never written into the document.
-    m_linkHighlighter = new LinkHighlighter(TXT->document(), this);
-    m_linkClicks = new LinkClicks(TXT, this);
+    m_linkHighlighter = new LinkHighlighter(m_txt->document(), this);
+    m_linkClicks = new LinkClicks(m_txt, this);
 }
 
 void Form1::setLinkOpener(std::function<void(const QUrl &)> opener) {

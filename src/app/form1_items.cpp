@@ -10,8 +10,6 @@
 #include "store/ui/namedialog.h"
 #include "store/ui/storetree.h"
 #include "store/ui/treebuilder.h"
-#include "store/ui/treeitems.h"
-#include "store/ui/treenodes.h"
 #include "widgets/glintbutton.h"
 
 #include <QApplication>
@@ -31,11 +29,12 @@ namespace {
 // In-place label editing of TreeView1 with the main window's before and after handling.
 class LabelEditDelegate : public QStyledItemDelegate {
 public:
-    explicit LabelEditDelegate(Form1 *form) : QStyledItemDelegate(form->TreeView1), m_form(form) {}
+    explicit LabelEditDelegate(Form1 *form)
+        : QStyledItemDelegate(form->TreeView1()), m_form(form) {}
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                           const QModelIndex &index) const override {
-        if (!m_form->TreeView1_BeforeLabelEdit(m_form->TreeView1->itemFromIndex(index)))
+        if (!m_form->TreeView1_BeforeLabelEdit(m_form->TreeView1()->itemFromIndex(index)))
             return nullptr;
         return QStyledItemDelegate::createEditor(parent, option, index);
     }
@@ -43,7 +42,7 @@ public:
     void setModelData(QWidget *editor, QAbstractItemModel *,
                       const QModelIndex &index) const override {
         auto *line = qobject_cast<QLineEdit *>(editor);
-        QTreeWidgetItem *node = m_form->TreeView1->itemFromIndex(index);
+        QTreeWidgetItem *node = m_form->TreeView1()->itemFromIndex(index);
         // The node shows the new label only when the item got the name on disk.
         if (line && node)
             m_form->TreeView1_AfterLabelEdit(node, line->text());
@@ -59,7 +58,7 @@ public:
     explicit TreeInput(Form1 *form) : QObject(form), m_form(form) {}
 
     bool eventFilter(QObject *watched, QEvent *event) override {
-        QTreeWidget *tree = m_form->TreeView1;
+        QTreeWidget *tree = m_form->TreeView1();
         if (watched == tree && event->type() == QEvent::KeyRelease)
             keyReleased(static_cast<QKeyEvent *>(event));
         else if (watched == tree->viewport() && event->type() == QEvent::MouseButtonPress)
@@ -96,8 +95,8 @@ private:
     void mousePressed(QMouseEvent *e) {
         if (e->button() == Qt::LeftButton)
             return;
-        if (QTreeWidgetItem *node = m_form->TreeView1->itemAt(e->position().toPoint()))
-            m_form->TreeView1->setCurrentItem(node);
+        if (QTreeWidgetItem *node = m_form->TreeView1()->itemAt(e->position().toPoint()))
+            m_form->TreeView1()->setCurrentItem(node);
     }
 
     // The context menu is the "Дерево" menu itself: the chosen entry runs its own command,
@@ -106,7 +105,7 @@ private:
     // never deletes what was selected before.
     void contextMenu(QMouseEvent *e) {
         const Form1::Menus &m = m_form->menus();
-        const QTreeWidgetItem *node = m_form->TreeView1->itemAt(e->position().toPoint());
+        const QTreeWidgetItem *node = m_form->TreeView1()->itemAt(e->position().toPoint());
         const QSignalBlocker deleteOnlyOverNode(node && node->parent() ? nullptr : m.mnuDelSmt);
         m.mnuTreeOperations->exec(e->globalPosition().toPoint());
     }
@@ -127,69 +126,45 @@ GlintButton *addStripButton(QWidget *strip, const char *name, const QString &tip
     return button;
 }
 
-void createItem(Form1 *form, bool folder) {
-    QTreeWidgetItem *target = TargetFolderNode(form->TreeView1->currentItem());
-    const QString name =
-        InputBoXx(form, target ? ShownPath(TreePath(target)) : QString(), folder,
-                  folder ? QStringLiteral("Новая папка") : QStringLiteral("Новый документ"));
-    if (name == QStringLiteral("*") || name.isEmpty() || !target)
-        return;
-    // A folder still showing its placeholder is listed before the new node joins it.
-    EnsureFolderListed(target);
-    const QString folderPath = ProgramFolder() + TreePath(target) + QLatin1Char('/');
-    QString path;
-    if (folder) {
-        if (CreateEmptyFolder(folderPath, name, &path))
-            AddFolderNode(target, path + QLatin1Char('/'), name);
-        return;
-    }
-    if (!CreateEmptyDocument(folderPath, name, &path))
-        return;
-    QTreeWidgetItem *node = AddDocumentNode(target, path, name);
-    form->activateWindow();
-    form->TreeView1->setFocus();
-    form->TreeView1->setCurrentItem(node);
-}
-
 } // namespace
 
 void Form1::setupItemOperations() {
-    TreeView1->setItemDelegate(new LabelEditDelegate(this));
-    TreeView1->setEditTriggers(QAbstractItemView::SelectedClicked |
-                               QAbstractItemView::EditKeyPressed);
+    m_treeView1->setItemDelegate(new LabelEditDelegate(this));
+    m_treeView1->setEditTriggers(QAbstractItemView::SelectedClicked |
+                                 QAbstractItemView::EditKeyPressed);
     // Every node's label can be edited; the before handling refuses the root.
-    connect(TreeView1->model(), &QAbstractItemModel::rowsInserted, this,
+    connect(m_treeView1->model(), &QAbstractItemModel::rowsInserted, this,
             [this](const QModelIndex &parent, int first, int last) {
-                QTreeWidgetItem *p = TreeView1->itemFromIndex(parent);
+                QTreeWidgetItem *p = m_treeView1->itemFromIndex(parent);
                 for (int row = first; row <= last; ++row) {
-                    QTreeWidgetItem *node = p ? p->child(row) : TreeView1->topLevelItem(row);
+                    QTreeWidgetItem *node = p ? p->child(row) : m_treeView1->topLevelItem(row);
                     if (node)
                         node->setFlags(node->flags() | Qt::ItemIsEditable);
                 }
             });
-    TreeView1->setContextMenuPolicy(Qt::PreventContextMenu);
+    m_treeView1->setContextMenuPolicy(Qt::PreventContextMenu);
     auto *input = new TreeInput(this);
-    TreeView1->installEventFilter(input);
-    TreeView1->viewport()->installEventFilter(input);
+    m_treeView1->installEventFilter(input);
+    m_treeView1->viewport()->installEventFilter(input);
 
     // The button strip under the tree, left to right.
-    auto *strip = Picture1->layout();
+    auto *strip = m_picture1->layout();
     strip->setSpacing(1);
-    GlintButton *del = addStripButton(Picture1, "GlintButton4",
+    GlintButton *del = addStripButton(m_picture1, "GlintButton4",
                                       QStringLiteral("Удалить выделенный"), QStyle::SP_TrashIcon);
     GlintButton *refresh = addStripButton(
-        Picture1, "GlintButton3", QStringLiteral("Обновить дерево"), QStyle::SP_BrowserReload);
+        m_picture1, "GlintButton3", QStringLiteral("Обновить дерево"), QStyle::SP_BrowserReload);
     GlintButton *newFolder =
-        addStripButton(Picture1, "GlintButton2", QStringLiteral("Создать новый каталог"),
+        addStripButton(m_picture1, "GlintButton2", QStringLiteral("Создать новый каталог"),
                        QStyle::SP_FileDialogNewFolder);
     GlintButton *newDoc = addStripButton(
-        Picture1, "GlintButton1", QStringLiteral("Создать новый документ"), QStyle::SP_FileIcon);
-    auto *line = new QFrame(Picture1);
+        m_picture1, "GlintButton1", QStringLiteral("Создать новый документ"), QStyle::SP_FileIcon);
+    auto *line = new QFrame(m_picture1);
     line->setFrameShape(QFrame::VLine);
     line->setFrameShadow(QFrame::Sunken);
     strip->addWidget(line);
     // The palette for the open document's tree item is not built yet.
-    addStripButton(Picture1, "GlintButton5", QStringLiteral("Изменить цвет"),
+    addStripButton(m_picture1, "GlintButton5", QStringLiteral("Изменить цвет"),
                    QStyle::SP_DesktopIcon)
         ->setEnabled(false);
     static_cast<QHBoxLayout *>(strip)->addStretch();
@@ -210,20 +185,43 @@ void Form1::setupItemOperations() {
 }
 
 void Form1::CreateDocument() {
-    createItem(this, false);
+    createItem(false);
 }
 
 void Form1::CreateFolder() {
-    createItem(this, true);
+    createItem(true);
+}
+
+void Form1::createItem(bool folder) {
+    QTreeWidgetItem *target = m_tree->targetFolder(m_treeView1->currentItem());
+    const QString name =
+        InputBoXx(this, target ? ShownPath(m_tree->treePathOf(target)) : QString(), folder,
+                  folder ? QStringLiteral("Новая папка") : QStringLiteral("Новый документ"));
+    if (name == QStringLiteral("*") || name.isEmpty() || !target)
+        return;
+    m_tree->prepareForNewItem(target);
+    const QString folderPath = ProgramFolder() + m_tree->treePathOf(target) + QLatin1Char('/');
+    QString path;
+    if (folder) {
+        if (CreateEmptyFolder(folderPath, name, &path))
+            m_tree->addCreatedItem(path + QLatin1Char('/'));
+        return;
+    }
+    if (!CreateEmptyDocument(folderPath, name, &path))
+        return;
+    QTreeWidgetItem *node = m_tree->addCreatedItem(path);
+    activateWindow();
+    m_treeView1->setFocus();
+    m_treeView1->setCurrentItem(node);
 }
 
 void Form1::DeleteSelectedItem() {
-    QTreeWidgetItem *node = TreeView1->currentItem();
+    QTreeWidgetItem *node = m_treeView1->currentItem();
     // No node, the root, or a placeholder (whose path would be its folder's).
-    if (!node || !node->parent() || NodeKey(node).isEmpty())
+    if (!m_tree->isItemNode(node))
         return;
     // The question shows the names decoded; the delete takes their exact bytes.
-    const QString treePath = TreePath(node);
+    const QString treePath = m_tree->treePathOf(node);
     if (ShowMessage(this, QMessageBox::Question, QStringLiteral("Удалить ") + ShownPath(treePath),
                     QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
@@ -234,11 +232,11 @@ void Form1::DeleteSelectedItem() {
             QMessageBox::Ok, QStringLiteral("Error"));
         return;
     }
-    delete node;
+    m_tree->removeNode(node);
 }
 
 bool Form1::TreeView1_BeforeLabelEdit(const QTreeWidgetItem *node) const {
-    return node && node->parent() && !NodeKey(node).isEmpty();
+    return m_tree->isItemNode(node);
 }
 
 bool Form1::TreeView1_AfterLabelEdit(QTreeWidgetItem *node, const QString &label) {
@@ -253,16 +251,15 @@ bool Form1::TreeView1_AfterLabelEdit(QTreeWidgetItem *node, const QString &label
     if (!IsAcceptableItemName(name))
         return false;
     // The old path takes the exact names; the typed name is text.
-    const QString treePath = TreePath(node);
+    const QString treePath = m_tree->treePathOf(node);
     const QString oldPath = ProgramFolder() + treePath;
     const QString newPath = ProgramFolder() + ParentPath(treePath) + name;
     if (ShellFileOperation(oldPath, newPath, FO_RENAME) != 0)
         return false;
-    SetNodeName(node, name);
-    m_tree->rekeyBranch(node);
+    m_tree->renameNode(node, name);
     if (m_document.followMove(oldPath, newPath)) {
-        Label3->setText(ShownPath(DisplayPath(m_document.path())));
-        SepTop->setText(ShownPath(LastPathPart(m_document.path())));
+        m_label3->setText(ShownPath(DisplayPath(m_document.path())));
+        m_sepTop->setText(ShownPath(LastPathPart(m_document.path())));
     }
     return true;
 }

@@ -52,17 +52,17 @@ class TestDocuments : public QObject {
 
     // A click on the node with this key, as the tree delivers it.
     static void click(Form1 &form, const QString &key, bool staysSelected = true) {
-        QTreeWidgetItem *node = FindNodeByKey(form.TreeView1, key);
+        QTreeWidgetItem *node = FindNodeByKey(form.TreeView1(), key);
         QVERIFY2(node, qPrintable(key));
-        form.TreeView1->scrollToItem(node);
-        QTest::mouseClick(form.TreeView1->viewport(), Qt::LeftButton, {},
-                          form.TreeView1->visualItemRect(node).center());
+        form.TreeView1()->scrollToItem(node);
+        QTest::mouseClick(form.TreeView1()->viewport(), Qt::LeftButton, {},
+                          form.TreeView1()->visualItemRect(node).center());
         if (staysSelected)
-            QCOMPARE(form.TreeView1->currentItem(), node);
+            QCOMPARE(form.TreeView1()->currentItem(), node);
     }
 
     static void expand(Form1 &form, const QString &key) {
-        QTreeWidgetItem *node = FindNodeByKey(form.TreeView1, key);
+        QTreeWidgetItem *node = FindNodeByKey(form.TreeView1(), key);
         QVERIFY2(node, qPrintable(key));
         node->setExpanded(true);
     }
@@ -90,53 +90,53 @@ private slots:
         writeFile(store("F/c.txt"), "ccc");
         Form1 form;
         QVERIFY(form.Form_Load());
-        QCOMPARE(form.Label3->text(), QString("Path - Name"));
+        QCOMPARE(form.Label3()->text(), QString("Path - Name"));
 
         click(form, store("A.txt"));
         QCOMPARE(form.currentDocumentPath(), store("A.txt"));
-        QCOMPARE(form.TXT->toPlainText(), QString("aaa"));
-        QCOMPARE(form.Label3->text(), QString("UserFiles/A.txt"));
-        QCOMPARE(form.SepTop->text(), QString("A.txt"));
-        QVERIFY(form.statusPanels[0]->text().startsWith("Size: 3 bytes"));
-        QCOMPARE(DropHighlight(form.TreeView1), FindNodeByKey(form.TreeView1, store("A.txt")));
+        QCOMPARE(form.TXT()->toPlainText(), QString("aaa"));
+        QCOMPARE(form.Label3()->text(), QString("UserFiles/A.txt"));
+        QCOMPARE(form.SepTop()->text(), QString("A.txt"));
+        QVERIFY(form.statusPanel(0)->text().startsWith("Size: 3 bytes"));
+        QCOMPARE(DropHighlight(form.TreeView1()), FindNodeByKey(form.TreeView1(), store("A.txt")));
 
         // Leaving a document writes it back.
-        TypeOver(form.TXT, "aaa edited");
+        TypeOver(form.TXT(), "aaa edited");
         click(form, store("B.rtf"));
         QCOMPARE(readFile(store("A.txt")), QByteArray("aaa edited"));
-        QCOMPARE(form.TXT->toPlainText(), QString("bbb"));
-        QCOMPARE(DropHighlight(form.TreeView1), FindNodeByKey(form.TreeView1, store("B.rtf")));
+        QCOMPARE(form.TXT()->toPlainText(), QString("bbb"));
+        QCOMPARE(DropHighlight(form.TreeView1()), FindNodeByKey(form.TreeView1(), store("B.rtf")));
 
         // Clicking the open document again does nothing at all.
         const QByteArray bOnDisk = readFile(store("B.rtf"));
-        TypeOver(form.TXT, "bbb edited");
-        form.tool_SaveOrNot->setChecked(false);
-        form.tool_SaveOrNot->setChecked(true);
+        TypeOver(form.TXT(), "bbb edited");
+        form.tool_SaveOrNot()->setChecked(false);
+        form.tool_SaveOrNot()->setChecked(true);
         click(form, store("B.rtf"));
         QCOMPARE(readFile(store("B.rtf")), bOnDisk);
-        QCOMPARE(form.TXT->toPlainText(), QString("bbb edited"));
+        QCOMPARE(form.TXT()->toPlainText(), QString("bbb edited"));
 
         // Released toggle: the edits are dropped, and the next document presses it again.
-        form.tool_SaveOrNot->setChecked(false);
+        form.tool_SaveOrNot()->setChecked(false);
         form.menus().mnuSaveActiveDoc->trigger();
         QCOMPARE(readFile(store("B.rtf")), bOnDisk);
         click(form, store("A.txt"));
         QCOMPARE(readFile(store("B.rtf")), bOnDisk);
-        QVERIFY(form.tool_SaveOrNot->isChecked());
+        QVERIFY(form.tool_SaveOrNot()->isChecked());
 
         // A folder presses the toggle without saving or loading.
-        form.tool_SaveOrNot->setChecked(false);
-        TypeOver(form.TXT, "typed");
+        form.tool_SaveOrNot()->setChecked(false);
+        TypeOver(form.TXT(), "typed");
         click(form, store("F/"));
-        QVERIFY(form.tool_SaveOrNot->isChecked());
-        QCOMPARE(form.TXT->toPlainText(), QString("typed"));
+        QVERIFY(form.tool_SaveOrNot()->isChecked());
+        QCOMPARE(form.TXT()->toPlainText(), QString("typed"));
         QCOMPARE(form.currentDocumentPath(), store("A.txt"));
         QCOMPARE(readFile(store("A.txt")), QByteArray("aaa edited"));
 
         // Ctrl+S's menu entry and the close both save.
         form.menus().mnuSaveActiveDoc->trigger();
         QCOMPARE(readFile(store("A.txt")), QByteArray("typed"));
-        TypeOver(form.TXT, "at close");
+        TypeOver(form.TXT(), "at close");
         form.close();
         QCOMPARE(readFile(store("A.txt")), QByteArray("at close"));
         QVERIFY(messages.isEmpty());
@@ -150,9 +150,9 @@ private slots:
         click(form, store("good.txt"));
         click(form, store("bad.rtf"));
         QCOMPARE(form.currentDocumentPath(), store("bad.rtf"));
-        QVERIFY(form.TXT->document()->isEmpty());
-        QCOMPARE(form.Label3->text(), QString("UserFiles/good.txt")); // labels unchanged
-        TypeOver(form.TXT, "typed over nothing");
+        QVERIFY(form.TXT()->document()->isEmpty());
+        QCOMPARE(form.Label3()->text(), QString("UserFiles/good.txt")); // labels unchanged
+        TypeOver(form.TXT(), "typed over nothing");
         form.menus().mnuSaveActiveDoc->trigger();
         click(form, store("good.txt"));
         form.RefreshTree();
@@ -173,14 +173,14 @@ private slots:
         QVERIFY(form.Form_Load());
         expand(form, store("Notes/"));
         click(form, store("Notes/locked.txt"));
-        TypeOver(form.TXT, "new words");
+        TypeOver(form.TXT(), "new words");
         form.SaveCurrentDocument();
         QCOMPARE(readFile(store("Notes/locked.txt")), QByteArray("old"));
         QCOMPARE(messages.size(), 1);
         QCOMPARE(messages[0].icon, QMessageBox::Critical);
         QVERIFY(messages[0].text.contains("UserFiles/Notes/locked.txt"));
         QVERIFY(messages[0].text.contains(QString::fromLocal8Bit(strerror(EACCES))));
-        QCOMPARE(form.TXT->toPlainText(), QString("new words"));
+        QCOMPARE(form.TXT()->toPlainText(), QString("new words"));
         QFile::setPermissions(store("Notes/locked.txt"),
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         form.close();
@@ -193,7 +193,7 @@ private slots:
         QVERIFY(form.Form_Load());
         click(form, store("shared.txt"));
         writeFile(store("shared.txt"), "changed by a sync tool");
-        TypeOver(form.TXT, "typed in Quillo");
+        TypeOver(form.TXT(), "typed in Quillo");
         form.SaveCurrentDocument();
         QCOMPARE(readFile(store("shared.txt")), QByteArray("changed by a sync tool"));
         const QStringList copies =
@@ -205,13 +205,13 @@ private slots:
         QCOMPARE(readFile(store(copies[0])), QByteArray("typed in Quillo"));
         QCOMPARE(messages.size(), 1);
         QVERIFY(messages[0].text.contains(copies[0]));
-        QCOMPARE(form.TXT->toPlainText(), QString("typed in Quillo"));
+        QCOMPARE(form.TXT()->toPlainText(), QString("typed in Quillo"));
 
         // The copy is the open document now: shown, marked, and where later edits go.
         QCOMPARE(form.currentDocumentPath(), store(copies[0]));
-        QCOMPARE(form.Label3->text(), "UserFiles/" + copies[0]);
-        QCOMPARE(NodeKey(DropHighlight(form.TreeView1)), store(copies[0]));
-        TypeOver(form.TXT, "more");
+        QCOMPARE(form.Label3()->text(), "UserFiles/" + copies[0]);
+        QCOMPARE(NodeKey(DropHighlight(form.TreeView1())), store(copies[0]));
+        TypeOver(form.TXT(), "more");
         form.SaveCurrentDocument();
         QCOMPARE(readFile(store(copies[0])), QByteArray("more"));
         QCOMPARE(QDir(store()).entryList({"shared*"}, QDir::Files).size(), 2);
@@ -228,17 +228,17 @@ private slots:
         QVERIFY(form.Form_Load());
         form.show();
         click(form, store("locked.txt"));
-        TypeOver(form.TXT, "new words");
+        TypeOver(form.TXT(), "new words");
 
         click(form, store("other.txt"), false);
         QCOMPARE(form.currentDocumentPath(), store("locked.txt"));
-        QCOMPARE(form.TXT->toPlainText(), QString("new words"));
-        QCOMPARE(NodeKey(form.TreeView1->currentItem()), store("locked.txt"));
+        QCOMPARE(form.TXT()->toPlainText(), QString("new words"));
+        QCOMPARE(NodeKey(form.TreeView1()->currentItem()), store("locked.txt"));
         QCOMPARE(messages.size(), 1);
         QCOMPARE(messages[0].icon, QMessageBox::Critical);
 
-        QTest::keyClick(form.TXT, Qt::Key_F5); // reload
-        QCOMPARE(form.TXT->toPlainText(), QString("new words"));
+        QTest::keyClick(form.TXT(), Qt::Key_F5); // reload
+        QCOMPARE(form.TXT()->toPlainText(), QString("new words"));
 
         messages.clear();
         form.close();
@@ -246,7 +246,7 @@ private slots:
         QCOMPARE(messages[0].icon, QMessageBox::Question);
         QVERIFY(messages[0].text.contains("UserFiles/locked.txt"));
         QVERIFY(form.isVisible()); // "No": the window stays
-        QCOMPARE(form.TXT->toPlainText(), QString("new words"));
+        QCOMPARE(form.TXT()->toPlainText(), QString("new words"));
 
         answer = QMessageBox::Yes;
         form.close();
@@ -261,13 +261,13 @@ private slots:
         Form1 form;
         QVERIFY(form.Form_Load());
         click(form, store("A.txt"));
-        TypeOver(form.TXT, "edited A");
+        TypeOver(form.TXT(), "edited A");
         QVERIFY(QFile::remove(store("B.txt")));
         click(form, store("B.txt"), false);
         QCOMPARE(form.currentDocumentPath(), store("A.txt"));
-        QCOMPARE(form.TXT->toPlainText(), QString("edited A"));
-        QCOMPARE(form.Label3->text(), QString("UserFiles/A.txt"));
-        QTRY_VERIFY(!FindNodeByKey(form.TreeView1, store("B.txt")));
+        QCOMPARE(form.TXT()->toPlainText(), QString("edited A"));
+        QCOMPARE(form.Label3()->text(), QString("UserFiles/A.txt"));
+        QTRY_VERIFY(!FindNodeByKey(form.TreeView1(), store("B.txt")));
         QCOMPARE(messages.size(), 1);
         QVERIFY(messages[0].text.contains("UserFiles/B.txt"));
         form.close();
@@ -281,10 +281,10 @@ private slots:
         Form1 form;
         QVERIFY(form.Form_Load());
         click(form, store("A.txt"));
-        TypeOver(form.TXT, "edited A");
+        TypeOver(form.TXT(), "edited A");
         QVERIFY(QFile::remove(store("A.txt")));
         click(form, store("B.txt"));
-        QCOMPARE(form.TXT->toPlainText(), QString("bbb"));
+        QCOMPARE(form.TXT()->toPlainText(), QString("bbb"));
         const QStringList copies =
             QDir(ProgramFolder() + "Recovered").entryList({"A (*).txt"}, QDir::Files);
         QCOMPARE(copies.size(), 1);
@@ -319,7 +319,7 @@ private slots:
         Form1 form;
         QVERIFY(form.Form_Load());
         click(form, store(name));
-        QCOMPARE(form.TXT->toPlainText(), shown);
+        QCOMPARE(form.TXT()->toPlainText(), shown);
         click(form, store("other.txt"));
         form.RefreshTree();
         click(form, store(name));
@@ -337,25 +337,25 @@ private slots:
         QVERIFY(form.menus().mnuRFormat->isChecked() && !form.menus().mnuRFormat->isEnabled());
         QVERIFY(!form.menus().mnuTFormat->isChecked() && form.menus().mnuTFormat->isEnabled());
 
-        TypeOver(form.TXT, "note, now plain");
+        TypeOver(form.TXT(), "note, now plain");
         form.menus().mnuTFormat->trigger();
         QCOMPARE(form.currentDocumentPath(), store("n.txt"));
         QVERIFY(!QFile::exists(store("n.zotix")));
         QCOMPARE(readFile(store("n.txt")), QByteArray("note, now plain"));
-        QCOMPARE(form.TreeView1->currentItem(), FindNodeByKey(form.TreeView1, store("n.txt")));
-        QCOMPARE(form.TXT->toPlainText(), QString("note, now plain"));
+        QCOMPARE(form.TreeView1()->currentItem(), FindNodeByKey(form.TreeView1(), store("n.txt")));
+        QCOMPARE(form.TXT()->toPlainText(), QString("note, now plain"));
 
         form.mnuDocc_Click();
         QVERIFY(form.menus().mnuTFormat->isChecked() && !form.menus().mnuTFormat->isEnabled());
         form.menus().mnuRFormat->trigger();
         QCOMPARE(form.currentDocumentPath(), store("n.rtf"));
         QVERIFY(readFile(store("n.rtf")).startsWith("{\\rtf"));
-        QCOMPARE(form.TXT->toPlainText(), QString("note, now plain"));
+        QCOMPARE(form.TXT()->toPlainText(), QString("note, now plain"));
         QVERIFY(messages.isEmpty());
 
         // The name is taken: the message, and what was typed is kept.
         writeFile(store("n.txt"), "in the way");
-        TypeOver(form.TXT, "kept");
+        TypeOver(form.TXT(), "kept");
         form.mnuDocc_Click();
         form.menus().mnuTFormat->trigger();
         QCOMPARE(messages.size(), 1);
@@ -364,7 +364,7 @@ private slots:
         QCOMPARE(messages[0].text, QString("Some error heppen, try latter"));
         QCOMPARE(form.currentDocumentPath(), store("n.rtf"));
         QCOMPARE(readFile(store("n.txt")), QByteArray("in the way"));
-        QCOMPARE(form.TXT->toPlainText(), QString("kept"));
+        QCOMPARE(form.TXT()->toPlainText(), QString("kept"));
     }
 
     void expandThisTree_data() {
@@ -393,13 +393,13 @@ private slots:
         form.ExpandThisTree(treePath);
         QStringList open;
         for (const char *folder : {"A/", "A/B/", "A/B/C/", "other/"}) {
-            QTreeWidgetItem *node = FindNodeByKey(form.TreeView1, store(folder));
+            QTreeWidgetItem *node = FindNodeByKey(form.TreeView1(), store(folder));
             if (node && node->isExpanded())
                 open << folder;
         }
         QCOMPARE(open, expanded);
         // The current document is selected once its folders are open.
-        QTreeWidgetItem *current = form.TreeView1->currentItem();
+        QTreeWidgetItem *current = form.TreeView1()->currentItem();
         QCOMPARE(NodeKey(current) == store("A/B/doc.txt"), expanded.contains("A/B/"));
     }
 
@@ -413,19 +413,19 @@ private slots:
         click(form, store("A/B/doc.txt"));
         expand(form, store("other/"));
         writeFile(store("new.txt"), "made elsewhere");
-        TypeOver(form.TXT, "saved by the refresh");
+        TypeOver(form.TXT(), "saved by the refresh");
 
         form.activateWindow();
-        form.TreeView1->setFocus();
+        form.TreeView1()->setFocus();
         QApplication::setActiveWindow(&form);
-        QTest::keyClick(form.TreeView1, Qt::Key_F5);
+        QTest::keyClick(form.TreeView1(), Qt::Key_F5);
 
         QCOMPARE(readFile(store("A/B/doc.txt")), QByteArray("saved by the refresh"));
-        QVERIFY(FindNodeByKey(form.TreeView1, store("new.txt")));
-        QCOMPARE(NodeKey(form.TreeView1->currentItem()), store("A/B/doc.txt"));
-        QCOMPARE(NodeKey(DropHighlight(form.TreeView1)), store("A/B/doc.txt"));
-        QVERIFY(!FindNodeByKey(form.TreeView1, store("other/"))->isExpanded());
-        QVERIFY(FindNodeByKey(form.TreeView1, store("A/B/"))->isExpanded());
+        QVERIFY(FindNodeByKey(form.TreeView1(), store("new.txt")));
+        QCOMPARE(NodeKey(form.TreeView1()->currentItem()), store("A/B/doc.txt"));
+        QCOMPARE(NodeKey(DropHighlight(form.TreeView1())), store("A/B/doc.txt"));
+        QVERIFY(!FindNodeByKey(form.TreeView1(), store("other/"))->isExpanded());
+        QVERIFY(FindNodeByKey(form.TreeView1(), store("A/B/"))->isExpanded());
     }
 
     void startUpReopensAndShutDownStores() {
@@ -440,13 +440,13 @@ private slots:
         {
             Form1 form;
             QVERIFY(form.Form_Load());
-            QCOMPARE(form.TXT->toPlainText(), QString("last document"));
-            QCOMPARE(form.Label3->text(), QString("UserFiles/A/B/doc.txt"));
-            QCOMPARE(NodeKey(form.TreeView1->currentItem()), store("A/B/doc.txt"));
-            QCOMPARE(NodeKey(DropHighlight(form.TreeView1)), store("A/B/doc.txt"));
-            QVERIFY(FindNodeByKey(form.TreeView1, store("other/sub/"))->isExpanded());
-            QVERIFY(!FindNodeByKey(form.TreeView1, store("closed/"))->isExpanded());
-            TypeOver(form.TXT, "edited before closing");
+            QCOMPARE(form.TXT()->toPlainText(), QString("last document"));
+            QCOMPARE(form.Label3()->text(), QString("UserFiles/A/B/doc.txt"));
+            QCOMPARE(NodeKey(form.TreeView1()->currentItem()), store("A/B/doc.txt"));
+            QCOMPARE(NodeKey(DropHighlight(form.TreeView1())), store("A/B/doc.txt"));
+            QVERIFY(FindNodeByKey(form.TreeView1(), store("other/sub/"))->isExpanded());
+            QVERIFY(!FindNodeByKey(form.TreeView1(), store("closed/"))->isExpanded());
+            TypeOver(form.TXT(), "edited before closing");
             form.close();
         }
         QCOMPARE(readFile(store("A/B/doc.txt")), QByteArray("edited before closing"));

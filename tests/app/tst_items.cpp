@@ -109,22 +109,22 @@ void TstItems::touch(const QString &relative, const QByteArray &content) {
 // The node of an item below the store, listing the folders on the way.
 QTreeWidgetItem *TstItems::node(const QString &relative) {
     QString key = UserFilesFolder();
-    QTreeWidgetItem *found = FindNodeByKey(m_form->TreeView1, key);
+    QTreeWidgetItem *found = FindNodeByKey(m_form->TreeView1(), key);
     for (const QString &part : relative.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
         if (found)
             found->setExpanded(true);
         key += part;
-        found = FindNodeByKey(m_form->TreeView1, key);
+        found = FindNodeByKey(m_form->TreeView1(), key);
         if (!found)
-            found = FindNodeByKey(m_form->TreeView1, key + QLatin1Char('/'));
+            found = FindNodeByKey(m_form->TreeView1(), key + QLatin1Char('/'));
         key += QLatin1Char('/');
     }
     return found;
 }
 
 QPoint TstItems::pointOf(QTreeWidgetItem *item) {
-    m_form->TreeView1->scrollToItem(item);
-    return m_form->TreeView1->visualItemRect(item).center();
+    m_form->TreeView1()->scrollToItem(item);
+    return m_form->TreeView1()->visualItemRect(item).center();
 }
 
 // Loading documents lives in another part of the program; some checks need it.
@@ -136,7 +136,7 @@ bool TstItems::documentsBuilt() {
 void TstItems::createWithDocumentSelectedGoesToItsFolder() {
     touch(QStringLiteral("f/doc.rtf"), "x");
     start();
-    m_form->TreeView1->setCurrentItem(node(QStringLiteral("f/doc.rtf")));
+    m_form->TreeView1()->setCurrentItem(node(QStringLiteral("f/doc.rtf")));
     QString caption;
     whenNameDialogShown([&](Dialog *d) {
         caption = d->windowTitle();
@@ -148,7 +148,7 @@ void TstItems::createWithDocumentSelectedGoesToItsFolder() {
     const QString path = UserFilesFolder() + QStringLiteral("f/note.rtf");
     QVERIFY(QFileInfo(path).isFile());
     QCOMPARE(QFileInfo(path).size(), 0);
-    QTreeWidgetItem *created = m_form->TreeView1->currentItem();
+    QTreeWidgetItem *created = m_form->TreeView1()->currentItem();
     QCOMPARE(NodeKey(created), path);
     QCOMPARE(created->text(0), QStringLiteral("note.rtf"));
     QVERIFY(m_form->currentDocumentPath().isEmpty()); // created, not opened
@@ -159,7 +159,7 @@ void TstItems::createWithDocumentSelectedGoesToItsFolder() {
     QVERIFY(QFileInfo(UserFilesFolder() + QStringLiteral("f/Новая папка")).isDir());
     QCOMPARE(NodeKey(node(QStringLiteral("f/Новая папка"))),
              UserFilesFolder() + QStringLiteral("f/Новая папка/"));
-    QCOMPARE(m_form->TreeView1->currentItem(), created);
+    QCOMPARE(m_form->TreeView1()->currentItem(), created);
 }
 
 // An empty name would make a hidden document named ".txt" (never listed, never saved): "Ok"
@@ -180,9 +180,9 @@ void TstItems::createWithEmptyEntry() {
         d->Text1->clear();
         d->cmdOk->click();
     });
-    const int before = m_form->TreeView1->topLevelItem(0)->childCount();
+    const int before = m_form->TreeView1()->topLevelItem(0)->childCount();
     m_form->CreateFolder();
-    QCOMPARE(m_form->TreeView1->topLevelItem(0)->childCount(), before);
+    QCOMPARE(m_form->TreeView1()->topLevelItem(0)->childCount(), before);
     QCOMPARE(
         QDir(UserFilesFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
         QStringList{});
@@ -196,13 +196,13 @@ void TstItems::createWithEmptyEntry() {
     QCOMPARE(
         QDir(UserFilesFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
         QStringList{"hidden.txt"});
-    QCOMPARE(m_form->TreeView1->currentItem()->text(0), QStringLiteral("hidden.txt"));
+    QCOMPARE(m_form->TreeView1()->currentItem()->text(0), QStringLiteral("hidden.txt"));
 }
 
 void TstItems::createExistingNameDoesNothing() {
     touch(QStringLiteral("doc.rtf"), "keep");
     start();
-    const int before = m_form->TreeView1->topLevelItem(0)->childCount();
+    const int before = m_form->TreeView1()->topLevelItem(0)->childCount();
     whenNameDialogShown([](Dialog *d) {
         d->Text1->setText(QStringLiteral("doc"));
         d->cmdOk->click();
@@ -215,7 +215,7 @@ void TstItems::createExistingNameDoesNothing() {
         });
         m_form->CreateFolder();
     }
-    QCOMPARE(m_form->TreeView1->topLevelItem(0)->childCount(), before);
+    QCOMPARE(m_form->TreeView1()->topLevelItem(0)->childCount(), before);
     QFile f(UserFilesFolder() + QStringLiteral("doc.rtf"));
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("keep"));
@@ -225,9 +225,9 @@ void TstItems::createExistingNameDoesNothing() {
 void TstItems::createIntoUnlistedFolderListsItFirst() {
     touch(QStringLiteral("f/old.rtf"));
     start();
-    QTreeWidgetItem *folder = FindNodeByKey(m_form->TreeView1, UserFilesFolder() + "f/");
+    QTreeWidgetItem *folder = FindNodeByKey(m_form->TreeView1(), UserFilesFolder() + "f/");
     QCOMPARE(folder->childCount(), 1); // the placeholder
-    m_form->TreeView1->setCurrentItem(folder);
+    m_form->TreeView1()->setCurrentItem(folder);
     whenNameDialogShown([](Dialog *d) {
         d->Text1->setText(QStringLiteral("new"));
         d->cmdOk->click();
@@ -260,7 +260,7 @@ void TstItems::renameOfOpenDocumentsFolderFollows() {
     if (!documents)
         QSKIP("saving documents is not built yet");
     m_form->setCurrentDocumentPath(NodeKey(doc));
-    TypeOver(m_form->TXT, QStringLiteral("kept"));
+    TypeOver(m_form->TXT(), QStringLiteral("kept"));
     m_form->SaveCurrentDocument();
     QVERIFY(QFileInfo(NodeKey(doc)).size() > 0);
 }
@@ -268,7 +268,7 @@ void TstItems::renameOfOpenDocumentsFolderFollows() {
 void TstItems::renameByEditingTheLabel() {
     touch(QStringLiteral("doc.rtf"));
     start();
-    QTreeWidget *tree = m_form->TreeView1;
+    QTreeWidget *tree = m_form->TreeView1();
     // The root's label cannot be edited.
     tree->editItem(tree->topLevelItem(0));
     QVERIFY(!tree->viewport()->findChild<QLineEdit *>());
@@ -324,7 +324,7 @@ void TstItems::deleteFolderWithContents() {
     touch(QStringLiteral("f/.hidden"));
     start();
     QTreeWidgetItem *folder = node(QStringLiteral("f"));
-    m_form->TreeView1->setCurrentItem(folder);
+    m_form->TreeView1()->setCurrentItem(folder);
     m_answer = QMessageBox::No;
     m_form->DeleteSelectedItem();
     QVERIFY(QFileInfo::exists(UserFilesFolder() + QStringLiteral("f")));
@@ -336,21 +336,21 @@ void TstItems::deleteFolderWithContents() {
     QCOMPARE(m_asked[1].icon, QMessageBox::Question);
     QCOMPARE(m_asked[1].title, QStringLiteral("Quillo"));
     QVERIFY(!QFileInfo::exists(UserFilesFolder() + QStringLiteral("f")));
-    QVERIFY(!FindNodeByKey(m_form->TreeView1, UserFilesFolder() + QStringLiteral("f/")));
+    QVERIFY(!FindNodeByKey(m_form->TreeView1(), UserFilesFolder() + QStringLiteral("f/")));
 }
 
 void TstItems::deleteRefusedOrFailed() {
     touch(QStringLiteral("doc.rtf"));
     start();
     // The root: not even asked.
-    m_form->TreeView1->setCurrentItem(m_form->TreeView1->topLevelItem(0));
+    m_form->TreeView1()->setCurrentItem(m_form->TreeView1()->topLevelItem(0));
     m_form->menus().mnuDelSmt->trigger();
     QVERIFY(m_asked.isEmpty());
     QVERIFY(QDir(UserFilesFolder()).exists());
 
     // Gone from the disk meanwhile: the failure message, and the node stays.
     QTreeWidgetItem *doc = node(QStringLiteral("doc.rtf"));
-    m_form->TreeView1->setCurrentItem(doc);
+    m_form->TreeView1()->setCurrentItem(doc);
     QFile::remove(NodeKey(doc));
     m_form->DeleteSelectedItem();
     QCOMPARE(m_asked.size(), 2);
@@ -379,7 +379,7 @@ void TstItems::chooseInContextMenu(QAction *entry, const QPoint &at,
         menu->setActiveAction(entry);
         QTest::keyClick(menu, Qt::Key_Return);
     });
-    QWidget *viewport = m_form->TreeView1->viewport();
+    QWidget *viewport = m_form->TreeView1()->viewport();
     QTest::mousePress(viewport, Qt::RightButton, {}, at);
     QTest::mouseRelease(viewport, Qt::RightButton, {}, at);
 }
@@ -399,7 +399,7 @@ void TstItems::contextMenuDelete() {
     QFETCH(QStringList, asked);
     touch(QStringLiteral("f/doc.rtf"));
     start();
-    QTreeWidget *tree = m_form->TreeView1;
+    QTreeWidget *tree = m_form->TreeView1();
     QTreeWidgetItem *doc = node(QStringLiteral("f/doc.rtf"));
     tree->setCurrentItem(doc);
     m_answer = QMessageBox::No;
@@ -418,7 +418,7 @@ void TstItems::contextMenuDelete() {
 void TstItems::contextMenuRunsTheTreeMenusEntries() {
     touch(QStringLiteral("f/doc.rtf"));
     start();
-    QTreeWidget *tree = m_form->TreeView1;
+    QTreeWidget *tree = m_form->TreeView1();
     const Form1::Menus &m = m_form->menus();
 
     // A right-clicked document: "Создать документ" creates in its folder.
@@ -442,7 +442,7 @@ void TstItems::contextMenuByMouse() {
     touch(QStringLiteral("f/doc.rtf"));
     touch(QStringLiteral("other.rtf"));
     start();
-    QTreeWidget *tree = m_form->TreeView1;
+    QTreeWidget *tree = m_form->TreeView1();
     QTreeWidgetItem *doc = node(QStringLiteral("f/doc.rtf"));
     tree->setCurrentItem(node(QStringLiteral("other.rtf")));
     m_answer = QMessageBox::No;
@@ -466,7 +466,7 @@ void TstItems::keysOnRelease() {
     touch(QStringLiteral("a.rtf"));
     touch(QStringLiteral("b.rtf"));
     start();
-    QTreeWidget *tree = m_form->TreeView1;
+    QTreeWidget *tree = m_form->TreeView1();
     tree->setFocus();
     QTreeWidgetItem *first = tree->topLevelItem(0)->child(0);
     tree->setCurrentItem(first);
@@ -540,7 +540,7 @@ void TstItems::namesNotUtf8FromAnArchive() {
     QVERIFY(makeFolder(oldFolder));
     QVERIFY(makeFile(oldFolder + "/" + kBad, "old"));
     start();
-    QTreeWidget *tree = m_form->TreeView1;
+    QTreeWidget *tree = m_form->TreeView1();
     const auto nodeOf = [tree](const QByteArray &bytes) {
         return FindNodeByKey(tree, PathFromNative(bytes));
     };
@@ -562,7 +562,7 @@ void TstItems::namesNotUtf8FromAnArchive() {
     tree->setCurrentItem(doc);
     m_form->OpenSelectedItem();
     QCOMPARE(NativePath(m_form->currentDocumentPath()), folderBytes + kDocument);
-    QCOMPARE(m_form->TXT->toPlainText(), QStringLiteral("report"));
+    QCOMPARE(m_form->TXT()->toPlainText(), QStringLiteral("report"));
 
     // Found by its Cyrillic name, listed as shown, and opened by its exact name.
     tree->setCurrentItem(decoy);
@@ -577,7 +577,7 @@ void TstItems::namesNotUtf8FromAnArchive() {
     QCOMPARE(find->List1->item(0)->text(), QStringLiteral("UserFiles/Папка/Отчёт.rtf"));
     emit find->List1->itemClicked(find->List1->item(0));
     QCOMPARE(NativePath(m_form->currentDocumentPath()), folderBytes + kDocument);
-    QCOMPARE(m_form->TXT->toPlainText(), QStringLiteral("report"));
+    QCOMPARE(m_form->TXT()->toPlainText(), QStringLiteral("report"));
     find->close();
 
     // Deleted: the item itself, not its twin.
@@ -606,7 +606,7 @@ void TstItems::namesNotUtf8FromAnArchive() {
     QVERIFY(exists(folderBytes + QByteArray("Отчёт 2024.rtf")));
     QCOMPARE(doc->text(0), QStringLiteral("Отчёт 2024.rtf"));
     QCOMPARE(NativePath(m_form->currentDocumentPath()), folderBytes + QByteArray("Отчёт 2024.rtf"));
-    QCOMPARE(m_form->Label3->text(), QStringLiteral("UserFiles/Папка/Отчёт 2024.rtf"));
+    QCOMPARE(m_form->Label3()->text(), QStringLiteral("UserFiles/Папка/Отчёт 2024.rtf"));
 
     // The folder renamed: everything below it follows.
     QVERIFY(m_form->TreeView1_AfterLabelEdit(folder, QStringLiteral("Архив")));

@@ -133,9 +133,9 @@ private slots:
         QCOMPARE(form.pos(), QPoint(left, top));
         QVERIFY(form.isVisible());
         QVERIFY(!form.isMaximized() && !form.isMinimized());
-        QCOMPARE(form.statusPanels[4]->text().left(5), QString("Ver. "));
-        QCOMPARE(form.TreeView1->topLevelItemCount(), 1);
-        QCOMPARE(form.TreeView1->topLevelItem(0)->text(0), QString("UserFiles"));
+        QCOMPARE(form.statusPanel(4)->text().left(5), QString("Ver. "));
+        QCOMPARE(form.TreeView1()->topLevelItemCount(), 1);
+        QCOMPARE(form.TreeView1()->topLevelItem(0)->text(0), QString("UserFiles"));
 
         form.close();
         QCOMPARE(pref("Form", "MinOrNorm"), QString("0"));
@@ -179,7 +179,7 @@ private slots:
             QVERIFY(form.Form_Load());
             const QString root = home->path() + "/UserFiles/";
             for (const char *key : {"A/", "A/A1/"})
-                FindNodeByKey(form.TreeView1, root + key)->setExpanded(true);
+                FindNodeByKey(form.TreeView1(), root + key)->setExpanded(true);
             form.close();
         }
         QCOMPARE(ReadIniValue(ExpandedListPath(), "Expanded", "Count", ""), QString("2"));
@@ -194,9 +194,9 @@ private slots:
         Form1 form;
         QVERIFY(form.Form_Load());
         const QString root = home->path() + "/UserFiles/";
-        QVERIFY(FindNodeByKey(form.TreeView1, root + "A/")->isExpanded());
-        QVERIFY(FindNodeByKey(form.TreeView1, root + "B/")->isExpanded());
-        QVERIFY(!FindNodeByKey(form.TreeView1, root + "A/A1/"));
+        QVERIFY(FindNodeByKey(form.TreeView1(), root + "A/")->isExpanded());
+        QVERIFY(FindNodeByKey(form.TreeView1(), root + "B/")->isExpanded());
+        QVERIFY(!FindNodeByKey(form.TreeView1(), root + "A/A1/"));
     }
 
     // Names that the settings files cannot hold as they are: the folder expanded at close
@@ -223,7 +223,7 @@ private slots:
         {
             Form1 form;
             QVERIFY(form.Form_Load());
-            QTreeWidgetItem *folder = FindNodeByKey(form.TreeView1, root + name + "/");
+            QTreeWidgetItem *folder = FindNodeByKey(form.TreeView1(), root + name + "/");
             QVERIFY(folder);
             folder->setExpanded(true);
             form.setCurrentDocumentPath(document);
@@ -244,8 +244,8 @@ private slots:
         Form1 form;
         QVERIFY(form.Form_Load());
         QCOMPARE(form.currentDocumentPath(), document);
-        QCOMPARE(form.TXT->toPlainText(), QString("the note"));
-        QTreeWidgetItem *folder = FindNodeByKey(form.TreeView1, root + name + "/");
+        QCOMPARE(form.TXT()->toPlainText(), QString("the note"));
+        QTreeWidgetItem *folder = FindNodeByKey(form.TreeView1(), root + name + "/");
         QVERIFY(folder);
         QVERIFY(folder->isExpanded());
     }
@@ -268,7 +268,7 @@ private slots:
             Form1 form;
             QVERIFY(form.Form_Load());
             QCOMPARE(readFile(PrefIniPath()), settings);
-            QVERIFY(FindNodeByKey(form.TreeView1, fs.path() + "UserFiles/A/")->isExpanded());
+            QVERIFY(FindNodeByKey(form.TreeView1(), fs.path() + "UserFiles/A/")->isExpanded());
             form.close();
         }
         QCOMPARE(readFile(PrefIniPath()), settings);
@@ -290,7 +290,7 @@ private slots:
             const double tpp = TwipsPerPixel();
             QCOMPARE(form.size(), QSize(TwipsToPixels(8000, tpp), TwipsToPixels(7000, tpp)));
             QVERIFY(!form.isMaximized());
-            QVERIFY(!FindNodeByKey(form.TreeView1, home->path() + "/UserFiles/A/")->isExpanded());
+            QVERIFY(!FindNodeByKey(form.TreeView1(), home->path() + "/UserFiles/A/")->isExpanded());
             QCOMPARE(readFile(PrefIniPath()), QByteArray("[Form]\r\nInterface=False\r\n"));
             form.close();
         }
@@ -385,8 +385,8 @@ private slots:
         {
             Form1 form;
             QVERIFY(form.Form_Load());
-            QCOMPARE(form.TreeView1->topLevelItemCount(), 1);
-            QCOMPARE(form.TreeView1->topLevelItem(0)->childCount(), 0);
+            QCOMPARE(form.TreeView1()->topLevelItemCount(), 1);
+            QCOMPARE(form.TreeView1()->topLevelItem(0)->childCount(), 0);
             form.close();
         }
         QVERIFY(messages.isEmpty());

@@ -94,7 +94,7 @@ private slots:
         Form1 form;
         QVERIFY(form.Form_Load());
         CloseOnTerminationSignals(&form);
-        TypeOver(form.TXT, QStringLiteral("typed in Quillo"));
+        TypeOver(form.TXT(), QStringLiteral("typed in Quillo"));
         if (mishap == "changed") {
             writeFile(doc, "changed by another program");
         } else if (mishap == "deleted") {

@@ -81,7 +81,7 @@ void TestForm1Editor::init() {
     QVERIFY(QTest::qWaitForWindowExposed(form));
     opened.clear();
     form->setLinkOpener([this](const QUrl &url) { opened << url; });
-    form->TXT->setFocus();
+    form->TXT()->setFocus();
 }
 
 void TestForm1Editor::cleanup() {
@@ -97,7 +97,7 @@ QAction *TestForm1Editor::command(const char *key) const {
 }
 
 QToolButton *TestForm1Editor::button(const char *key) const {
-    return form->Toolbar2->findChild<QToolButton *>(QLatin1String(key));
+    return form->Toolbar2()->findChild<QToolButton *>(QLatin1String(key));
 }
 
 // The toolbar and its menus as a user reads them: tips left to right, groups apart, an arrow
@@ -105,12 +105,12 @@ QToolButton *TestForm1Editor::button(const char *key) const {
 void TestForm1Editor::toolbarAsSeen() {
     QString row;
     QStringList menus;
-    for (QAction *shown : form->Toolbar2->actions()) {
+    for (QAction *shown : form->Toolbar2()->actions()) {
         if (shown->isSeparator()) {
             row += QStringLiteral(" |");
             continue;
         }
-        auto *b = qobject_cast<QToolButton *>(form->Toolbar2->widgetForAction(shown));
+        auto *b = qobject_cast<QToolButton *>(form->Toolbar2()->widgetForAction(shown));
         QVERIFY(b);
         QVERIFY(b->isVisible());
         QVERIFY(b->isEnabled());
@@ -174,11 +174,11 @@ void TestForm1Editor::buttonCommands() {
     QFETCH(QString, text);
     QFETCH(QString, clipboard);
     QGuiApplication::clipboard()->setText(QStringLiteral("XY"));
-    form->TXT->setPlainText(QStringLiteral("abcd"));
-    QTextCursor c = form->TXT->textCursor();
+    form->TXT()->setPlainText(QStringLiteral("abcd"));
+    QTextCursor c = form->TXT()->textCursor();
     c.setPosition(1);
     c.setPosition(3, QTextCursor::KeepAnchor);
-    form->TXT->setTextCursor(c);
+    form->TXT()->setTextCursor(c);
     const QByteArray name = key.toLatin1();
     QAction *action = command(name.constData());
     QVERIFY(action);
@@ -188,7 +188,7 @@ void TestForm1Editor::buttonCommands() {
     else
         action->trigger();
     QCOMPARE(triggered.size(), 1);
-    QCOMPARE(form->TXT->toPlainText(), text);
+    QCOMPARE(form->TXT()->toPlainText(), text);
     QCOMPARE(QGuiApplication::clipboard()->text(), clipboard);
 }
 
@@ -212,27 +212,27 @@ void TestForm1Editor::keysTriggerTheirActions() {
     const QByteArray name = action.toLatin1();
     QSignalSpy triggered(command(name.constData()), &QAction::triggered);
     QKeyEvent press(QEvent::KeyPress, key, Qt::ControlModifier, keyText);
-    QApplication::sendEvent(form->TXT, &press);
+    QApplication::sendEvent(form->TXT(), &press);
     QCOMPARE(triggered.size(), 1);
 }
 
 void TestForm1Editor::saveToggleUndoRedo() {
     // The save toggle stays the window's own action, pressed at start; a click flips it.
-    QCOMPARE(command("tool_SaveOrNot"), form->tool_SaveOrNot);
-    QVERIFY(form->tool_SaveOrNot->isChecked());
+    QCOMPARE(command("tool_SaveOrNot"), form->tool_SaveOrNot());
+    QVERIFY(form->tool_SaveOrNot()->isChecked());
     QTest::mouseClick(button("tool_SaveOrNot"), Qt::LeftButton);
-    QVERIFY(!form->tool_SaveOrNot->isChecked());
-    QTest::keyClicks(form->TXT, QStringLiteral("abc"));
+    QVERIFY(!form->tool_SaveOrNot()->isChecked());
+    QTest::keyClicks(form->TXT(), QStringLiteral("abc"));
     QTest::mouseClick(button("tool_Undo"), Qt::LeftButton);
-    QCOMPARE(form->TXT->toPlainText(), QString());
+    QCOMPARE(form->TXT()->toPlainText(), QString());
     // Redo does not release the save toggle, nor press it.
     QTest::mouseClick(button("tool_Redo"), Qt::LeftButton);
-    QCOMPARE(form->TXT->toPlainText(), QStringLiteral("abc"));
-    QVERIFY(!form->tool_SaveOrNot->isChecked());
+    QCOMPARE(form->TXT()->toPlainText(), QStringLiteral("abc"));
+    QVERIFY(!form->tool_SaveOrNot()->isChecked());
     QTest::mouseClick(button("tool_SaveOrNot"), Qt::LeftButton);
-    QVERIFY(form->tool_SaveOrNot->isChecked());
+    QVERIFY(form->tool_SaveOrNot()->isChecked());
     QTest::mouseClick(button("tool_Redo"), Qt::LeftButton);
-    QVERIFY(form->tool_SaveOrNot->isChecked());
+    QVERIFY(form->tool_SaveOrNot()->isChecked());
 }
 
 void TestForm1Editor::menuArrows_data() {
@@ -255,8 +255,8 @@ void TestForm1Editor::menuArrows() {
     QVERIFY(b);
     QMenu *menu = command(name.constData())->menu();
     QVERIFY(menu);
-    form->TXT->setPlainText(QStringLiteral("abcd"));
-    form->TXT->selectAll();
+    form->TXT()->setPlainText(QStringLiteral("abcd"));
+    form->TXT()->selectAll();
     QSignalSpy triggered(command(name.constData()), &QAction::triggered);
     QString shownFirst;
     QTimer::singleShot(0, [&] {
@@ -267,7 +267,7 @@ void TestForm1Editor::menuArrows() {
     QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(b->width() - 3, b->height() / 2));
     QCOMPARE(shownFirst, firstItem);
     QVERIFY(triggered.isEmpty());
-    QCOMPARE(form->TXT->toPlainText(), QStringLiteral("abcd"));
+    QCOMPARE(form->TXT()->toPlainText(), QStringLiteral("abcd"));
 }
 
 void TestForm1Editor::windowArrows_data() {
@@ -284,14 +284,14 @@ void TestForm1Editor::windowArrows() {
     auto *b = qobject_cast<DropDownToolButton *>(button(name.constData()));
     QVERIFY(b);
     QVERIFY(b->arrowRect().isValid());
-    form->TXT->setPlainText(QStringLiteral("abcd"));
-    form->TXT->selectAll();
+    form->TXT()->setPlainText(QStringLiteral("abcd"));
+    form->TXT()->selectAll();
     QSignalSpy arrow(b, &DropDownToolButton::arrowClicked);
     QSignalSpy triggered(command(name.constData()), &QAction::triggered);
     QTest::mouseClick(b, Qt::LeftButton, {}, b->arrowRect().center());
     QCOMPARE(arrow.size(), 1);
     QVERIFY(triggered.isEmpty());
-    QCOMPARE(form->TXT->toPlainText(), QStringLiteral("abcd"));
+    QCOMPARE(form->TXT()->toPlainText(), QStringLiteral("abcd"));
 
     // The window is placed under the button.
     QWidget window;
@@ -359,17 +359,17 @@ void TestForm1Editor::keys() {
     QFETCH(int, modifiers);
     QFETCH(QString, keyText);
     QFETCH(QString, expected);
-    form->TXT->setPlainText(QStringLiteral("abcd"));
-    QTextCursor c = form->TXT->textCursor();
+    form->TXT()->setPlainText(QStringLiteral("abcd"));
+    QTextCursor c = form->TXT()->textCursor();
     c.setPosition(1);
     c.setPosition(3, QTextCursor::KeepAnchor);
-    form->TXT->setTextCursor(c);
+    form->TXT()->setTextCursor(c);
     QKeyEvent press(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), keyText);
-    QApplication::sendEvent(form->TXT, &press);
+    QApplication::sendEvent(form->TXT(), &press);
     QKeyEvent release(QEvent::KeyRelease, key, Qt::KeyboardModifiers(modifiers), keyText);
-    QApplication::sendEvent(form->TXT, &release);
-    QCOMPARE(form->TXT->toPlainText(), expected);
-    QVERIFY(form->TXT->hasFocus()); // Tab did not move the focus
+    QApplication::sendEvent(form->TXT(), &release);
+    QCOMPARE(form->TXT()->toPlainText(), expected);
+    QVERIFY(form->TXT()->hasFocus()); // Tab did not move the focus
 }
 
 void TestForm1Editor::enterStartsPlain() {
@@ -379,17 +379,17 @@ void TestForm1Editor::enterStartsPlain() {
     fancy.setFontPointSize(20);
     fancy.setForeground(Qt::red);
     fancy.setFontStrikeOut(true);
-    form->TXT->setCurrentCharFormat(fancy);
-    QTest::keyClicks(form->TXT, QStringLiteral("big"));
-    QTest::keyClick(form->TXT, Qt::Key_Return);
-    QTest::keyClicks(form->TXT, QStringLiteral("next"));
-    QCOMPARE(form->TXT->document()->blockCount(), 2);
+    form->TXT()->setCurrentCharFormat(fancy);
+    QTest::keyClicks(form->TXT(), QStringLiteral("big"));
+    QTest::keyClick(form->TXT(), Qt::Key_Return);
+    QTest::keyClicks(form->TXT(), QStringLiteral("next"));
+    QCOMPARE(form->TXT()->document()->blockCount(), 2);
     // Shift+Enter (a line break inside the paragraph) starts plain too.
-    form->TXT->setCurrentCharFormat(fancy);
-    QTest::keyClicks(form->TXT, QStringLiteral("more"));
-    QTest::keyClick(form->TXT, Qt::Key_Return, Qt::ShiftModifier);
-    QTest::keyClicks(form->TXT, QStringLiteral("last"));
-    QTextCursor c(form->TXT->document()->lastBlock());
+    form->TXT()->setCurrentCharFormat(fancy);
+    QTest::keyClicks(form->TXT(), QStringLiteral("more"));
+    QTest::keyClick(form->TXT(), Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(form->TXT(), QStringLiteral("last"));
+    QTextCursor c(form->TXT()->document()->lastBlock());
     c.movePosition(QTextCursor::EndOfBlock);
     QVERIFY(c.block().text().endsWith(QStringLiteral("more\u2028last")));
     const QTextCharFormat f = c.charFormat();
@@ -401,7 +401,7 @@ void TestForm1Editor::enterStartsPlain() {
     QVERIFY(!f.fontStrikeOut());
     QCOMPARE(f.foreground().color(), QColor(Qt::black));
     // The first line keeps its formatting.
-    QTextCursor first(form->TXT->document()->firstBlock());
+    QTextCursor first(form->TXT()->document()->firstBlock());
     first.setPosition(2);
     QCOMPARE(first.charFormat().fontPointSize(), 20.0);
 }
@@ -430,7 +430,7 @@ void TestForm1Editor::enterMidLineStartsPlain() {
     QFETCH(bool, shift);
     QFETCH(bool, paste);
     QFETCH(QString, expected);
-    QTextEdit *txt = form->TXT;
+    QTextEdit *txt = form->TXT();
     QTextCharFormat fancy;
     fancy.setFontWeight(QFont::Bold);
     fancy.setFontItalic(true);
@@ -489,7 +489,7 @@ void TestForm1Editor::redoKeys() {
     QFETCH(int, key);
     QFETCH(int, modifiers);
     QFETCH(QString, keyText);
-    QTextEdit *txt = form->TXT;
+    QTextEdit *txt = form->TXT();
     QTest::keyClicks(txt, QStringLiteral("abc"));
     QTest::keyClick(txt, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(txt->toPlainText(), QString());
@@ -499,7 +499,7 @@ void TestForm1Editor::redoKeys() {
 }
 
 void TestForm1Editor::panels() {
-    QTextEdit *txt = form->TXT;
+    QTextEdit *txt = form->TXT();
     txt->setLineWrapMode(QTextEdit::FixedColumnWidth);
     txt->setLineWrapColumnOrWidth(10);
     txt->setPlainText(QStringLiteral("first\nsecond line that wraps over lines\nthird"));
@@ -511,35 +511,35 @@ void TestForm1Editor::panels() {
         txt->setTextCursor(c);
     };
     placeCaret(0);
-    QCOMPARE(form->statusPanels[1]->text(), QStringLiteral("X:0  Y:1"));
-    QCOMPARE(form->statusPanels[2]->text(), QStringLiteral("0 Selected "));
+    QCOMPARE(form->statusPanel(1)->text(), QStringLiteral("X:0  Y:1"));
+    QCOMPARE(form->statusPanel(2)->text(), QStringLiteral("0 Selected "));
     placeCaret(6); // start of the second paragraph
-    QCOMPARE(form->statusPanels[1]->text(), QStringLiteral("X:0  Y:2"));
+    QCOMPARE(form->statusPanel(1)->text(), QStringLiteral("X:0  Y:2"));
     placeCaret(3, 1);
-    QCOMPARE(form->statusPanels[1]->text(), QStringLiteral("X:3  Y:1"));
-    QCOMPARE(form->statusPanels[2]->text(), QStringLiteral("2 Selected "));
+    QCOMPARE(form->statusPanel(1)->text(), QStringLiteral("X:3  Y:1"));
+    QCOMPARE(form->statusPanel(2)->text(), QStringLiteral("2 Selected "));
     // The second paragraph wraps; its wrapped lines count.
     const QTextBlock second = txt->document()->findBlockByNumber(1);
     QVERIFY(second.layout()->lineCount() >= 3);
     const int secondLines = second.layout()->lineCount();
     placeCaret(second.position() + second.length() - 2);
-    QCOMPARE(form->statusPanels[1]->text(),
+    QCOMPARE(form->statusPanel(1)->text(),
              QStringLiteral("X:%1  Y:%2").arg(second.length() - 2).arg(1 + secondLines));
     const QTextBlock third = second.next();
     placeCaret(third.position());
-    QCOMPARE(form->statusPanels[1]->text(), QStringLiteral("X:0  Y:%1").arg(2 + secondLines));
+    QCOMPARE(form->statusPanel(1)->text(), QStringLiteral("X:0  Y:%1").arg(2 + secondLines));
 }
 
 void TestForm1Editor::timerOnlyInNormalState() {
-    QCOMPARE(form->Timer1->interval(), 50);
-    QVERIFY(form->Timer1->isActive());
-    form->statusPanels[2]->setText(QStringLiteral("stale"));
+    QCOMPARE(form->Timer1()->interval(), 50);
+    QVERIFY(form->Timer1()->isActive());
+    form->statusPanel(2)->setText(QStringLiteral("stale"));
     form->showMaximized();
     form->Timer1_Timer();
-    QCOMPARE(form->statusPanels[2]->text(), QStringLiteral("stale"));
+    QCOMPARE(form->statusPanel(2)->text(), QStringLiteral("stale"));
     form->showNormal();
     form->Timer1_Timer();
-    QCOMPARE(form->statusPanels[2]->text(), QStringLiteral("0 Selected "));
+    QCOMPARE(form->statusPanel(2)->text(), QStringLiteral("0 Selected "));
 }
 
 void TestForm1Editor::transformsReplaceSelection_data() {
@@ -560,7 +560,7 @@ void TestForm1Editor::transformsReplaceSelection_data() {
 void TestForm1Editor::transformsReplaceSelection() {
     QFETCH(QString, key);
     QFETCH(QString, expected);
-    QTextEdit *txt = form->TXT;
+    QTextEdit *txt = form->TXT();
     txt->setPlainText(QStringLiteral("xx Ghbdtn yy"));
     QTextCursor c = txt->textCursor();
     c.setPosition(3);
@@ -603,7 +603,7 @@ void TestForm1Editor::transformsKeepTheNote() {
     QFETCH(QString, key);
     QFETCH(QString, expected);
     // Bold "Ab", a picture, italic "Cd"; a right-aligned paragraph with underlined "Ef".
-    QTextEdit *txt = form->TXT;
+    QTextEdit *txt = form->TXT();
     QTextCursor c(txt->document());
     QTextCharFormat bold, italic, underline;
     bold.setFontWeight(QFont::Bold);
@@ -646,7 +646,7 @@ void TestForm1Editor::transformsKeepTheNote() {
 }
 
 void TestForm1Editor::translateLimit() {
-    QTextEdit *txt = form->TXT;
+    QTextEdit *txt = form->TXT();
     // 32,000 characters are translated; one more and nothing happens.
     txt->setPlainText(QString(32000, u'q'));
     txt->selectAll();
@@ -661,7 +661,7 @@ void TestForm1Editor::translateLimit() {
 }
 
 void TestForm1Editor::formattingButtons() {
-    QTextEdit *txt = form->TXT;
+    QTextEdit *txt = form->TXT();
     txt->setPlainText(QStringLiteral("abcdef"));
     QTextCursor c = txt->textCursor();
     c.setPosition(0);
@@ -702,16 +702,16 @@ void TestForm1Editor::formattingButtons() {
 void TestForm1Editor::colourButton() {
     // The last palette colour, read at start-up, is a colour number: red + 256 * green +
     // 65536 * blue.
-    form->TXT->setPlainText(QStringLiteral("abc"));
-    form->TXT->selectAll();
+    form->TXT()->setPlainText(QStringLiteral("abc"));
+    form->TXT()->selectAll();
     command("tool_Color")->trigger();
-    QTextCursor at(form->TXT->document());
+    QTextCursor at(form->TXT()->document());
     at.setPosition(2);
     QCOMPARE(at.charFormat().foreground().color(), QColor(0, 0, 0));
 }
 
 void TestForm1Editor::timeSeparator() {
-    QTextEdit *txt = form->TXT;
+    QTextEdit *txt = form->TXT();
     txt->setPlainText(QStringLiteral("beforeXafter"));
     QTextCursor c = txt->textCursor();
     c.setPosition(6);
@@ -739,33 +739,33 @@ void TestForm1Editor::pictureFromFile() {
         f.write("\x89PNG\r\n\x1a\n not really a picture");
     }
     QGuiApplication::clipboard()->setText(QStringLiteral("user's clipboard"));
-    form->TXT->setPlainText(QStringLiteral("abXcd"));
-    QTextCursor c = form->TXT->textCursor();
+    form->TXT()->setPlainText(QStringLiteral("abXcd"));
+    QTextCursor c = form->TXT()->textCursor();
     c.setPosition(2);
     c.setPosition(3, QTextCursor::KeepAnchor);
-    form->TXT->setTextCursor(c);
+    form->TXT()->setTextCursor(c);
 
     QVERIFY(!form->InsertPictureFile(broken));
     QVERIFY(!form->InsertPictureFile(dir.filePath(QStringLiteral("missing.png"))));
     QVERIFY(!form->InsertPictureFile(QString()));
-    QCOMPARE(form->TXT->toPlainText(), QStringLiteral("abXcd"));
+    QCOMPARE(form->TXT()->toPlainText(), QStringLiteral("abXcd"));
 
     QVERIFY(form->InsertPictureFile(png));
-    const QString text = form->TXT->toPlainText();
+    const QString text = form->TXT()->toPlainText();
     QCOMPARE(text, QStringLiteral("ab") + QChar::ObjectReplacementCharacter + "cd");
-    QTextCursor at(form->TXT->document());
+    QTextCursor at(form->TXT()->document());
     at.setPosition(3);
     QVERIFY(at.charFormat().isImageFormat());
     const QTextImageFormat f = at.charFormat().toImageFormat();
     QCOMPARE(f.width(), 12.0);
     QCOMPARE(f.height(), 7.0);
     const QVariant res =
-        form->TXT->document()->resource(QTextDocument::ImageResource, QUrl(f.name()));
+        form->TXT()->document()->resource(QTextDocument::ImageResource, QUrl(f.name()));
     QCOMPARE(qvariant_cast<QImage>(res).pixelColor(3, 3), QColor(Qt::green));
     // The clipboard still holds what the user put there.
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("user's clipboard"));
     // The picture is saved with the document.
-    QVERIFY(WriteRtf(form->TXT->document()).contains("\\pngblip"));
+    QVERIFY(WriteRtf(form->TXT()->document()).contains("\\pngblip"));
 }
 
 void TestForm1Editor::pasteBarePicture() {
@@ -774,28 +774,28 @@ void TestForm1Editor::pasteBarePicture() {
     auto *data = new QMimeData;
     data->setImageData(image);
     QGuiApplication::clipboard()->setMimeData(data);
-    form->TXT->setPlainText(QStringLiteral("ab"));
-    form->TXT->moveCursor(QTextCursor::End);
-    QTest::keyClick(form->TXT, Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(form->TXT->toPlainText(), QStringLiteral("ab") + QChar::ObjectReplacementCharacter);
+    form->TXT()->setPlainText(QStringLiteral("ab"));
+    form->TXT()->moveCursor(QTextCursor::End);
+    QTest::keyClick(form->TXT(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(form->TXT()->toPlainText(), QStringLiteral("ab") + QChar::ObjectReplacementCharacter);
     // Rich text is pasted as rich text, scripts and all as plain content.
     auto *html = new QMimeData;
     html->setHtml(QStringLiteral("<b>bold</b><script>alert(1)</script>"));
     html->setText(QStringLiteral("bold"));
     QGuiApplication::clipboard()->setMimeData(html);
     command("tool_Paste")->trigger();
-    QVERIFY(form->TXT->toPlainText().contains(QStringLiteral("bold")));
+    QVERIFY(form->TXT()->toPlainText().contains(QStringLiteral("bold")));
 }
 
 QPoint TestForm1Editor::viewportPointOf(int position) const {
-    QTextCursor c(form->TXT->document());
+    QTextCursor c(form->TXT()->document());
     c.setPosition(position);
-    const QRect r = form->TXT->cursorRect(c);
+    const QRect r = form->TXT()->cursorRect(c);
     return QPoint(r.x() + 3, r.center().y()); // inside the character after the position
 }
 
 void TestForm1Editor::linkOpensOnReleaseOnly() {
-    QTextEdit *txt = form->TXT;
+    QTextEdit *txt = form->TXT();
     txt->setPlainText(QStringLiteral("go www.example.org now\nsecond http://a.b/c line"));
     QWidget *vp = txt->viewport();
     const QPoint onLink = viewportPointOf(6);
@@ -853,24 +853,24 @@ void TestForm1Editor::linksLeaveTheNoteAlone() {
     file.close();
     form->setCurrentDocumentPath(path);
     QVERIFY(form->LoadFileNow(path, true));
-    QTextDocument *doc = form->TXT->document();
+    QTextDocument *doc = form->TXT()->document();
     QVERIFY(!doc->isModified());
     QVERIFY(!doc->isUndoAvailable());
 
     // Both links open on a click.
     const int second = doc->findBlockByNumber(1).position();
-    QTest::mouseClick(form->TXT->viewport(), Qt::LeftButton, {}, viewportPointOf(6));
-    QTest::mouseClick(form->TXT->viewport(), Qt::LeftButton, {}, viewportPointOf(second + 2));
+    QTest::mouseClick(form->TXT()->viewport(), Qt::LeftButton, {}, viewportPointOf(6));
+    QTest::mouseClick(form->TXT()->viewport(), Qt::LeftButton, {}, viewportPointOf(second + 2));
     QCOMPARE(opened, (QList<QUrl>{QUrl("http://www.a.ru"), QUrl("http://target.org/")}));
 
     // Typed right after the red address: red, as the line around it.
     QTextCursor end(doc->firstBlock());
     end.movePosition(QTextCursor::EndOfBlock);
-    form->TXT->setTextCursor(end);
-    QTest::keyClicks(form->TXT, QStringLiteral(" ok"));
+    form->TXT()->setTextCursor(end);
+    QTest::keyClicks(form->TXT(), QStringLiteral(" ok"));
     QCOMPARE(doc->firstBlock().text(), QStringLiteral("see www.a.ru ok"));
 
-    form->tool_SaveOrNot->setChecked(true);
+    form->tool_SaveOrNot()->setChecked(true);
     form->SaveCurrentDocument();
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray saved = file.readAll();

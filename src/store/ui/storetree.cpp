@@ -124,10 +124,46 @@ QTreeWidgetItem *StoreTree::addDocument(const QString &path) {
     return AddDocumentNode(folder, path, LastPathPart(path));
 }
 
+QTreeWidgetItem *StoreTree::addCreatedItem(const QString &path) {
+    if (QTreeWidgetItem *existing = node(path))
+        return existing;
+    const bool folder = path.endsWith(QLatin1Char('/'));
+    const QString itemPath = folder ? path.chopped(1) : path;
+    QTreeWidgetItem *parent = node(ParentPath(itemPath));
+    if (!parent)
+        return nullptr;
+    const QString name = LastPathPart(itemPath);
+    return folder ? AddFolderNode(parent, path, name) : AddDocumentNode(parent, path, name);
+}
+
+void StoreTree::prepareForNewItem(QTreeWidgetItem *folder) {
+    EnsureFolderListed(folder);
+}
+
+QString StoreTree::treePathOf(const QTreeWidgetItem *node) const {
+    return node ? TreePath(node) : QString();
+}
+
+bool StoreTree::isItemNode(const QTreeWidgetItem *node) const {
+    return node && node->parent() && !NodeKey(node).isEmpty();
+}
+
+QTreeWidgetItem *StoreTree::targetFolder(QTreeWidgetItem *node) const {
+    return TargetFolderNode(node);
+}
+
 void StoreTree::removeNode(const QString &path) {
-    QTreeWidgetItem *gone = node(path);
-    if (gone && gone->parent())
-        delete gone;
+    removeNode(node(path));
+}
+
+void StoreTree::removeNode(QTreeWidgetItem *node) {
+    if (node && node->parent())
+        delete node;
+}
+
+void StoreTree::renameNode(QTreeWidgetItem *node, const QString &name) {
+    SetNodeName(node, name);
+    RekeyBranch(node);
 }
 
 void StoreTree::rekeyBranch(QTreeWidgetItem *node) {

@@ -42,13 +42,32 @@ public:
     QStringList expandedFolders() const;
     void expandFolders(const QStringList &folders);
 
+    // The item's path below the program folder ("UserFiles/..."), by its exact names and
+    // without a trailing "/"; empty for none.
+    QString treePathOf(const QTreeWidgetItem *node) const;
+    // True for a node that stands for an item of the store: not the root, not a placeholder.
+    bool isItemNode(const QTreeWidgetItem *node) const;
+    // The folder that receives a new item: the node itself when it is a folder (the root
+    // included), otherwise its parent; nullptr without a node.
+    QTreeWidgetItem *targetFolder(QTreeWidgetItem *node) const;
+
     // A node for a file that was just made beside listed items (a conflict copy); nullptr
     // when its folder is not listed (it shows when the folder is opened).
     QTreeWidgetItem *addDocument(const QString &path);
+    // Lists a folder that still shows its placeholder, so that an item about to be made in
+    // it is not missed or shown twice by a later listing. Call it before making the item.
+    void prepareForNewItem(QTreeWidgetItem *folder);
+    // The node of an item the user just created at `path` (a folder's with its trailing "/")
+    // in a folder prepared as above; nullptr when its folder has no node.
+    QTreeWidgetItem *addCreatedItem(const QString &path);
 
     // Takes away a node whose item is gone, unless it is the root.
     void removeNode(const QString &path);
+    void removeNode(QTreeWidgetItem *node);
 
+    // After the item of `node` was renamed on disk: the node shows the new name, and it and
+    // every node below it get their keys from their new paths.
+    void renameNode(QTreeWidgetItem *node, const QString &name);
     // After the item of `node` moved on disk (the node already shows its new name at its new
     // place): the node and every node below it get their keys from their new paths.
     void rekeyBranch(QTreeWidgetItem *node);
