@@ -1,6 +1,7 @@
 #include "store/ui/namedialog.h"
 
 #include "settings/inifile.h"
+#include "settings/preferences.h"
 #include "settings/ui/topmost.h"
 #include "store/itemnames.h"
 #include "widgets/glintbutton.h"
@@ -17,9 +18,10 @@ namespace {
 
 constexpr int kNameLimit = 200;
 
-QString dialogMode() {
-    return ReadIniValue(PrefIniPath(), QStringLiteral("Form"), QStringLiteral("DialogMode"),
-                        QStringLiteral("False"));
+// The kind chosen at the last close of this window, read afresh at each activation: another
+// instance of the window may have stored it meanwhile.
+bool plainTextChosenLastTime() {
+    return *Preferences::Load(PrefIniPath()).nameDialogPlainText;
 }
 
 } // namespace
@@ -84,8 +86,7 @@ void Dialog::activate() {
     Text1->setFocus();
     const int caret = Text1->hasSelectedText() ? Text1->selectionStart() : Text1->cursorPosition();
     Text1->setSelection(caret, Text1->text().size() - caret);
-    bool ok = false;
-    if (IniToBool(dialogMode(), &ok) && ok)
+    if (plainTextChosenLastTime())
         Option1->setChecked(true);
 }
 
@@ -118,8 +119,9 @@ void Dialog::done(int r) {
         m_result = QStringLiteral("*");
         Text1->clear();
     }
-    WriteIniValue(PrefIniPath(), QStringLiteral("Form"), QStringLiteral("DialogMode"),
-                  BoolToIni(Option1->isChecked()));
+    Preferences preferences = Preferences::Load(PrefIniPath());
+    preferences.nameDialogPlainText = Option1->isChecked();
+    preferences.Save(PrefIniPath());
     QDialog::done(r);
 }
 
