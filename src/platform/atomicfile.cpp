@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -119,4 +120,95 @@ bool WriteFileAtomically(const QString &path, const QByteArray &bytes, QString *
         ::close(folder);
     }
     return true;
+}
+
+AtomicFileStream::AtomicFileStream(const QString &folder) : m_folder(NativePath(folder)) {
+    while (m_folder.size() > 1 && m_folder.endsWith('/'))
+        m_folder.chop(1);
+}
+
+AtomicFileStream::~AtomicFileStream() {
+    abandon();
+}
+
+bool AtomicFileStream::open(QString *error) {
+    abandon();
+    m_temporary = m_folder + "/.quillo-XXXXXX";
+    m_fd = ::mkostemp(m_temporary.data(), O_CLOEXEC);
+    if (m_fd < 0) {
+        m_temporary.clear();
+        return fail(error, errno);
+    }
+    if (::fchmod(m_fd, newFileMode()) != 0) {
+        const int code = errno;
+        abandon();
+        return fail(error, code);
+    }
+    return true;
+}
+
+bool AtomicFileStream::write(const char *data, qsizetype size, QString *error) {
+    if (m_fd < 0)
+        return fail(error, EBADF);
+    return writeAll(m_fd, data, size) || fail(error, errno);
+}
+
+QString AtomicFileStream::temporaryPath() const {
+    return PathFromNative(m_temporary);
+}
+
+bool AtomicFileStream::commit(const QString &path, bool replace, QString *error, bool *exists) {
+    if (exists)
+        *exists = false;
+    if (m_fd < 0)
+        return fail(error, EBADF);
+    if (::fsync(m_fd) != 0 || ::close(m_fd) != 0) {
+        const int code = errno;
+        m_fd = -1;
+        abandon();
+        return fail(error, code);
+    }
+    m_fd = -1;
+    const QByteArray target = NativePath(path);
+    int result;
+    if (replace) {
+        result = ::rename(m_temporary.constData(), target.constData());
+    } else {
+        result = ::renameat2(AT_FDCWD, m_temporary.constData(), AT_FDCWD, target.constData(),
+                             RENAME_NOREPLACE);
+        // A file system without the exclusive rename: look, then rename.
+        if (result != 0 && (errno == EINVAL || errno == ENOSYS)) {
+            struct stat there {};
+            if (::lstat(target.constData(), &there) == 0) {
+                errno = EEXIST;
+            } else {
+                result = ::rename(m_temporary.constData(), target.constData());
+            }
+        }
+    }
+    if (result != 0) {
+        const int code = errno;
+        if (exists && code == EEXIST)
+            *exists = true;
+        abandon();
+        return fail(error, code);
+    }
+    m_temporary.clear();
+    const int folder = ::open(folderOf(target).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+    return true;
+}
+
+void AtomicFileStream::abandon() {
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    if (!m_temporary.isEmpty()) {
+        ::unlink(m_temporary.constData());
+        m_temporary.clear();
+    }
 }

@@ -11,3 +11,30 @@
 // permissions; a symbolic link stays a link and its target is written. On failure `path` is
 // untouched and `error` holds the system's reason.
 bool WriteFileAtomically(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+
+// The same rules for content too large to hold at once (an unpacked entry of a package): the
+// bytes go to a hidden temporary file in `folder` as they come, and commit() gives the
+// complete file its name. A stream dropped before commit() leaves nothing behind.
+class AtomicFileStream {
+public:
+    explicit AtomicFileStream(const QString &folder);
+    ~AtomicFileStream();
+    AtomicFileStream(const AtomicFileStream &) = delete;
+    AtomicFileStream &operator=(const AtomicFileStream &) = delete;
+
+    bool open(QString *error = nullptr);
+    bool write(const char *data, qsizetype size, QString *error = nullptr);
+    // The temporary file while the stream is open (to compare it before naming it).
+    QString temporaryPath() const;
+    // Flushes, syncs and closes the file, then names it `path`. With `replace` false an
+    // existing item at `path` is never replaced: commit() fails and `*exists` becomes true.
+    bool commit(const QString &path, bool replace, QString *error = nullptr,
+                bool *exists = nullptr);
+    // Removes the temporary file.
+    void abandon();
+
+private:
+    QByteArray m_folder;
+    QByteArray m_temporary;
+    int m_fd = -1;
+};

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <QDateTime>
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+struct zip;
+
+// Package files (".QPK"): standard ZIP archives, deflated, entry names in UTF-8 with "/"
+// separators, relative to the packed item's parent folder. One instance builds a package
+// (PackFolder, then SavePackage) and reads one (ListEntries, then EntrySize and
+// ExtractEntry). Calls are synchronous; the signals arrive during the call that causes them.
+// Sizes are bytes, 64-bit, so a store past 2 GB shows its true size.
+class PackageComponent : public QObject {
+    Q_OBJECT
+
+public:
+    // What ExtractEntry did with one entry.
+    enum class Extracted {
+        Written,    // a new file or folder
+        Unchanged,  // the file was there with the same content (a second import)
+        KeptBeside, // another file had the name: the entry went beside it, under a new name
+        Refused,    // unsafe or impossible here (errorString() says why); nothing was made
+        Failed,     // the package is damaged or the disk refused; errorString() says why
+    };
+
+    explicit PackageComponent(QObject *parent = nullptr);
+    ~PackageComponent() override;
+
+    // The size of the package built by the last PackFolder; 0 when none was built.
+    qint64 PackedSize() const;
+    // The uncompressed size of an entry of the opened package, as listed; 0 for any other.
+    qint64 EntrySize(const QString &entry) const;
+    // Moves the built package to `path`, replacing what is there. False (errorString()
+    // says why) when nothing was built or it could not be moved.
+    bool SavePackage(const QString &path);
+    // Opens a package for EntrySize and ExtractEntry and gives its entry names in stored
+    // order; the one empty text when it holds none or cannot be read (errorString() says why).
+    QStringList ListEntries(const QString &package);
+    // Drops the built and the opened package: no package file stays open, and a built
+    // package that was not saved is removed.
+    void Reset();
+    // Unpacks one listed entry below `destination` (a folder, with or without its trailing
+    // "/"), making missing folders. Entries never land outside `destination` and never
+    // replace a file there; see Extracted.
+    Extracted ExtractEntry(const QString &destination, const QString &entry, int unused = 0);
+    // Packs the folder or document at `item` (no trailing "/") and all below it into a
+    // temporary file in temporaryFolder(). False when nothing could be built; files that
+    // could not be read are left out and named by skippedFiles().
+    bool PackFolder(const QString &item);
+    // "1,234 bytes", as the status bar shows sizes.
+    static QString FormatSize(qint64 size);
+    static bool FileExists(const QString &path);
+
+    // Beyond the operations above:
+    // Why the last operation failed, or why the last entry was refused.
+    QString errorString() const { return m_error; }
+    // Files below the packed item that the last PackFolder could not read (display paths,
+    // with the reason), in the order they were met.
+    QStringList skippedFiles() const { return m_skipped; }
+    // The path of the file ExtractEntry last wrote (a kept-beside copy's new name).
+    QString lastWrittenPath() const { return m_lastWritten; }
+    // Where PackFolder builds: the folder of the package to be saved (default: the program
+    // folder's "QPK/"), so the save is a rename and a half-built file is never a ".QPK".
+    QString temporaryFolder() const { return m_temporaryFolder; }
+    void setTemporaryFolder(const QString &folder) { m_temporaryFolder = folder; }
+    // The time stamped into kept-beside names (tests fix it).
+    void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
+
+signals:
+    // A short, at most two-line description of the work going on.
+    void FileSaving(const QString &message);
+    // Progress of the packing, 0 to 100. Setting *Cancel stops it: PackFolder then fails.
+    void PercentSaved(int PercentDone, bool *Cancel);
+
+private:
+    struct PackItem;
+    bool packOnce(const QList<PackItem> &items, const QString &root);
+    void dropBuilt();
+    void dropOpened();
+    Extracted refuse(const QString &reason);
+    Extracted fail(const QString &reason);
+    Extracted extractFile(quint64 index, const QString &folder, const QString &name);
+    friend struct PackProgress;
+
+    QString m_error;
+    QStringList m_skipped;
+    QString m_lastWritten;
+    QString m_temporaryFolder;
+    std::function<QDateTime()> m_clock;
+
+    // The package being built, and the file it was built into.
+    QString m_built;
+    qint64 m_builtSize = 0;
+
+    // The opened package, its entry indexes by listed name.
+    zip *m_opened = nullptr;
+    QString m_openedPath;
+    QHash<QString, quint64> m_entries;
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class PackageComponent;
+
+// What an import of chosen entries did.
+struct ImportReport {
+    int written = 0;
+    int unchanged = 0;      // already there with the same content
+    QStringList keptBeside; // new names of entries whose name held other content
+    QStringList refused;    // "name: reason" of entries that were not unpacked
+    QString failure;        // why the import stopped early; empty when it ran through
+    QString package;        // the package's shown file name
+};
+
+// Opens `package` and unpacks the chosen entries, in the order given, below `destination`.
+// It stops at the first damaged entry or disk failure; what was unpacked before stays.
+// `progress` (done, total) is called after each entry.
+ImportReport ImportEntries(PackageComponent &component, const QString &package,
+                           const QString &destination, const QStringList &entries,
+                           const std::function<void(int, int)> &progress = {});
+
+// The message shown at the end of an import. An import that ran through without surprises
+// gives the plain message; entries kept beside, refused ones and a failure are added, each
+// with its names.
+QString ImportMessage(const ImportReport &report);

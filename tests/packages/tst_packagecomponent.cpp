@@ -1,0 +1,422 @@
+#include "packages/packagecomponent.h"
+#include "packages/packagefiles.h"
+#include "packages/packageimport.h"
+#include "store/paths.h"
+
+#include "fulldisk.h"
+#include "rawnames.h"
+#include "rawzip.h"
+#include "temporaryhome.h"
+#include "testfiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <filesystem>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// The package component without windows: packing a folder or a document, listing, sizes,
+// unpacking, and what it refuses.
+class TestPackageComponent : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TemporaryHome> m_home;
+    const QDateTime m_when{QDate(2024, 12, 31), QTime(23, 59, 5)};
+
+    QString store(const QString &relative = QString()) const {
+        return UserFilesFolder() + relative;
+    }
+
+    // A small branch: a folder with a document, a folder below it with a plain-text note,
+    // and an empty folder.
+    void makeBranch() {
+        writeFile(store("Работа/план.rtf"), "{\\rtf1 plan}");
+        writeFile(store("Работа/дела/список.txt"), "milk\r\nbread\r\n");
+        QVERIFY(QDir().mkpath(store("Работа/пусто")));
+    }
+
+    QString packed(PackageComponent &component, const QString &item, const QString &name) {
+        component.Reset();
+        if (!component.PackFolder(item))
+            return QString();
+        const QString target = PackageTargetFor(name);
+        return component.SavePackage(target) ? target : QString();
+    }
+
+    QString writePackage(const QString &name, const QList<rawzip::Entry> &entries) {
+        const QString path = PackageFolder() + name;
+        writeFile(path, rawzip::build(entries));
+        return path;
+    }
+
+    static QStringList filesBelow(const QString &folder) {
+        QStringList found;
+        QDir dir(folder);
+        for (const QFileInfo &info : dir.entryInfoList(QDir::AllEntries | QDir::Hidden |
+                                                           QDir::NoDotAndDotDot | QDir::System,
+                                                       QDir::Name)) {
+            found.append(info.fileName() + (info.isDir() ? "/" : ""));
+            if (info.isDir() && !info.isSymLink())
+                for (const QString &below : filesBelow(info.filePath()))
+                    found.append(info.fileName() + "/" + below);
+        }
+        return found;
+    }
+
+private slots:
+    void init() {
+        m_home = std::make_unique<TemporaryHome>();
+        QVERIFY(QDir().mkpath(store()));
+        QVERIFY(QDir().mkpath(PackageFolder()));
+    }
+    void cleanup() { m_home.reset(); }
+
+    // A folder packs with its own name first, everything below it, empty folders included;
+    // a document packs as its one entry. Entry sizes and the package size are bytes.
+    void packsAndLists() {
+        makeBranch();
+        PackageComponent component;
+        QSignalSpy percents(&component, &PackageComponent::PercentSaved);
+        const QString package = packed(component, store("Работа"), "Работа");
+        QVERIFY2(!package.isEmpty(), qPrintable(component.errorString()));
+        QCOMPARE(component.PackedSize(), QFileInfo(package).size());
+        QVERIFY(!percents.isEmpty());
+        QCOMPARE(percents.last().at(0).toInt(), 100);
+        // Nothing but the package is left in the package folder.
+        QCOMPARE(filesBelow(PackageFolder()), QStringList{"Работа.QPK"});
+
+        QCOMPARE(component.ListEntries(package),
+                 (QStringList{"Работа/", "Работа/план.rtf", "Работа/дела/",
+                              "Работа/дела/список.txt", "Работа/пусто/"}));
+        QCOMPARE(component.EntrySize("Работа/дела/список.txt"), 13);
+        QCOMPARE(component.EntrySize("Работа/план.rtf"), 12);
+        QCOMPARE(component.EntrySize("нет такого"), 0);
+
+        const QString document = packed(component, store("Работа/план.rtf"), "план.rtf");
+        QCOMPARE(document, PackageFolder() + "план.rtf.QPK");
+        QCOMPARE(component.ListEntries(document), QStringList{"план.rtf"});
+    }
+
+    // Names on disk that are not UTF-8 are packed as the text a person sees for them.
+    void packsOldNamesAsShown() {
+        const QByteArray folder = UserFilesFolder().toUtf8() + rawnames::kFolder;
+        QVERIFY(rawnames::makeFolder(folder));
+        QVERIFY(rawnames::makeFile(folder + "/" + rawnames::kDocument, "x"));
+        PackageComponent component;
+        const QString package = packed(component, store(), "все");
+        QVERIFY(!package.isEmpty());
+        QCOMPARE(component.ListEntries(package),
+                 (QStringList{"UserFiles/", "UserFiles/Папка/", "UserFiles/Папка/Отчёт.rtf"}));
+        std::filesystem::remove_all(folder.toStdString()); // Qt cannot remove such names
+    }
+
+    // A link the user made below the destination is never followed by an import.
+    void refusesPathThroughLink() {
+        QTemporaryDir elsewhere;
+        QVERIFY(QDir().mkpath(ImportFolder()));
+        QVERIFY(QFile::link(elsewhere.path(), ImportFolder() + "link"));
+        const QString package = writePackage("link.QPK", {{"link/evil.txt", "x"}});
+        PackageComponent component;
+        const ImportReport report =
+            ImportEntries(component, package, ImportFolder(), component.ListEntries(package));
+        QCOMPARE(report.refused.size(), 1);
+        QVERIFY(QDir(elsewhere.path()).isEmpty());
+    }
+
+    // Unreadable and odd files are left out and named; the rest is still packed. A file
+    // that vanishes while the package is written makes the component write it again
+    // without it.
+    void skipsWhatCannotBeRead() {
+        makeBranch();
+        writeFile(store("Работа/уйдет.txt"), "gone soon");
+        QVERIFY(QFile::link(store("нет-файла"), store("Работа/висячая")));
+        QVERIFY(::mkfifo(QFile::encodeName(store("Работа/канал")).constData(), 0600) == 0);
+        PackageComponent component;
+        bool removed = false;
+        connect(&component, &PackageComponent::FileSaving, this, [&](const QString &message) {
+            if (!removed && message.startsWith(QStringLiteral("Упаковывается")))
+                removed = QFile::remove(store("Работа/уйдет.txt"));
+        });
+        const QString package = packed(component, store("Работа"), "Работа");
+        QVERIFY2(!package.isEmpty(), qPrintable(component.errorString()));
+        QVERIFY(removed);
+        const QStringList skipped = component.skippedFiles();
+        QCOMPARE(skipped.size(), 3);
+        QVERIFY(skipped.at(0).startsWith("UserFiles/Работа/висячая ("));
+        QVERIFY(skipped.at(1).startsWith("UserFiles/Работа/канал ("));
+        QVERIFY(skipped.at(2).startsWith("UserFiles/Работа/уйдет.txt ("));
+        const QStringList entries = component.ListEntries(package);
+        QVERIFY(entries.contains("Работа/дела/список.txt"));
+        QVERIFY(!entries.contains("Работа/уйдет.txt"));
+        QCOMPARE(filesBelow(PackageFolder()), QStringList{"Работа.QPK"});
+    }
+
+    // A failed build leaves the package that was there as it was, and no file of its own.
+    void failedBuildKeepsOldPackage() {
+        writeFile(PackageFolder() + "old.QPK", "the old package");
+        PackageComponent component;
+        QVERIFY(!component.PackFolder(store("нет такой папки")));
+        QVERIFY(!component.errorString().isEmpty());
+        QVERIFY(!component.SavePackage(PackageFolder() + "old.QPK"));
+        QCOMPARE(readFile(PackageFolder() + "old.QPK"), QByteArray("the old package"));
+        QCOMPARE(filesBelow(PackageFolder()), QStringList{"old.QPK"});
+
+        // A build that is never saved is dropped by Reset and by the component's end.
+        makeBranch();
+        QVERIFY(component.PackFolder(store("Работа")));
+        QCOMPARE(filesBelow(PackageFolder()).size(), 2);
+        component.Reset();
+        QCOMPARE(filesBelow(PackageFolder()), QStringList{"old.QPK"});
+        {
+            PackageComponent other;
+            QVERIFY(other.PackFolder(store("Работа")));
+        }
+        QCOMPARE(filesBelow(PackageFolder()), QStringList{"old.QPK"});
+    }
+
+    // Unpacking makes the missing folders; an empty folder entry makes the folder.
+    void extractsWithMissingFolders() {
+        makeBranch();
+        PackageComponent component;
+        const QString package = packed(component, store("Работа"), "Работа");
+        QVERIFY(!package.isEmpty());
+        component.ListEntries(package);
+        const QString destination = ImportFolder();
+        QCOMPARE(component.ExtractEntry(destination, "Работа/дела/список.txt", 0),
+                 PackageComponent::Extracted::Written);
+        QCOMPARE(readFile(destination + "Работа/дела/список.txt"), QByteArray("milk\r\nbread\r\n"));
+        QCOMPARE(component.ExtractEntry(destination, "Работа/пусто/", 0),
+                 PackageComponent::Extracted::Written);
+        QVERIFY(QFileInfo(destination + "Работа/пусто").isDir());
+        QCOMPARE(filesBelow(destination), (QStringList{"Работа/", "Работа/дела/",
+                                                       "Работа/дела/список.txt", "Работа/пусто/"}));
+    }
+
+    // Reset lets go of the opened package: no descriptor of it stays open.
+    void resetReleasesTheFile() {
+        makeBranch();
+        PackageComponent component;
+        const QString package = packed(component, store("Работа"), "Работа");
+        const auto openDescriptors = [&] {
+            int count = 0;
+            const QString wanted = QFileInfo(package).canonicalFilePath();
+            for (const QFileInfo &fd :
+                 QDir("/proc/self/fd").entryInfoList(QDir::Files | QDir::System))
+                count += fd.symLinkTarget() == wanted;
+            return count;
+        };
+        component.ListEntries(package);
+        QVERIFY(openDescriptors() > 0);
+        component.Reset();
+        QCOMPARE(openDescriptors(), 0);
+        QCOMPARE(component.EntrySize("Работа/план.rtf"), 0);
+        QCOMPARE(component.ExtractEntry(ImportFolder(), "Работа/план.rtf"),
+                 PackageComponent::Extracted::Failed);
+    }
+
+    // Importing into a store that has the notes: the same content is left alone (a second
+    // import changes nothing), other content stays and the import goes beside it.
+    void importNeverOverwrites() {
+        makeBranch();
+        PackageComponent component;
+        component.setClock([this] { return m_when; });
+        const QString package = packed(component, store("Работа"), "Работа");
+        const QStringList entries = component.ListEntries(package);
+
+        const ImportReport first = ImportEntries(component, package, ImportFolder(), entries);
+        QCOMPARE(first.written, 5);
+        QVERIFY(first.failure.isEmpty());
+        QCOMPARE(ImportMessage(first),
+                 QStringLiteral("Все файлы успешно импортированны в: \r\nUserFiles/QPK/"));
+        const QStringList afterFirst = filesBelow(ImportFolder());
+
+        const ImportReport second = ImportEntries(component, package, ImportFolder(), entries);
+        QCOMPARE(second.written, 0);
+        QCOMPARE(second.unchanged, 5);
+        QCOMPARE(filesBelow(ImportFolder()), afterFirst);
+
+        writeFile(ImportFolder() + "Работа/план.rtf", "my own edits");
+        const ImportReport third = ImportEntries(component, package, ImportFolder(), entries);
+        QCOMPARE(third.keptBeside,
+                 QStringList{"UserFiles/QPK/Работа/план (imported 2024-12-31 23-59-05).rtf"});
+        QCOMPARE(readFile(ImportFolder() + "Работа/план.rtf"), QByteArray("my own edits"));
+        QCOMPARE(readFile(ImportFolder() + "Работа/план (imported 2024-12-31 23-59-05).rtf"),
+                 QByteArray("{\\rtf1 plan}"));
+        QVERIFY(ImportMessage(third).contains("план (imported 2024-12-31 23-59-05).rtf"));
+        // Within the same second a further copy gets a number.
+        writeFile(ImportFolder() + "Работа/план.rtf", "edited again");
+        const ImportReport fourth =
+            ImportEntries(component, package, ImportFolder(), {"Работа/план.rtf"});
+        QCOMPARE(fourth.keptBeside,
+                 QStringList{"UserFiles/QPK/Работа/план (imported 2024-12-31 23-59-05 2).rtf"});
+        // No temporary file stays behind.
+        for (const QString &name : filesBelow(ImportFolder()))
+            QVERIFY2(!name.contains(".quillo-"), qPrintable(name));
+    }
+
+    // Hostile and foreign archives: what lands, what is refused, and nothing outside.
+    void hostileArchives_data() {
+        QTest::addColumn<QList<rawzip::Entry>>("entries");
+        QTest::addColumn<QStringList>("landed"); // below the destination afterwards
+        QTest::addColumn<int>("refused");
+        QTest::addColumn<bool>("stops");
+        using E = rawzip::Entry;
+        QTest::newRow("absolute") << QList<E>{{"/tmp/quillo-evil.txt", "x"}, {"ok.txt", "ok"}}
+                                  << QStringList{"ok.txt"} << 1 << false;
+        QTest::newRow("parent folders")
+            << QList<E>{{"../../evil.txt", "x"}, {"a/../../evil.txt", "x"}, {"ok.txt", "ok"}}
+            << QStringList{"ok.txt"} << 2 << false;
+        QTest::newRow("backslash parent")
+            << QList<E>{{"..\\..\\evil.txt", "x"}} << QStringList() << 1 << false;
+        QTest::newRow("drive letter")
+            << QList<E>{{"C:\\evil.txt", "x"}} << QStringList() << 1 << false;
+        // A link entry, then a file through it: the link is never made, so the file lands
+        // in an ordinary folder of that name.
+        QTest::newRow("symlink") << QList<E>{{"link", "/tmp", false, S_IFLNK | 0777},
+                                             {"link/evil.txt", "x"}}
+                                 << QStringList{"link/", "link/evil.txt"} << 1 << false;
+        QTest::newRow("device") << QList<E>{{"dev", "", false, S_IFCHR | 0666}} << QStringList()
+                                << 1 << false;
+        QTest::newRow("backslash separators")
+            << QList<E>{{"dir\\sub\\a.txt", "a"}}
+            << QStringList{"dir/", "dir/sub/", "dir/sub/a.txt"} << 0 << false;
+        QTest::newRow("cp866 names")
+            << QList<E>{{"\x90\xA0\xA1\xAE\xE2\xA0\\\xAF\xAB\xA0\xAD.txt", "p"}}
+            << QStringList{"Работа/", "Работа/план.txt"} << 0 << false;
+        QTest::newRow("utf-8 flag") << QList<E>{{"Работа/план.txt", "p", true}}
+                                    << QStringList{"Работа/", "Работа/план.txt"} << 0 << false;
+        // Claims far more than it holds: refused before a byte is written.
+        QTest::newRow("bomb") << QList<E>{{"bomb.txt", "0123456789", false, 0, 0xF0000000LL},
+                                          {"ok.txt", "ok"}}
+                              << QStringList{"ok.txt"} << 1 << false;
+        QTest::newRow("damaged entry") << QList<E>{{"first.txt", "1"},
+                                                   {"bad.txt", "data", false, 0, -1, true},
+                                                   {"late.txt", "3"}}
+                                       << QStringList{"first.txt"} << 0 << true;
+        QTest::newRow("shorter than claimed")
+            << QList<E>{{"first.txt", "1"}, {"short.txt", "data", false, 0, 9}}
+            << QStringList{"first.txt"} << 0 << true;
+    }
+    void hostileArchives() {
+        QFETCH(QList<rawzip::Entry>, entries);
+        QFETCH(QStringList, landed);
+        QFETCH(int, refused);
+        QFETCH(bool, stops);
+        const QString package = writePackage("hostile.QPK", entries);
+        const QStringList outside = filesBelow(m_home->path());
+        PackageComponent component;
+        const ImportReport report =
+            ImportEntries(component, package, ImportFolder(), component.ListEntries(package));
+        QCOMPARE(report.refused.size(), refused);
+        QCOMPARE(!report.failure.isEmpty(), stops);
+        QCOMPARE(filesBelow(ImportFolder()), landed);
+        // Nothing appeared anywhere else in the program folder, nor in /tmp.
+        QStringList after = filesBelow(m_home->path());
+        after.removeIf([](const QString &p) { return p.startsWith("UserFiles/QPK"); });
+        QStringList before = outside;
+        before.removeIf([](const QString &p) { return p.startsWith("UserFiles/QPK"); });
+        QCOMPARE(after, before);
+        QVERIFY(!QFile::exists("/tmp/quillo-evil.txt"));
+        QVERIFY(!QFile::exists(m_home->path() + "/evil.txt"));
+        const QString message = ImportMessage(report);
+        if (stops)
+            QVERIFY(message.startsWith("Импорт из hostile.QPK прерван:"));
+        else if (refused)
+            QVERIFY(message.contains(QStringLiteral("Не импортированы (%1):").arg(refused)));
+    }
+
+    // A package that is no ZIP, or was cut short, lists nothing and imports nothing.
+    void brokenPackages_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("not a zip") << QByteArray("{\\rtf1 just a note}");
+        QTest::newRow("empty file") << QByteArray();
+        QTest::newRow("truncated") << rawzip::build({{"a.txt", QByteArray(500, 'a')}}).left(300);
+    }
+    void brokenPackages() {
+        QFETCH(QByteArray, bytes);
+        writeFile(PackageFolder() + "broken.QPK", bytes);
+        PackageComponent component;
+        QCOMPARE(component.ListEntries(PackageFolder() + "broken.QPK"), QStringList{QString()});
+        QVERIFY(!component.errorString().isEmpty());
+        const ImportReport report =
+            ImportEntries(component, PackageFolder() + "broken.QPK", ImportFolder(), {"a.txt"});
+        QVERIFY(!report.failure.isEmpty());
+        QVERIFY(ImportMessage(report).startsWith("Импорт из broken.QPK прерван:\r\n"));
+        QVERIFY(!QFileInfo::exists(ImportFolder() + "a.txt"));
+    }
+
+    // An entry larger than the free space is refused before the disk fills.
+    void refusesWhatDoesNotFit() {
+        SmallFileSystem small(QStringLiteral("256k"));
+        if (!small.isMounted())
+            QSKIP("needs root to mount a small file system");
+        const QString package =
+            writePackage("big.QPK", {{"big.txt", QByteArray(512 * 1024, 'b')}, {"small.txt", "s"}});
+        PackageComponent component;
+        const ImportReport report = ImportEntries(component, package, small.path() + "QPK/",
+                                                  component.ListEntries(package));
+        QCOMPARE(report.refused.size(), 1);
+        QVERIFY(report.refused.first().startsWith("big.txt: не хватает места"));
+        QCOMPARE(readFile(small.path() + "QPK/small.txt"), QByteArray("s"));
+        QVERIFY(!QFileInfo::exists(small.path() + "QPK/big.txt"));
+    }
+
+    // What Quillo writes opens in other ZIP tools, and what they write imports.
+    void otherToolsReadPackages() {
+        const QString python = QStandardPaths::findExecutable("python3");
+        if (python.isEmpty())
+            QSKIP("python3 is not installed");
+        makeBranch();
+        PackageComponent component;
+        const QString package = packed(component, store("Работа"), "Работа");
+        QProcess run;
+        run.start(python, {"-c",
+                           "import sys, zipfile\n"
+                           "z = zipfile.ZipFile(sys.argv[1])\n"
+                           "assert z.testzip() is None\n"
+                           "for i in z.infolist():\n"
+                           "    assert i.flag_bits & 0x800 or i.filename.isascii()\n"
+                           "    print(i.filename, i.file_size)\n",
+                           package});
+        QVERIFY(run.waitForFinished());
+        QCOMPARE(run.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(run.readAllStandardOutput()),
+                 QStringLiteral("Работа/ 0\nРабота/план.rtf 12\nРабота/дела/ 0\n"
+                                "Работа/дела/список.txt 13\nРабота/пусто/ 0\n"));
+    }
+    void packagesFromOtherTools() {
+        const QString python = QStandardPaths::findExecutable("python3");
+        if (python.isEmpty())
+            QSKIP("python3 is not installed");
+        const QString package = PackageFolder() + "python.QPK";
+        QProcess run;
+        run.start(python, {"-c",
+                           "import sys, zipfile\n"
+                           "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:\n"
+                           "    z.writestr('Заметки/', '')\n"
+                           "    z.writestr('Заметки/день.txt', 'день ' * 1000)\n",
+                           package});
+        QVERIFY(run.waitForFinished());
+        QCOMPARE(run.exitCode(), 0);
+        PackageComponent component;
+        const QStringList entries = component.ListEntries(package);
+        QCOMPARE(entries, (QStringList{"Заметки/", "Заметки/день.txt"}));
+        QCOMPARE(component.EntrySize("Заметки/день.txt"), QString("день ").toUtf8().size() * 1000);
+        const ImportReport report = ImportEntries(component, package, ImportFolder(), entries);
+        QCOMPARE(report.written, 2);
+        QCOMPARE(readFile(ImportFolder() + "Заметки/день.txt"),
+                 QString("день ").repeated(1000).toUtf8());
+    }
+
+private:
+};
+
+QTEST_GUILESS_MAIN(TestPackageComponent)
+#include "tst_packagecomponent.moc"
