@@ -3,6 +3,8 @@
 #include "rtffields.h"
 #include "rtfformat.h"
 
+#include <QTextImageFormat>
+
 #include <algorithm>
 
 namespace rtf {
@@ -50,6 +52,7 @@ void Reader::destination(Kw kw) {
     switch (kw) {
     case KwFontTbl:
         s.dest = Dest::FontTable;
+        s.tableOwner = true;
         break;
     case KwColorTbl:
         s.dest = Dest::ColorTable;
@@ -58,25 +61,41 @@ void Reader::destination(Kw kw) {
     case KwField:
         if (s.dest == Dest::Text || s.dest == Dest::FieldInst) {
             s.field = int(fields_.size());
-            fields_.push_back(Field{QString(), s.dest});
+            Field f;
+            f.outer = s.dest;
+            f.start = s.groupStart;
+            fields_.push_back(f);
             s.fieldOwner = true;
+            s.inResult = false;
         } else {
             tokens_.skipToGroupEnd();
         }
         break;
     case KwFldInst:
-        if (s.field >= 0)
+        if (s.field >= 0) {
             s.dest = Dest::FieldInst;
-        else
+            s.fieldInstOwner = true;
+        } else {
             tokens_.skipToGroupEnd();
+        }
         break;
     case KwFldRslt:
-        if (s.field >= 0 && fields_[s.field].outer == Dest::Text) {
+        if (s.field >= 0 && fields_[s.field].outer == Dest::Text && !s.inResult) {
+            Field &field = fields_[s.field];
+            field.resultStart = s.groupStart;
             s.dest = Dest::Text;
-            const QString url = HyperlinkTarget(fields_[s.field].inst);
+            s.inResult = true;
+            const QString url = HyperlinkTarget(field.inst);
             if (!url.isEmpty()) {
                 links_.push_back(url);
                 s.ch.href = int(links_.size()) - 1;
+            } else if (SymbolFieldOf(field.inst).ch) {
+                // The character comes from the instruction when the field ends.
+                tokens_.skipToGroupEnd();
+            } else if (s.groupStart > field.start) {
+                // Any other field keeps its instruction on its result's text.
+                field.prefix = tokens_.data().mid(field.start, s.groupStart - field.start);
+                s.ch.field = s.field;
             }
         } else if (s.field < 0 && s.dest == Dest::Text) {
             // A result without its field: shown as it stands.
@@ -85,7 +104,7 @@ void Reader::destination(Kw kw) {
         }
         break;
     case KwPict:
-        if (s.dest == Dest::Text) {
+        if (s.dest == Dest::Text || s.dest == Dest::Container) {
             flushText();
             s.dest = Dest::Pict;
             s.pictOwner = true;
@@ -96,7 +115,7 @@ void Reader::destination(Kw kw) {
         break;
     default:
         // \shppict, Word's picture for readers that know shapes, is read as any group; the
-        // \nonshppict copy beside it is skipped.
+        // \nonshppict copy beside it is dropped.
         break;
     }
 }
@@ -111,9 +130,17 @@ void Reader::keyword(std::string_view word, bool hasParam, int param) {
         // "{\*\word": a destination this reader may not know.
         s.ignorable = false;
         if (kw != KwFldInst && kw != KwShpPict && kw != KwUd && kw != KwPict) {
-            tokens_.skipToGroupEnd();
+            skipDestination(kw, word);
             return;
         }
+    }
+    if (kw == KwNone && stack_.size() == 2 && !bodyStarted_ && IsPageSetupWord(word)) {
+        // Page and section setup before the text belongs to the kept document parts.
+        prologue_ += '\\';
+        prologue_.append(word.data(), qsizetype(word.size()));
+        if (hasParam)
+            prologue_ += QByteArray::number(param);
+        return;
     }
     if (kw == KwBin) {
         // Raw bytes: picture data, or skipped.
@@ -128,6 +155,8 @@ void Reader::keyword(std::string_view word, bool hasParam, int param) {
     }
     if (kw != KwU && kw != KwNone && kw != KwChar && kw != KwTab)
         flushBytes();
+    if (kw == KwPard && stack_.size() == 2)
+        bodyStarted_ = true; // the first paragraph's properties: what follows is text
     if (IsCharWord(kw))
         ApplyCharWord(s.ch.props, kw, hasParam, param);
     else if (IsParaWord(kw))
@@ -135,11 +164,12 @@ void Reader::keyword(std::string_view word, bool hasParam, int param) {
     else if (IsPictureWord(kw))
         pictures_.applyWord(kw, hasParam ? param : 0);
     else
-        documentWord(kw, info, hasParam, param);
+        documentWord(kw, word, info, hasParam, param);
 }
 
 // The words that act on the reader itself: destinations, code pages, tables, characters.
-void Reader::documentWord(Kw kw, const KeywordInfo *info, bool hasParam, int param) {
+void Reader::documentWord(Kw kw, std::string_view word, const KeywordInfo *info, bool hasParam,
+                          int param) {
     State &s = top();
     const int p = hasParam ? param : 0;
     switch (kw) {
@@ -153,7 +183,26 @@ void Reader::documentWord(Kw kw, const KeywordInfo *info, bool hasParam, int par
         destination(kw);
         break;
     case KwSkipDest:
-        tokens_.skipToGroupEnd();
+    case KwDropDest:
+        skipDestination(kw, word);
+        break;
+    case KwObject:
+    case KwShp:
+        if (canKeep()) {
+            // Kept whole; its result picture, if any, is what shows.
+            flushText();
+            s.dest = Dest::Container;
+            s.containerOwner = true;
+            container_ = Container{};
+        }
+        break;
+    case KwChftn:
+        if (s.dest == Dest::Text)
+            footnoteNumber();
+        break;
+    case KwChatn:
+        if (s.dest == Dest::Text)
+            addKept("\\chatn", QTextImageFormat());
         break;
     case KwUpr:
         s.upr = true;
@@ -181,12 +230,8 @@ void Reader::documentWord(Kw kw, const KeywordInfo *info, bool hasParam, int par
         s.uc = std::clamp(p, 0, 16);
         break;
     case KwU:
-        if (const char16_t c = UnicodeOfParam(p)) {
-            if (QChar::isSurrogate(c))
-                surrogates_ = true;
-            if (c >= 0x20 || c == u'\t')
-                addChar(c);
-        }
+        if (const char16_t c = UnicodeOfParam(p))
+            addUnicode(c);
         ucSkip_ = s.uc;
         break;
     case KwFCharset:
@@ -210,6 +255,8 @@ void Reader::documentWord(Kw kw, const KeywordInfo *info, bool hasParam, int par
         if (s.dest == Dest::Text) {
             flushText();
             out_.paragraphBreak(s.para);
+            bodyStarted_ = true;
+            ++shown_;
         }
         break;
     case KwLine:
@@ -227,12 +274,16 @@ void Reader::documentWord(Kw kw, const KeywordInfo *info, bool hasParam, int par
             if (!s.para.inTable())
                 s.para.intbl = true;
             out_.cellEnd(s.para);
+            bodyStarted_ = true;
+            ++shown_;
         }
         break;
     case KwRow:
         if (s.dest == Dest::Text) {
             flushText();
             out_.rowEnd();
+            bodyStarted_ = true;
+            ++shown_;
         }
         break;
     case KwNestCell:
@@ -241,6 +292,8 @@ void Reader::documentWord(Kw kw, const KeywordInfo *info, bool hasParam, int par
         if (s.dest == Dest::Text) {
             flushText();
             out_.paragraphBreak(s.para);
+            bodyStarted_ = true;
+            ++shown_;
         }
         break;
     case KwTrowd:
@@ -249,9 +302,14 @@ void Reader::documentWord(Kw kw, const KeywordInfo *info, bool hasParam, int par
     case KwCellx:
         out_.tables().addCellBoundary();
         break;
-    case KwPlain:
-        s.ch = RunStyle{};
+    case KwPlain: {
+        // Character properties only: the text stays in its link or field.
+        RunStyle plain;
+        plain.href = s.ch.href;
+        plain.field = s.ch.field;
+        s.ch = plain;
         break;
+    }
     case KwF:
         if (s.dest == Dest::FontTable)
             fonts_.startEntry(p);

@@ -59,10 +59,21 @@ const FontTable::Font *FontTable::find(int index) const {
 }
 
 void FontTable::cacheCodePage(int font) const {
-    const Font *f = find(font >= 0 ? font : default_);
+    const Font *f = find(font == -1 ? default_ : font);
     cacheValid_ = true;
     cachedFont_ = font;
     cachedCodePage_ = f ? f->codePage : 0;
+    cachedSymbol_ = SymbolFont::None;
+    if (f) {
+        if (f->symbol < 0) {
+            // Windows draws the known symbol fonts as such whatever charset a file gives them.
+            SymbolFont s = SymbolFontOfName(f->name);
+            if (s == SymbolFont::None && f->charset == 2)
+                s = SymbolFont::Other;
+            f->symbol = qint8(s);
+        }
+        cachedSymbol_ = SymbolFont(f->symbol);
+    }
 }
 
 int FontTable::entryCodePage() const {
@@ -71,8 +82,19 @@ int FontTable::entryCodePage() const {
 }
 
 QString FontTable::family(int font) const {
-    const Font *f = find(font >= 0 ? font : default_);
+    const Font *f = find(font == -1 ? default_ : font);
     return f ? f->name : QString();
+}
+
+QStringList FontTable::describe() const {
+    QList<int> indexes = fonts_.keys();
+    std::sort(indexes.begin(), indexes.end());
+    QStringList out;
+    for (int i : indexes) {
+        const Font &f = fonts_[i];
+        out << QStringLiteral("%1\t%2\t%3\t%4").arg(i).arg(f.charset).arg(f.codePage).arg(f.name);
+    }
+    return out;
 }
 
 void ColorTable::addText(QStringView s) {

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "rtfsymbolfonts.h"
+
 #include <QColor>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -23,22 +26,34 @@ public:
     }
 
     // The code page a font's text is in, or 0 when its entry names none. Font -1 is the
-    // document's default font. Asked for every piece of text, mostly for the same font, so the
-    // last answer is kept until the table changes.
+    // document's default font; NoFont has no entry. Asked for every piece of text, mostly for
+    // the same font, so the last answer is kept until the table changes.
     int codePage(int font) const {
         if (!cacheValid_ || font != cachedFont_)
             cacheCodePage(font);
         return cachedCodePage_;
     }
+    // The symbol font a font is, when its bytes are glyph numbers.
+    SymbolFont symbolFont(int font) const {
+        if (!cacheValid_ || font != cachedFont_)
+            cacheCodePage(font);
+        return cachedSymbol_;
+    }
     QString family(int font) const;
     // The code page of the entry being read, for the text of its name.
     int entryCodePage() const;
+    int defaultFont() const { return default_; }
+    // Every entry as "index\tcharset\tcode page\tname".
+    QStringList describe() const;
+
+    static constexpr int NoFont = -2;
 
 private:
     struct Font {
         QString name;
         int charset = -1;
         int codePage = 0;
+        mutable qint8 symbol = -1; // SymbolFont, once asked
     };
 
     const Font *find(int index) const;
@@ -51,6 +66,7 @@ private:
     mutable bool cacheValid_ = false;
     mutable int cachedFont_ = 0;
     mutable int cachedCodePage_ = 0;
+    mutable SymbolFont cachedSymbol_ = SymbolFont::None;
 };
 
 // The document's \colortbl: each ";" ends an entry, which is automatic when it has no
@@ -66,6 +82,7 @@ public:
     QColor color(int index) const {
         return index > 0 && index < int(colors_.size()) ? colors_[index] : QColor();
     }
+    const std::vector<QColor> &entries() const { return colors_; }
 
 private:
     std::vector<QColor> colors_;

@@ -1,6 +1,7 @@
 #include "rtfkeywords.h"
 
 #include <unordered_map>
+#include <unordered_set>
 
 namespace rtf {
 
@@ -13,38 +14,72 @@ const std::unordered_map<std::string_view, KeywordInfo> &Keywords() {
         add("fonttbl", KwFontTbl);
         add("colortbl", KwColorTbl);
         // Non-text destinations: their content is not part of the document's text.
-        for (auto w : {"stylesheet", "info",
-                       "header",     "headerl",
-                       "headerr",    "headerf",
-                       "footer",     "footerl",
-                       "footerr",    "footerf",
-                       "footnote",   "annotation",
-                       "listtable",  "listoverridetable",
-                       "revtbl",     "rsidtbl",
-                       "xmlnstbl",   "filetbl",
-                       "nonshppict", "objdata",
-                       "themedata",  "colorschememapping",
-                       "datastore",  "latentstyles",
-                       "pgdsctbl",   "generator",
-                       "fldtype",    "xe",
-                       "tc",         "txe",
-                       "private",    "pntxta",
-                       "pntxtb",     "template",
-                       "author",     "operator",
-                       "title",      "subject",
-                       "keywords",   "comment",
-                       "doccomm",    "bkmkstart",
-                       "bkmkend",    "atnid",
-                       "atnauthor",  "atrfstart",
-                       "atrfend",    "mmathPr",
-                       "userprops",  "docvar",
-                       "ftnsep",     "ftnsepc",
-                       "ftncn",      "aftnsep",
-                       "aftnsepc",   "aftncn",
-                       "shpinst",    "picprop",
+        for (auto w : {"stylesheet",
+                       "info",
+                       "header",
+                       "headerl",
+                       "headerr",
+                       "headerf",
+                       "footer",
+                       "footerl",
+                       "footerr",
+                       "footerf",
+                       "footnote",
+                       "annotation",
+                       "listtable",
+                       "listoverridetable",
+                       "revtbl",
+                       "rsidtbl",
+                       "xmlnstbl",
+                       "filetbl",
+                       "objdata",
+                       "themedata",
+                       "colorschememapping",
+                       "datastore",
+                       "latentstyles",
+                       "pgdsctbl",
+                       "fldtype",
+                       "xe",
+                       "tc",
+                       "txe",
+                       "private",
+                       "pntxta",
+                       "pntxtb",
+                       "template",
+                       "author",
+                       "operator",
+                       "title",
+                       "subject",
+                       "keywords",
+                       "comment",
+                       "doccomm",
+                       "bkmkstart",
+                       "bkmkend",
+                       "atnid",
+                       "atnauthor",
+                       "atrfstart",
+                       "atrfend",
+                       "mmathPr",
+                       "userprops",
+                       "docvar",
+                       "ftnsep",
+                       "ftnsepc",
+                       "ftncn",
+                       "aftnsep",
+                       "aftnsepc",
+                       "aftncn",
+                       "shpinst",
+                       "picprop",
                        "blipuid"}) {
             add(w, KwSkipDest);
         }
+        // Groups that are neither shown nor kept: Quillo writes its own generator, and the
+        // picture it writes replaces the copy for readers that do not know shapes.
+        add("generator", KwDropDest);
+        add("nonshppict", KwDropDest);
+        // Groups kept whole that show their result picture.
+        add("object", KwObject);
+        add("shp", KwShp);
         add("field", KwField);
         add("fldinst", KwFldInst);
         add("fldrslt", KwFldRslt);
@@ -85,6 +120,8 @@ const std::unordered_map<std::string_view, KeywordInfo> &Keywords() {
         add("zwnj", KwChar, 0x200C);
         add("ltrmark", KwChar, 0x200E);
         add("rtlmark", KwChar, 0x200F);
+        add("chftn", KwChftn);
+        add("chatn", KwChatn);
         add("cell", KwCell);
         add("row", KwRow);
         add("nestcell", KwNestCell);
@@ -159,6 +196,43 @@ const KeywordInfo *FindKeyword(std::string_view word) {
     const auto &table = Keywords();
     auto it = table.find(word);
     return it == table.end() ? nullptr : &it->second;
+}
+
+bool IsPageSetupWord(std::string_view word) {
+    static const std::unordered_set<std::string_view> words = {
+        "paperw",     "paperh",       "psz",          "margl",     "margr",    "margt",
+        "margb",      "gutter",       "margmirror",   "landscape", "facingp",  "titlepg",
+        "deftab",     "widowctrl",    "ftnbj",        "ftntj",     "ftnstart", "ftnrstpg",
+        "ftnrestart", "ftnrstcont",   "ftnnar",       "ftnnalc",   "ftnnauc",  "ftnnrlc",
+        "ftnnruc",    "ftnnchi",      "aenddoc",      "aendnotes", "aftnbj",   "aftntj",
+        "aftnstart",  "aftnrstcont",  "aftnrestart",  "aftnnar",   "aftnnalc", "aftnnauc",
+        "aftnnrlc",   "aftnnruc",     "fet",          "endnotes",  "enddoc",   "sectd",
+        "sbknone",    "sbkcol",       "sbkpage",      "sbkeven",   "sbkodd",   "pgwsxn",
+        "pghsxn",     "marglsxn",     "margrsxn",     "margtsxn",  "margbsxn", "guttersxn",
+        "lndscpsxn",  "headery",      "footery",      "pgnstarts", "pgncont",  "pgnrestart",
+        "pgndec",     "pgnucrm",      "pgnlcrm",      "pgnucltr",  "pgnlcltr", "cols",
+        "colsx",      "linebetcol",   "endnhere",     "vertalt",   "vertalc",  "vertalb",
+        "vertalj",    "sectlinegrid", "sectdefaultcl"};
+    return words.count(word) > 0;
+}
+
+bool IsDocumentDestination(std::string_view word) {
+    static const std::unordered_set<std::string_view> words = {"info",         "stylesheet",
+                                                               "listtable",    "listoverridetable",
+                                                               "revtbl",       "rsidtbl",
+                                                               "xmlnstbl",     "filetbl",
+                                                               "themedata",    "colorschememapping",
+                                                               "datastore",    "latentstyles",
+                                                               "mmathPr",      "pgdsctbl",
+                                                               "userprops",    "docvar",
+                                                               "template",     "defchp",
+                                                               "defpap",       "protusertbl",
+                                                               "fchars",       "lchars",
+                                                               "ftnsep",       "ftnsepc",
+                                                               "ftncn",        "aftnsep",
+                                                               "aftnsepc",     "aftncn",
+                                                               "wgrffmtfilter"};
+    return words.count(word) > 0;
 }
 
 } // namespace rtf

@@ -14,6 +14,9 @@ enum Kw : quint8 {
     KwFontTbl,
     KwColorTbl,
     KwSkipDest,
+    KwDropDest,
+    KwObject,
+    KwShp,
     KwField,
     KwFldInst,
     KwFldRslt,
@@ -42,6 +45,8 @@ enum Kw : quint8 {
     KwLine,
     KwTab,
     KwChar, // a fixed character, KeywordInfo::ch
+    KwChftn,
+    KwChatn,
     KwCell,
     KwRow,
     KwNestCell,
@@ -116,5 +121,13 @@ struct KeywordInfo {
 
 // The entry of a control word, or null for words the reader does not know.
 const KeywordInfo *FindKeyword(std::string_view word);
+
+// True for the words of page, section and footnote setup that a document gives before its text
+// (paper size, margins, title page, footnote numbering): none of them changes the text.
+bool IsPageSetupWord(std::string_view word);
+
+// True for destinations that belong to the whole document wherever a writer puts them (Word
+// writes its theme and data store after the text).
+bool IsDocumentDestination(std::string_view word);
 
 } // namespace rtf

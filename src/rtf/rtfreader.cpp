@@ -2,6 +2,7 @@
 
 #include "rtfformat.h"
 #include "rtfreader_p.h"
+#include "rtfsymbolfonts.h"
 
 #include <QTextCursor>
 #include <QTextDocument>
@@ -23,6 +24,7 @@ void Reader::run() {
     readDocument();
     flushText();
     out_.finish();
+    storeKept();
 }
 
 void Reader::readDocument() {
@@ -72,7 +74,13 @@ void Reader::openGroup() {
     }
     State s = top();
     s.fieldOwner = false;
+    s.fieldInstOwner = false;
     s.pictOwner = false;
+    s.tableOwner = false;
+    s.keepOwner = false;
+    s.documentPart = false;
+    s.containerOwner = false;
+    s.shownAtStart = shown_;
     s.upr = false;
     s.ignorable = false;
     s.atStart = true;
@@ -95,6 +103,14 @@ void Reader::closeGroup() {
         finishPicture();
     if (s.dest == Dest::FontTable)
         fonts_.endGroup();
+    if (s.tableOwner && fontTableRaw_.isEmpty())
+        fontTableRaw_ = tokens_.data().mid(s.groupStart, tokens_.pos() - s.groupStart);
+    if (s.fieldInstOwner && s.field >= 0)
+        fields_[s.field].instEnd = tokens_.pos();
+    if (s.keepOwner || s.containerOwner)
+        keepGroup(s);
+    if (s.fieldOwner)
+        closeField(s);
 }
 
 void Reader::text(std::string_view s, bool escaped) {
@@ -124,9 +140,29 @@ int Reader::codePage() const {
 }
 
 void Reader::addBytes(const char *p, qsizetype n) {
-    if (top().dest == Dest::Pict) {
+    const State &st = top();
+    if (st.dest == Dest::Pict) {
         pictures_.addHex(p, n);
         return;
+    }
+    if (st.dest == Dest::Text) {
+        if (const SymbolFont symbol = fonts_.symbolFont(st.ch.props.font);
+            symbol != SymbolFont::None) {
+            // Glyph numbers of a symbol font: the characters they draw.
+            flushBytes();
+            QString s;
+            for (qsizetype i = 0; i < n; ++i) {
+                const uchar b = uchar(p[i]);
+                if (b == '\t') {
+                    s.append(u'\t');
+                } else if (b >= 0x20) {
+                    const char32_t c = SymbolFontChar(symbol, b);
+                    s.append(QStringView(QChar::fromUcs4(c)));
+                }
+            }
+            addText(s);
+            return;
+        }
     }
     const int cp = codePage();
     if (IsMultiByteCodePage(cp)) {
@@ -155,6 +191,38 @@ void Reader::addChar(char16_t c) {
     addText(QStringView(&c, 1));
 }
 
+// The character of \uN. In a symbol font a character of its glyph range names a glyph; any
+// other is not in the font, and is shown and written in the document's text font.
+void Reader::addUnicode(char16_t c) {
+    if (c < 0x20 && c != u'\t')
+        return;
+    State &st = top();
+    const SymbolFont symbol =
+        st.dest == Dest::Text ? fonts_.symbolFont(st.ch.props.font) : SymbolFont::None;
+    if (symbol == SymbolFont::None) {
+        if (QChar::isSurrogate(c))
+            surrogates_ = true;
+        addChar(c);
+        return;
+    }
+    const int glyph = c <= 0xFF ? c : (c >= 0xF020 && c <= 0xF0FF ? c - 0xF000 : -1);
+    if (glyph >= 0x20) {
+        flushBytes();
+        addText(QStringView(QChar::fromUcs4(SymbolFontChar(symbol, uchar(glyph)))));
+        return;
+    }
+    if (glyph == u'\t') {
+        addChar(c);
+        return;
+    }
+    const int font = st.ch.props.font;
+    st.ch.props.font = FontTable::NoFont;
+    if (QChar::isSurrogate(c))
+        surrogates_ = true;
+    addChar(c);
+    top().ch.props.font = font;
+}
+
 // Prepares the pending run for text in the current state; false when the state's destination
 // is not the document's text.
 bool Reader::startText() {
@@ -167,6 +235,7 @@ bool Reader::startText() {
         textChar_ = st.ch;
         textPara_ = st.para;
     }
+    ++shown_;
     return true;
 }
 
@@ -188,6 +257,7 @@ void Reader::addText(QStringView s) {
             fields_[st.field].inst.append(s);
         break;
     case Dest::Pict:
+    case Dest::Container:
         break;
     }
 }
@@ -198,6 +268,10 @@ QTextCharFormat Reader::charFormat(const RunStyle &cs) {
     QTextCharFormat f = CharFormatOf(cs.props, fonts_.family(cs.props.font),
                                      colors_.color(cs.props.fg), colors_.color(cs.props.bg));
     setLink(f, cs.href);
+    if (cs.field >= 0) {
+        f.setProperty(RtfFieldPrefix, fields_[cs.field].prefix);
+        f.setProperty(RtfFieldId, cs.field);
+    }
     builtChar_ = cs;
     builtFormat_ = f;
     builtValid_ = true;
@@ -222,16 +296,24 @@ void Reader::flushText() {
     const QString text = std::move(text_);
     text_.clear();
     out_.text(text, charFormat(textChar_), textPara_);
+    bodyStarted_ = true;
 }
 
 void Reader::finishPicture() {
     QTextImageFormat f = pictures_.finish(doc_, tokens_.data(), tokens_.pos());
     const State &outer = top();
     setLink(f, outer.ch.href);
+    if (outer.dest == Dest::Container && !container_.hasPicture) {
+        container_.picture = f;
+        container_.hasPicture = true;
+        return;
+    }
     if (outer.dest != Dest::Text)
         return;
     flushText();
     out_.text(QString(QChar::ObjectReplacementCharacter), f, outer.para);
+    bodyStarted_ = true;
+    ++shown_;
 }
 
 } // namespace rtf

@@ -21,13 +21,14 @@ class QTextDocument;
 
 namespace rtf {
 
-// Where the text of a group goes.
-enum class Dest : quint8 { Text, FontTable, ColorTable, FieldInst, Pict };
+// Where the text of a group goes. Container: a group kept whole, of which only a picture shows.
+enum class Dest : quint8 { Text, FontTable, ColorTable, FieldInst, Pict, Container };
 
-// The character properties of text and the link it belongs to; \plain ends both.
+// The character properties of text, the link and the kept field it belongs to.
 struct RunStyle {
     CharProps props;
-    int href = -1; // index into the reader's link list
+    int href = -1;  // index into the reader's link list
+    int field = -1; // index into the reader's fields, for results of kept fields
     bool operator==(const RunStyle &) const = default;
 };
 
@@ -38,8 +39,15 @@ struct State {
     int uc = 1;
     int field = -1;
     qsizetype groupStart = 0; // offset of the group's "{"
+    quint64 shownAtStart = 0; // the reader's count of shown pieces when the group opened
     bool fieldOwner = false;
+    bool fieldInstOwner = false;
+    bool inResult = false; // in a field's result
     bool pictOwner = false;
+    bool tableOwner = false;   // the font table's own group
+    bool keepOwner = false;    // the group is kept whole
+    bool documentPart = false; // a kept group that belongs to the whole document
+    bool containerOwner = false;
     bool upr = false;
     bool ignorable = false; // "\*" seen: skip unless the destination is known
     bool atStart = true;    // no control word read yet in this group
@@ -48,6 +56,16 @@ struct State {
 struct Field {
     QString inst;
     Dest outer = Dest::Text;
+    qsizetype start = 0;        // offset of "{\field"
+    qsizetype instEnd = -1;     // offset after the instruction's group
+    qsizetype resultStart = -1; // offset of the result's "{"
+    QByteArray prefix;          // the RTF before the result, for kept fields
+};
+
+// A kept group whose picture is shown: the first picture read inside it.
+struct Container {
+    QTextImageFormat picture;
+    bool hasPicture = false;
 };
 
 // Reads the tokens of one document: keeps the state of each group, turns control words into
@@ -67,13 +85,24 @@ private:
     // Literal text, or the bytes of "\'hh" escapes.
     void text(std::string_view s, bool escaped);
     void keyword(std::string_view word, bool hasParam, int param);
-    void documentWord(Kw kw, const KeywordInfo *info, bool hasParam, int param);
+    void documentWord(Kw kw, std::string_view word, const KeywordInfo *info, bool hasParam,
+                      int param);
     void destination(Kw kw);
+
+    // Kept parts.
+    bool canKeep() const;
+    void skipDestination(Kw kw, std::string_view word);
+    void keepGroup(const State &closed);
+    void closeField(const State &closed);
+    void addKept(const QByteArray &rtf, QTextImageFormat f);
+    void footnoteNumber();
+    void storeKept();
 
     // Text.
     int codePage() const;
     void addBytes(const char *p, qsizetype n);
     void addChar(char16_t c);
+    void addUnicode(char16_t c);
     void addText(QStringView s);
     bool startText();
     void flushBytes();
@@ -89,7 +118,8 @@ private:
     DocumentBuilder out_;
     std::vector<State> stack_;
     int overflowDepth_ = 0;
-    int ucSkip_ = 0; // fallback characters of the last \uN still to pass over
+    int ucSkip_ = 0;    // fallback characters of the last \uN still to pass over
+    quint64 shown_ = 0; // pieces shown so far: text, paragraph ends, pictures, kept parts
 
     // Document tables.
     FontTable fonts_;
@@ -99,6 +129,15 @@ private:
     std::vector<QString> links_;
     PictureReader pictures_;
     TextDecoder decoder_;
+
+    // Kept parts of the document.
+    bool bodyStarted_ = false;
+    bool keptAny_ = false;
+    QByteArray prologue_;
+    QByteArray fontTableRaw_;
+    Container container_;
+    int footnotes_ = 0;
+    int endnotes_ = 0;
 
     // Pending text of one run.
     QString text_;

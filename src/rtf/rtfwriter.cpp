@@ -3,6 +3,8 @@
 #include "rtfcharprops.h"
 #include "rtfformat.h"
 #include "rtfparaprops.h"
+#include "rtfsymbolfonts.h"
+#include "rtftokenizer.h"
 
 #include <QBuffer>
 #include <QHash>
@@ -16,6 +18,7 @@
 #include <QUrl>
 
 #include <array>
+#include <climits>
 #include <cmath>
 #include <memory>
 
@@ -51,43 +54,131 @@ public:
     QByteArray run();
 
 private:
+    void readKeptTables();
     void writeFrame(const QTextFrame *frame);
     void writeTable(const QTextTable *table);
-    void writeBlock(const QTextBlock &block, bool inTable, bool last);
-    void writeFragmentText(const QString &text, qsizetype from, qsizetype to);
+    void writeBlock(const QTextBlock &block, bool inTable, bool last, const QTextBlock &next);
+    void writeFragment(const QTextFragment &frag);
+    void writeText(const QTextCharFormat &cf, QStringView s);
     void writeImage(const QTextImageFormat &format);
+    void writeKept(const QTextImageFormat &format);
+    void openKeptField(const QByteArray &prefix, int id);
+    void closeKeptField();
+    void endField(const CharProps &before);
+    void openLink(const QString &href);
+    void closeLink();
     void switchTo(const CharProps &p);
-    CharProps propsOf(const QTextCharFormat &f);
-    int fontIndex(const QString &family);
+    CharProps propsOf(const QTextCharFormat &f, QString *family);
+    CharProps firstProps(const QTextCharFormat &cf, QStringView s);
+    int fontIndex(const QString &family, bool symbol);
+    int textFontIndex();
     int colorIndex(const QColor &c);
     void text(QStringView s, QByteArray &out);
+    void symbolByte(int b);
     void word(const char *w) {
         body_.append(w);
         needSpace_ = true;
     }
+    QByteArray fontTable();
+    QByteArray colorTable() const;
+
+    struct Font {
+        QString family;
+        bool symbol = false;
+        int index = 0;
+    };
 
     const QTextDocument *doc_;
     const std::array<uchar, 65536> &bytes_;
     QByteArray body_;
     bool needSpace_ = false;
     CharProps cur_;
-    QStringList fonts_;
+    std::vector<Font> fonts_; // the entries this writer adds
     QHash<QString, int> fontIndex_;
-    QList<QRgb> colors_;
+    int nextFont_ = 0;
+    int textFont_ = -1;
+    QString defaultFamily_;
+    QList<QColor> colors_; // the colour table, index 0 automatic
     QHash<QRgb, int> colorIndex_;
     int defaultFsHalf_ = 24;
     QString openLink_;
     CharProps beforeLink_;
+    QByteArray openPrefix_;
+    int openId_ = -1;
+    CharProps beforeField_;
+
+    // A document read with kept parts keeps its font and colour tables, code page and default
+    // font, so that the parts' indexes still name what they named.
+    bool kept_ = false;
+    QByteArray keptPrologue_;
+    QByteArray keptFontTable_;
+    QHash<QString, int> keptTextFonts_;   // name: entry whose text is in code page 1251
+    QHash<QString, int> keptSymbolFonts_; // name: entry of charset 2
+    int keptCodePage_ = 1252;
+    int keptDefaultFont_ = -1;
 };
 
-int Writer::fontIndex(const QString &family) {
-    auto it = fontIndex_.constFind(family);
+void Writer::readKeptTables() {
+    const QTextFrameFormat root = doc_->rootFrame()->frameFormat();
+    kept_ = root.hasProperty(RtfKeptPrologue);
+    if (!kept_) {
+        colors_.append(QColor());
+        return;
+    }
+    keptPrologue_ = root.property(RtfKeptPrologue).toByteArray();
+    keptFontTable_ = root.property(RtfKeptFontTable).toByteArray();
+    keptCodePage_ = root.intProperty(RtfKeptCodePage);
+    if (rtf::CodePageName(keptCodePage_).isEmpty())
+        keptCodePage_ = 1252;
+    keptDefaultFont_ =
+        root.hasProperty(RtfKeptDefaultFont) ? root.intProperty(RtfKeptDefaultFont) : -1;
+    int maxIndex = -1;
+    for (const QString &entry : root.property(RtfKeptFonts).toStringList()) {
+        const int index = entry.section(u'\t', 0, 0).toInt();
+        const int charset = entry.section(u'\t', 1, 1).toInt();
+        const int codePage = entry.section(u'\t', 2, 2).toInt();
+        const QString name = entry.section(u'\t', 3);
+        maxIndex = std::max(maxIndex, index);
+        if (charset == 2) {
+            if (!keptSymbolFonts_.contains(name))
+                keptSymbolFonts_.insert(name, index);
+        } else if (codePage == WriteCodePage || (codePage == 0 && keptCodePage_ == WriteCodePage)) {
+            if (!keptTextFonts_.contains(name))
+                keptTextFonts_.insert(name, index);
+        }
+    }
+    nextFont_ = maxIndex + 1;
+    for (const QVariant &v : root.property(RtfKeptColors).toList())
+        colors_.append(v.value<QColor>());
+    if (colors_.isEmpty())
+        colors_.append(QColor());
+    for (qsizetype i = 1; i < colors_.size(); ++i) {
+        if (colors_.at(i).isValid() && !colorIndex_.contains(colors_.at(i).rgb() | 0xFF000000u))
+            colorIndex_.insert(colors_.at(i).rgb() | 0xFF000000u, int(i));
+    }
+}
+
+int Writer::fontIndex(const QString &family, bool symbol) {
+    const QString key = symbol ? QStringLiteral("\x01") + family : family;
+    auto it = fontIndex_.constFind(key);
     if (it != fontIndex_.constEnd())
         return *it;
-    const int i = int(fonts_.size());
-    fonts_.append(family);
-    fontIndex_.insert(family, i);
-    return i;
+    int index = -1;
+    if (kept_)
+        index = (symbol ? keptSymbolFonts_ : keptTextFonts_).value(family, -1);
+    if (index < 0) {
+        index = nextFont_++;
+        fonts_.push_back(Font{family, symbol, index});
+    }
+    fontIndex_.insert(key, index);
+    return index;
+}
+
+// The font of text that names none: the document's default font.
+int Writer::textFontIndex() {
+    if (textFont_ < 0)
+        textFont_ = fontIndex(defaultFamily_, false);
+    return textFont_;
 }
 
 int Writer::colorIndex(const QColor &c) {
@@ -95,16 +186,18 @@ int Writer::colorIndex(const QColor &c) {
     auto it = colorIndex_.constFind(rgb);
     if (it != colorIndex_.constEnd())
         return *it;
-    colors_.append(rgb);
-    const int i = int(colors_.size()); // index 0 is the automatic colour
+    colors_.append(QColor::fromRgb(rgb));
+    const int i = int(colors_.size()) - 1;
     colorIndex_.insert(rgb, i);
     return i;
 }
 
-CharProps Writer::propsOf(const QTextCharFormat &f) {
+// The properties of a format; the font is left for the caller, which knows whether the text
+// goes in a symbol font.
+CharProps Writer::propsOf(const QTextCharFormat &f, QString *family) {
     rtf::TableRefs refs;
     CharProps p = rtf::CharPropsOf(f, defaultFsHalf_, &refs);
-    p.font = refs.family.isEmpty() ? 0 : fontIndex(refs.family);
+    *family = refs.family;
     if (refs.fg)
         p.fg = colorIndex(*refs.fg);
     if (refs.bg)
@@ -116,6 +209,11 @@ void Writer::switchTo(const CharProps &p) {
     if (rtf::AppendCharChanges(cur_, p, body_))
         needSpace_ = true;
     cur_ = p;
+}
+
+// Characters written as control words rather than as bytes of a font.
+bool IsWrittenAsWord(char16_t c) {
+    return c == u'\t' || c == u'\n' || c == 0x2028 || c == 0x00A0 || c == 0x00AD || c == 0x2011;
 }
 
 // Appends text as RTF: ASCII as it is, characters of the code page as \'hh, others as \uN with
@@ -174,8 +272,66 @@ void Writer::text(QStringView s, QByteArray &out) {
     }
 }
 
-void Writer::writeFragmentText(const QString &s, qsizetype from, qsizetype to) {
-    text(QStringView(s).sliced(from, to - from), body_);
+// One glyph number of a symbol font.
+void Writer::symbolByte(int b) {
+    static const char hex[] = "0123456789abcdef";
+    if (b >= 0x20 && b < 0x7F) {
+        const QChar c(b);
+        text(QStringView(&c, 1), body_);
+        return;
+    }
+    body_.append("\\'");
+    body_.append(hex[b >> 4]);
+    body_.append(hex[b & 15]);
+    needSpace_ = false;
+}
+
+// The properties the text's first character is written with.
+CharProps Writer::firstProps(const QTextCharFormat &cf, QStringView s) {
+    QString family;
+    CharProps p = propsOf(cf, &family);
+    const rtf::SymbolFont symbol =
+        family.isEmpty() ? rtf::SymbolFont::None : rtf::SymbolFontOfName(family);
+    if (symbol == rtf::SymbolFont::None) {
+        p.font = family.isEmpty() ? textFontIndex() : fontIndex(family, false);
+        return p;
+    }
+    const char32_t c = s.isEmpty() ? U' ' : QStringView(s).toUcs4().value(0, U' ');
+    const bool inFont =
+        (c <= 0xFFFF && IsWrittenAsWord(char16_t(c))) || rtf::SymbolFontByte(symbol, c) >= 0;
+    p.font = inFont ? fontIndex(family, true) : textFontIndex();
+    return p;
+}
+
+// Text of one format. In a symbol font each character is written as the glyph that draws it,
+// so that Windows shows the same; a character the font lacks goes in the text font.
+void Writer::writeText(const QTextCharFormat &cf, QStringView s) {
+    QString family;
+    CharProps p = propsOf(cf, &family);
+    const rtf::SymbolFont symbol =
+        family.isEmpty() ? rtf::SymbolFont::None : rtf::SymbolFontOfName(family);
+    if (symbol == rtf::SymbolFont::None) {
+        p.font = family.isEmpty() ? textFontIndex() : fontIndex(family, false);
+        switchTo(p);
+        text(s, body_);
+        return;
+    }
+    qsizetype i = 0;
+    while (i < s.size()) {
+        const qsizetype len =
+            s.at(i).isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate() ? 2 : 1;
+        const char32_t c =
+            len == 2 ? QChar::surrogateToUcs4(s.at(i), s.at(i + 1)) : char32_t(s.at(i).unicode());
+        const int b =
+            len == 1 && IsWrittenAsWord(s.at(i).unicode()) ? -2 : rtf::SymbolFontByte(symbol, c);
+        p.font = b != -1 ? fontIndex(family, true) : textFontIndex();
+        switchTo(p);
+        if (b >= 0)
+            symbolByte(b);
+        else
+            text(s.sliced(i, len), body_);
+        i += len;
+    }
 }
 
 QImage ImageOf(const QTextDocument *doc, const QString &name) {
@@ -194,7 +350,33 @@ QImage ImageOf(const QTextDocument *doc, const QString &name) {
     return image;
 }
 
+// A kept part, written back as it was read, in the original font where it stood so that its
+// text reads in the same code page.
+void Writer::writeKept(const QTextImageFormat &format) {
+    // The part reads its look from around it, as where it was read.
+    QString family;
+    CharProps p = propsOf(format, &family);
+    if (kept_ && format.hasProperty(RtfKeptFont))
+        p.font = format.intProperty(RtfKeptFont);
+    else if (family.isEmpty())
+        p.font = textFontIndex();
+    else
+        p.font = fontIndex(family, rtf::SymbolFontOfName(family) != rtf::SymbolFont::None);
+    switchTo(p);
+    const QByteArray rtf = format.property(RtfKeptGroup).toByteArray();
+    if (needSpace_ && !rtf.startsWith('{') && !rtf.startsWith('\\'))
+        body_.append(' ');
+    body_.append(rtf);
+    // A kept control word must not run into the text after it.
+    needSpace_ =
+        !rtf.isEmpty() && (rtf::IsLetter(rtf.back()) || (rtf.back() >= '0' && rtf.back() <= '9'));
+}
+
 void Writer::writeImage(const QTextImageFormat &format) {
+    if (format.hasProperty(RtfKeptGroup)) {
+        writeKept(format);
+        return;
+    }
     const QByteArray original = format.property(RtfOriginalPicture).toByteArray();
     if (!original.isEmpty()) {
         body_.append(original);
@@ -228,56 +410,123 @@ void Writer::writeImage(const QTextImageFormat &format) {
     needSpace_ = false;
 }
 
-void Writer::writeBlock(const QTextBlock &block, bool inTable, bool last) {
+// A kept field: its instruction as it was read, and its result from the document's text.
+void Writer::openKeptField(const QByteArray &prefix, int id) {
+    beforeField_ = cur_;
+    body_.append(prefix);
+    body_.append("{\\fldrslt{");
+    needSpace_ = false;
+    openPrefix_ = prefix;
+    openId_ = id;
+}
+
+// Ends a field's result and the field; what the result changed ends with its groups.
+void Writer::endField(const CharProps &before) {
+    body_.append("}}}");
+    cur_ = before;
+    needSpace_ = false;
+}
+
+void Writer::closeKeptField() {
+    if (openPrefix_.isEmpty())
+        return;
+    endField(beforeField_);
+    openPrefix_.clear();
+    openId_ = -1;
+}
+
+void Writer::openLink(const QString &href) {
+    beforeLink_ = cur_;
+    body_.append("{\\field{\\*\\fldinst{HYPERLINK ");
+    QString target = href;
+    if (target.startsWith(u'#')) {
+        // A place in the same document.
+        body_.append("\\\\l ");
+        target.remove(0, 1);
+    }
+    body_.append('"');
+    target.replace(u'\\', QLatin1String("\\\\")).replace(u'"', QLatin1String("\\\""));
+    needSpace_ = false;
+    text(target, body_);
+    body_.append("\"}}{\\fldrslt{");
+    needSpace_ = false;
+    openLink_ = href;
+}
+
+void Writer::closeLink() {
+    if (openLink_.isEmpty())
+        return;
+    endField(beforeLink_);
+    openLink_.clear();
+}
+
+void Writer::writeFragment(const QTextFragment &frag) {
+    const QTextCharFormat cf = frag.charFormat();
+    const QString s = frag.text();
+    const QByteArray prefix = cf.property(RtfFieldPrefix).toByteArray();
+    const int id = prefix.isEmpty() ? -1 : cf.intProperty(RtfFieldId);
+    const QString href = cf.isAnchor() ? cf.anchorHref() : QString();
+    const bool image = cf.isImageFormat();
+    if (prefix != openPrefix_ || id != openId_) {
+        closeLink();
+        closeKeptField();
+        if (!prefix.isEmpty()) {
+            // The text of the field's parent group is the result's, so that a reader that
+            // takes the field's look from around it (SYMBOL) sees the same.
+            if (!image)
+                switchTo(firstProps(cf, s));
+            openKeptField(prefix, id);
+        }
+    }
+    if (href != openLink_) {
+        closeLink();
+        if (!href.isEmpty()) {
+            if (!image)
+                switchTo(firstProps(cf, s));
+            openLink(href);
+        }
+    }
+    if (image) {
+        const QTextImageFormat img = cf.toImageFormat();
+        for (qsizetype i = 0; i < s.size(); ++i) {
+            if (s.at(i) == QChar::ObjectReplacementCharacter)
+                writeImage(img);
+        }
+        return;
+    }
+    QStringView rest(s);
+    const QString number = cf.stringProperty(RtfAutoNumber);
+    if (!number.isEmpty() && rest.startsWith(number)) {
+        // The footnote's automatic number, as Word and LibreOffice number it.
+        switchTo(firstProps(cf, rest));
+        word("\\chftn");
+        rest = rest.sliced(number.size());
+    }
+    writeText(cf, rest);
+}
+
+void Writer::writeBlock(const QTextBlock &block, bool inTable, bool last, const QTextBlock &next) {
     rtf::AppendParaWords(block.blockFormat(), inTable, body_);
     needSpace_ = true;
     for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment frag = it.fragment();
-        if (!frag.isValid())
-            continue;
-        const QTextCharFormat cf = frag.charFormat();
-        const QString href = cf.isAnchor() ? cf.anchorHref() : QString();
-        if (href != openLink_) {
-            if (!openLink_.isEmpty()) {
-                body_.append("}}}");
-                cur_ = beforeLink_;
-                needSpace_ = false;
-                openLink_.clear();
-            }
-            if (!href.isEmpty()) {
-                beforeLink_ = cur_;
-                body_.append("{\\field{\\*\\fldinst{HYPERLINK ");
-                QString target = href;
-                if (target.startsWith(u'#')) {
-                    // A place in the same document.
-                    body_.append("\\\\l ");
-                    target.remove(0, 1);
-                }
-                body_.append('"');
-                target.replace(u'\\', QLatin1String("\\\\")).replace(u'"', QLatin1String("\\\""));
-                needSpace_ = false;
-                text(target, body_);
-                body_.append("\"}}{\\fldrslt{");
-                needSpace_ = false;
-                openLink_ = href;
-            }
-        }
-        const QString s = frag.text();
-        if (cf.isImageFormat()) {
-            const QTextImageFormat img = cf.toImageFormat();
-            for (qsizetype i = 0; i < s.size(); ++i) {
-                if (s.at(i) == QChar::ObjectReplacementCharacter)
-                    writeImage(img);
-            }
-            continue;
-        }
-        switchTo(propsOf(cf));
-        writeFragmentText(s, 0, s.size());
+        if (frag.isValid())
+            writeFragment(frag);
     }
-    if (!openLink_.isEmpty()) {
-        body_.append("}}}");
-        cur_ = beforeLink_;
-        openLink_.clear();
+    closeLink();
+    if (!openPrefix_.isEmpty()) {
+        // A field's result may hold paragraphs: it goes on when the next one starts in it.
+        bool goesOn = false;
+        if (next.isValid() && !(inTable && last)) {
+            const QTextBlock::iterator first = next.begin();
+            if (!first.atEnd()) {
+                const QTextCharFormat cf = first.fragment().charFormat();
+                goesOn = cf.property(RtfFieldPrefix).toByteArray() == openPrefix_ &&
+                         cf.intProperty(RtfFieldId) == openId_;
+            }
+        }
+        if (!goesOn)
+            closeKeptField();
     }
     if (inTable && last) {
         body_.append("\\cell\r\n");
@@ -295,7 +544,11 @@ void Writer::writeFrame(const QTextFrame *frame) {
             else
                 writeFrame(child);
         } else {
-            writeBlock(it.currentBlock(), false, false);
+            QTextFrame::iterator after = it;
+            ++after;
+            const QTextBlock next =
+                !after.atEnd() && !after.currentFrame() ? after.currentBlock() : QTextBlock();
+            writeBlock(it.currentBlock(), false, false, next);
         }
     }
 }
@@ -343,53 +596,85 @@ void Writer::writeTable(const QTextTable *table) {
                 body_.append("\\cell\r\n");
                 needSpace_ = false;
             }
-            for (qsizetype i = 0; i < blocks.size(); ++i)
-                writeBlock(blocks.at(i), true, i + 1 == blocks.size());
+            for (qsizetype i = 0; i < blocks.size(); ++i) {
+                const bool last = i + 1 == blocks.size();
+                writeBlock(blocks.at(i), true, last, last ? QTextBlock() : blocks.at(i + 1));
+            }
         }
         body_.append("\\row\r\n");
         needSpace_ = false;
     }
 }
 
+QByteArray Writer::fontTable() {
+    QByteArray out;
+    if (kept_ && keptFontTable_.endsWith('}')) {
+        out = keptFontTable_;
+        out.chop(1);
+    } else {
+        out = "{\\fonttbl";
+    }
+    for (const Font &f : fonts_) {
+        out.append("{\\f");
+        out.append(QByteArray::number(f.index));
+        out.append(f.symbol ? "\\fnil\\fcharset2 " : "\\fnil\\fcharset204 ");
+        needSpace_ = false;
+        QString name = f.family;
+        name.remove(u';');
+        text(name, out);
+        out.append(";}");
+    }
+    out.append('}');
+    return out;
+}
+
+QByteArray Writer::colorTable() const {
+    QByteArray out = "{\\colortbl ";
+    for (const QColor &c : colors_) {
+        if (c.isValid()) {
+            out.append("\\red");
+            out.append(QByteArray::number(c.red()));
+            out.append("\\green");
+            out.append(QByteArray::number(c.green()));
+            out.append("\\blue");
+            out.append(QByteArray::number(c.blue()));
+        }
+        out.append(';');
+    }
+    out.append('}');
+    return out;
+}
+
 QByteArray Writer::run() {
+    readKeptTables();
     const QFont defaultFont = doc_->defaultFont();
     const double pt = defaultFont.pointSizeF();
     defaultFsHalf_ = pt > 0 ? int(std::lround(pt * 2)) : 24;
-    fontIndex(defaultFont.family());
-    // What text starts with: \deff0 and RTF's default size.
-    cur_.font = 0;
+    defaultFamily_ = defaultFont.family();
+    // What text starts with: RTF's default size, and in a document of Quillo's own \deff0,
+    // the default font's entry; a kept font table names its fonts from the first run on.
+    if (!kept_)
+        textFontIndex();
+    cur_.font = kept_ ? INT_MIN : 0;
     cur_.fsHalf = rtf::DefaultHalfPoints;
     body_.reserve(doc_->characterCount() * 2 + 1024);
     writeFrame(doc_->rootFrame());
 
     QByteArray out;
-    out.reserve(body_.size() + 1024);
+    out.reserve(body_.size() + keptPrologue_.size() + keptFontTable_.size() + 1024);
     out.append("{\\rtf1\\ansi\\ansicpg");
-    out.append(QByteArray::number(WriteCodePage));
-    out.append("\\deff0\\deflang1049\\uc1{\\fonttbl");
-    for (qsizetype i = 0; i < fonts_.size(); ++i) {
-        out.append("{\\f");
-        out.append(QByteArray::number(i));
-        out.append("\\fnil\\fcharset");
-        out.append(QByteArray::number(WriteCharset));
-        out.append(' ');
-        needSpace_ = false;
-        QString name = fonts_.at(i);
-        name.remove(u';');
-        text(name, out);
-        out.append(";}");
+    out.append(QByteArray::number(kept_ ? keptCodePage_ : WriteCodePage));
+    if (!kept_ || keptDefaultFont_ >= 0) {
+        out.append("\\deff");
+        out.append(QByteArray::number(kept_ ? keptDefaultFont_ : 0));
     }
-    out.append("}\r\n{\\colortbl ;");
-    for (QRgb c : colors_) {
-        out.append("\\red");
-        out.append(QByteArray::number(qRed(c)));
-        out.append("\\green");
-        out.append(QByteArray::number(qGreen(c)));
-        out.append("\\blue");
-        out.append(QByteArray::number(qBlue(c)));
-        out.append(';');
-    }
-    out.append("}\r\n{\\*\\generator Quillo;}\\viewkind4\\uc1\r\n");
+    out.append("\\deflang1049\\uc1");
+    out.append(fontTable());
+    out.append("\r\n");
+    out.append(colorTable());
+    out.append("\r\n{\\*\\generator Quillo;}");
+    out.append(keptPrologue_);
+    out.append("\\viewkind4\\uc1\r\n");
     out.append(body_);
     out.append("}\r\n");
     return out;
