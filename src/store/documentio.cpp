@@ -120,7 +120,7 @@ FileStamp ReadFileStamp(const QString &path) {
 }
 
 bool LoadDocumentFile(const QString &path, QTextDocument *doc, DocumentFileState *state,
-                      QString *error) {
+                      QString *error, QByteArray *content) {
     doc->clear();
     *state = DocumentFileState();
     state->path = path;
@@ -128,7 +128,17 @@ bool LoadDocumentFile(const QString &path, QTextDocument *doc, DocumentFileState
     QByteArray data;
     if (readDocumentBytes(path, &data, error) != ReadResult::Read)
         return false;
+    if (!ReadDocumentContent(path, data, doc, state, error))
+        return false;
+    state->stamp = ReadFileStamp(path);
+    if (content)
+        *content = data;
+    return true;
+}
 
+bool ReadDocumentContent(const QString &path, const QByteArray &data, QTextDocument *doc,
+                         DocumentFileState *state, QString *error) {
+    doc->clear();
     const DocumentKind kind = DocumentKindOf(path);
     if (LooksLikeRtf(data)) {
         QString why;
@@ -158,7 +168,6 @@ bool LoadDocumentFile(const QString &path, QTextDocument *doc, DocumentFileState
     // An empty rich-text file (a new document) opens as an empty editor.
 
     finishLoad(doc);
-    state->stamp = ReadFileStamp(path);
     state->contentHash = contentHash(data);
     state->loaded = true;
     return true;
@@ -230,16 +239,23 @@ QString freeCopyPath(const QString &stem, const QString &label, const QString &e
     return candidate;
 }
 
-QString copyStamp(const QDateTime &when) {
+} // namespace
+
+QString CopyTimeLabel(const QDateTime &when) {
     return when.toString(QStringLiteral("yyyy-MM-dd HH-mm-ss"));
 }
 
-} // namespace
+QString LabelledCopyPath(const QString &path, const QString &label) {
+    const QString extension = FileExtension(path);
+    return freeCopyPath(path.left(path.size() - extension.size()), label, extension);
+}
 
 QString ConflictCopyPath(const QString &path, const QDateTime &when) {
-    const QString extension = FileExtension(path);
-    const QString stem = path.left(path.size() - extension.size());
-    return freeCopyPath(stem, QStringLiteral("conflict ") + copyStamp(when), extension);
+    return LabelledCopyPath(path, QStringLiteral("conflict ") + CopyTimeLabel(when));
+}
+
+bool ReadDocumentBytes(const QString &path, QByteArray *bytes, QString *error) {
+    return readDocumentBytes(path, bytes, error) == ReadResult::Read;
 }
 
 QString RecoveryFolder() {
@@ -250,7 +266,7 @@ QString RecoveryCopyPath(const QString &path, const QDateTime &when) {
     const QString name = LastPathPart(path);
     const QString extension = FileExtension(name);
     return freeCopyPath(RecoveryFolder() + name.left(name.size() - extension.size()),
-                        copyStamp(when), extension);
+                        CopyTimeLabel(when), extension);
 }
 
 QString FormatByteSize(qint64 bytes) {

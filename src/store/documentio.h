@@ -39,9 +39,16 @@ struct DocumentFileState {
 // Loads `path` into `doc`: RTF content as rich text, anything else as plain text. A file
 // named as rich text (.rtf, .zotix) must hold RTF, and a file that is plainly binary (a
 // picture, an archive, a program) is no document. Only regular files are read. On failure
-// `doc` is left empty, `state->loaded` is false and `error` says why.
+// `doc` is left empty, `state->loaded` is false and `error` says why. `content`, when given,
+// receives the bytes that were read.
 bool LoadDocumentFile(const QString &path, QTextDocument *doc, DocumentFileState *state,
-                      QString *error = nullptr);
+                      QString *error = nullptr, QByteArray *content = nullptr);
+
+// The reading part of LoadDocumentFile for bytes already in hand (read from `path`, whose name
+// gives the kind): the same document as loading the file gives, without looking at the disk.
+// `state` takes the plain-text form and the content's hash, not the file's stamp.
+bool ReadDocumentContent(const QString &path, const QByteArray &data, QTextDocument *doc,
+                         DocumentFileState *state, QString *error = nullptr);
 
 // Writes `doc` to `path` as `kind` (RTF, or plain text in the form `state` remembers) through
 // the atomic writer: a crash or a full disk leaves either the old or the new content, and
@@ -68,6 +75,16 @@ QByteArray DocumentFileBytes(const QTextDocument *doc, DocumentKind kind,
 // A free name beside `path` for a copy made at `when`: "name (conflict YYYY-MM-DD HH-MM-SS).ext",
 // with " 2", " 3"... added inside the parentheses when that name is taken.
 QString ConflictCopyPath(const QString &path, const QDateTime &when);
+
+// A free name beside `path`: "name (label).ext", with " 2", " 3"... added inside the
+// parentheses when that name is taken.
+QString LabelledCopyPath(const QString &path, const QString &label);
+// The time a copy's name carries: "YYYY-MM-DD HH-MM-SS".
+QString CopyTimeLabel(const QDateTime &when);
+
+// A whole document file's bytes (a regular file that is not plainly binary); false and the
+// reason when it cannot be read.
+bool ReadDocumentBytes(const QString &path, QByteArray *bytes, QString *error = nullptr);
 
 // Where the editor's text goes when its document cannot take it (the file was deleted or
 // replaced by a folder, or a save failed at a shut-down nobody attends): the folder

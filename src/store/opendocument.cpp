@@ -1,20 +1,34 @@
 #include "store/opendocument.h"
 
 #include "store/itemnames.h"
+#include "store/recoverywriter.h"
 
 void OpenDocument::setPath(const QString &path) {
     m_path = path;
 }
 
 bool OpenDocument::load(const QString &path, QTextDocument *doc, QString *error) {
-    return LoadDocumentFile(path, doc, &m_state, error);
+    if (!m_recovery)
+        return LoadDocumentFile(path, doc, &m_state, error);
+    m_recovery->documentLoading();
+    QByteArray content;
+    const bool loaded = LoadDocumentFile(path, doc, &m_state, error, &content);
+    m_recovery->documentLoaded(m_state, content);
+    return loaded;
 }
 
 SaveOutcome OpenDocument::save(QTextDocument *doc, const QDateTime &now, SaveMode mode) {
     const SaveOutcome outcome = SaveEditedDocument(m_path, doc, &m_state, now, mode);
     if (outcome.status == SaveStatus::ConflictCopy)
         m_path = outcome.copyPath;
+    if (outcome.status == SaveStatus::Saved || outcome.status == SaveStatus::ConflictCopy)
+        fileStateChanged();
     return outcome;
+}
+
+void OpenDocument::fileStateChanged() {
+    if (m_recovery)
+        m_recovery->fileStateChanged(m_state);
 }
 
 SaveOutcome OpenDocument::writeRecoveryCopy(const QTextDocument *doc, const QDateTime &now) const {
@@ -27,9 +41,11 @@ bool OpenDocument::followMove(const QString &oldPath, const QString &newPath) {
         return false;
     m_path = moved;
     m_state.path = moved;
+    fileStateChanged();
     return true;
 }
 
 void OpenDocument::recordFileWritten() {
     RecordFileStamp(m_path, &m_state);
+    fileStateChanged();
 }

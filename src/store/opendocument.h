@@ -7,6 +7,7 @@
 #include <QString>
 
 class QTextDocument;
+class RecoveryWriter;
 
 // The document shown in the editor: its path (the one record of it, followed through renames,
 // moves, changes of kind and conflict copies), what is known about its file, and the rules
@@ -42,7 +43,13 @@ public:
     // its stamp is taken again, so the write is not mistaken for another program's change.
     void recordFileWritten();
 
+    // Keeps the crash copy of the editor's unsaved edits: told of every load, save and move.
+    void setRecoveryWriter(RecoveryWriter *writer) { m_recovery = writer; }
+
 private:
+    void fileStateChanged();
+
     QString m_path;
     DocumentFileState m_state;
+    RecoveryWriter *m_recovery = nullptr;
 };

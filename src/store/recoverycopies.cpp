@@ -1,0 +1,254 @@
+#include "store/recoverycopies.h"
+
+#include "platform/atomicfile.h"
+#include "platform/nativepath.h"
+#include "store/documentio.h"
+#include "store/paths.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <dirent.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kInfoExtension = QStringLiteral(".info");
+
+QString infoPath(const QString &id) {
+    return RecoveryCopiesFolder() + id + kInfoExtension;
+}
+
+// The description is UTF-8 lines of "key=value"; the note's path is percent-encoded, so a
+// name of any bytes survives.
+QByteArray infoText(const RecoveryCopyInfo &info) {
+    QByteArray text;
+    const auto line = [&text](const char *key, const QByteArray &value) {
+        text += key;
+        text += '=';
+        text += value;
+        text += '\n';
+    };
+    line("note", NativePath(info.notePath).toPercentEncoding());
+    line("encoding", info.encoding);
+    line("bom", info.bom ? "1" : "0");
+    line("line-ending", info.lineEnding.toHex());
+    line("base", info.baseHash.toHex());
+    line("time", info.time.toString(Qt::ISODateWithMs).toUtf8());
+    return text;
+}
+
+bool parseInfo(const QString &id, const QByteArray &text, RecoveryCopyInfo *info) {
+    info->id = id;
+    bool hasNote = false;
+    for (const QByteArray &line : text.split('\n')) {
+        const qsizetype eq = line.indexOf('=');
+        if (eq < 0)
+            continue;
+        const QByteArray key = line.left(eq);
+        const QByteArray value = line.mid(eq + 1);
+        if (key == "note") {
+            info->notePath = PathFromNative(QByteArray::fromPercentEncoding(value));
+            hasNote = !info->notePath.isEmpty();
+        } else if (key == "encoding") {
+            info->encoding = value;
+        } else if (key == "bom") {
+            info->bom = value == "1";
+        } else if (key == "line-ending") {
+            info->lineEnding = QByteArray::fromHex(value);
+        } else if (key == "base") {
+            info->baseHash = QByteArray::fromHex(value);
+        } else if (key == "time") {
+            info->time = QDateTime::fromString(QString::fromUtf8(value), Qt::ISODateWithMs);
+        }
+    }
+    return hasNote;
+}
+
+void removeFile(const QString &path) {
+    ::unlink(NativePath(path).constData());
+}
+
+// The names in the folder (without "." and "..").
+QStringList folderEntries(const QString &folder) {
+    QStringList names;
+    DIR *dir = ::opendir(NativePath(folder).constData());
+    if (!dir)
+        return names;
+    while (const dirent *entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (name != "." && name != "..")
+            names.append(PathFromNative(name));
+    }
+    ::closedir(dir);
+    return names;
+}
+
+// The text a document file shows in the editor; empty when it cannot be read. `kindPath`
+// names the kind.
+QString documentText(const QString &kindPath, const QByteArray &bytes) {
+    QTextDocument doc;
+    DocumentFileState state;
+    if (!ReadDocumentContent(kindPath, bytes, &doc, &state))
+        return {};
+    return doc.toPlainText();
+}
+
+QByteArray hashOf(const QByteArray &bytes) {
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+}
+
+bool makeParentFolder(const QString &path, QString *error) {
+    const QString parent = ParentPath(path);
+    if (parent.isEmpty() || TypeOfPath(parent) == PathType::Folder)
+        return true;
+    if (QDir().mkpath(parent))
+        return true;
+    *error = QStringLiteral("не удалось создать папку \"%1\"").arg(ShownPath(parent));
+    return false;
+}
+
+} // namespace
+
+QString RecoveryCopiesFolder() {
+    return ProgramFolder() + QStringLiteral(".recovery/");
+}
+
+QString RecoveryContentPath(const QString &id, const QString &notePath) {
+    return RecoveryCopiesFolder() + id + FileExtension(notePath);
+}
+
+bool WriteRecoveryCopyFiles(const RecoveryCopyInfo &info, const QByteArray &content,
+                            QString *error) {
+    if (!QDir().mkpath(RecoveryCopiesFolder())) {
+        if (error)
+            *error = QStringLiteral("не удалось создать папку \"%1\"").arg(RecoveryCopiesFolder());
+        return false;
+    }
+    // The description first: content without one could not be offered back.
+    const QString contentPath = RecoveryContentPath(info.id, info.notePath);
+    if (!WriteFileAtomically(infoPath(info.id), infoText(info), error) ||
+        !WriteFileAtomically(contentPath, content, error))
+        return false;
+    for (const QString &name : folderEntries(RecoveryCopiesFolder())) {
+        const QString path = RecoveryCopiesFolder() + name;
+        if (path != contentPath && path != infoPath(info.id) &&
+            (name == info.id || name.startsWith(info.id + QLatin1Char('.'))))
+            removeFile(path);
+    }
+    return true;
+}
+
+void RemoveRecoveryCopyFiles(const QString &id) {
+    if (id.isEmpty())
+        return;
+    // The content goes first: a description without content is passed over.
+    for (const QString &name : folderEntries(RecoveryCopiesFolder())) {
+        if ((name == id || name.startsWith(id + QLatin1Char('.'))) &&
+            !name.endsWith(kInfoExtension))
+            removeFile(RecoveryCopiesFolder() + name);
+    }
+    removeFile(infoPath(id));
+}
+
+FirstDifference FirstDifferingLine(const QString &copyText, const QString &noteText) {
+    const QStringList copyLines = copyText.split(QLatin1Char('\n'));
+    const QStringList noteLines = noteText.split(QLatin1Char('\n'));
+    const qsizetype common = std::min(copyLines.size(), noteLines.size());
+    for (qsizetype i = 0; i < std::max(copyLines.size(), noteLines.size()); ++i) {
+        const QString copyLine = i < copyLines.size() ? copyLines.at(i) : QString();
+        const QString noteLine = i < noteLines.size() ? noteLines.at(i) : QString();
+        if (i >= common || copyLine != noteLine)
+            return {int(i + 1), copyLine, noteLine};
+    }
+    return {};
+}
+
+QList<RecoveredCopy> ListRecoveryCopies(const QStringList &exceptIds) {
+    QList<RecoveredCopy> copies;
+    for (const QString &name : folderEntries(RecoveryCopiesFolder())) {
+        if (!name.endsWith(kInfoExtension))
+            continue;
+        const QString id = name.chopped(kInfoExtension.size());
+        if (id.isEmpty() || exceptIds.contains(id))
+            continue;
+        QByteArray infoBytes;
+        RecoveredCopy copy;
+        if (!ReadDocumentBytes(infoPath(id), &infoBytes) || !parseInfo(id, infoBytes, &copy.info))
+            continue;
+        copy.contentPath = RecoveryContentPath(id, copy.info.notePath);
+        QByteArray content;
+        if (!ReadDocumentBytes(copy.contentPath, &content))
+            continue; // the copy was never completed
+
+        QByteArray noteBytes;
+        if (TypeOfPath(copy.info.notePath) != PathType::File) {
+            copy.note = RecoveredCopy::Note::Missing;
+        } else {
+            ReadDocumentBytes(copy.info.notePath, &noteBytes);
+            copy.note = hashOf(noteBytes) == copy.info.baseHash ? RecoveredCopy::Note::Unchanged
+                                                                : RecoveredCopy::Note::Changed;
+        }
+        copy.difference = FirstDifferingLine(documentText(copy.info.notePath, content),
+                                             documentText(copy.info.notePath, noteBytes));
+        copies.append(copy);
+    }
+    std::sort(copies.begin(), copies.end(), [](const RecoveredCopy &a, const RecoveredCopy &b) {
+        return a.info.time < b.info.time;
+    });
+    return copies;
+}
+
+RecoveryOutcome RestoreRecoveryCopy(const RecoveredCopy &copy, const QDateTime &now) {
+    RecoveryOutcome outcome;
+    QByteArray content;
+    if (!ReadDocumentBytes(copy.contentPath, &content, &outcome.error))
+        return outcome;
+    const QString note = copy.info.notePath;
+    switch (TypeOfPath(note)) {
+    case PathType::Missing:
+        if (!makeParentFolder(note, &outcome.error))
+            return outcome;
+        break;
+    case PathType::File: {
+        // The note as it is now stays beside it, whatever it holds.
+        QByteArray current;
+        if (!ReadDocumentBytes(note, &current, &outcome.error))
+            return outcome;
+        outcome.path =
+            LabelledCopyPath(note, QStringLiteral("before recovery ") + CopyTimeLabel(now));
+        if (!WriteFileAtomically(outcome.path, current, &outcome.error)) {
+            outcome.path.clear();
+            return outcome;
+        }
+        break;
+    }
+    case PathType::Folder:
+    case PathType::Other:
+        outcome.error = QStringLiteral("на месте документа теперь не файл");
+        return outcome;
+    }
+    if (!WriteFileAtomically(note, content, &outcome.error))
+        return outcome;
+    RemoveRecoveryCopyFiles(copy.info.id);
+    outcome.ok = true;
+    return outcome;
+}
+
+RecoveryOutcome KeepRecoveryCopyBeside(const RecoveredCopy &copy) {
+    RecoveryOutcome outcome;
+    QByteArray content;
+    if (!ReadDocumentBytes(copy.contentPath, &content, &outcome.error) ||
+        !makeParentFolder(copy.info.notePath, &outcome.error))
+        return outcome;
+    const QString path = LabelledCopyPath(copy.info.notePath, QStringLiteral("recovered ") +
+                                                                  CopyTimeLabel(copy.info.time));
+    if (!WriteFileAtomically(path, content, &outcome.error))
+        return outcome;
+    RemoveRecoveryCopyFiles(copy.info.id);
+    outcome.ok = true;
+    outcome.path = path;
+    return outcome;
+}

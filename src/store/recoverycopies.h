@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// Crash copies: while a note has unsaved edits, what the editor holds is kept in the hidden
+// folder ".recovery" of the program folder, so a crash, a power cut or a kill loses nothing
+// typed. A copy is two files: its content, in the note's own kind (RTF, or plain text in the
+// note's encoding and line ending), and a small description naming the note. They are gone
+// once the note is saved or its edits are dropped on purpose; a copy found at start-up is
+// offered to the user, who restores it into the note, keeps it beside it or discards it.
+// (The "Recovered" folder is another thing: where a save puts text its note cannot take.)
+
+QString RecoveryCopiesFolder();
+
+// What a copy's description holds.
+struct RecoveryCopyInfo {
+    QString id;                    // names the copy's files; one copy per open note
+    QString notePath;              // the note the edits belong to
+    QByteArray encoding = "UTF-8"; // plain text: the form the note is written in
+    bool bom = false;
+    QByteArray lineEnding = "\n";
+    QByteArray baseHash; // of the note's content the edits started from
+    QDateTime time;      // when the copy was written
+};
+
+// The copy's content file: its id with the note's extension, so it has the note's kind.
+QString RecoveryContentPath(const QString &id, const QString &notePath);
+
+// Writes a copy through the atomic writer: the description, then the content. A content file
+// of the same id under another extension (the note changed its kind) is removed afterwards.
+bool WriteRecoveryCopyFiles(const RecoveryCopyInfo &info, const QByteArray &content,
+                            QString *error = nullptr);
+
+// Removes both files of a copy; a missing file is no error.
+void RemoveRecoveryCopyFiles(const QString &id);
+
+// Where the first line of a copy's text differs from the note's: the line number from 1 (0 when
+// the texts are equal) and both lines ("" past a text's end).
+struct FirstDifference {
+    int line = 0;
+    QString copyLine;
+    QString noteLine;
+};
+FirstDifference FirstDifferingLine(const QString &copyText, const QString &noteText);
+
+// A copy found on disk, and what became of its note since.
+struct RecoveredCopy {
+    enum class Note { Unchanged, Changed, Missing };
+    RecoveryCopyInfo info;
+    QString contentPath;
+    Note note = Note::Unchanged;
+    FirstDifference difference;
+};
+
+// Every complete copy in the folder except those named (the ones this run keeps), oldest first.
+QList<RecoveredCopy> ListRecoveryCopies(const QStringList &exceptIds = {});
+
+struct RecoveryOutcome {
+    bool ok = false;
+    QString path;  // the file kept or made beside the note
+    QString error; // the system's reason of a failure
+};
+
+// Writes the copy into its note. The note's current file is kept beside it first, as
+// "name (before recovery YYYY-MM-DD HH-MM-SS).ext" (`now`); `path` names it, empty when there
+// was no file. The copy is removed once it is in the note; on failure it stays.
+RecoveryOutcome RestoreRecoveryCopy(const RecoveredCopy &copy, const QDateTime &now);
+
+// Writes the copy as a new note beside its note, "name (recovered YYYY-MM-DD HH-MM-SS).ext" (the
+// copy's time), making the note's folder again when it is gone. The copy is then removed.
+RecoveryOutcome KeepRecoveryCopyBeside(const RecoveredCopy &copy);

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "store/documentio.h"
+#include "store/recoverycopies.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+class QTextDocument;
+class QThread;
+class QTimer;
+class RecoveryWorker;
+
+// When a crash copy is due: a short pause after the last edit, and at the latest a fixed time
+// after the first edit it does not hold yet, so continuous typing is still copied. Times are
+// milliseconds of a monotonic clock.
+class CopySchedule {
+public:
+    static constexpr qint64 kPauseMs = 2000;
+    static constexpr qint64 kLongestMs = 30000;
+
+    void edited(qint64 nowMs);
+    bool pending() const { return m_pending; }
+    // When the copy is due; only meaningful while pending.
+    qint64 dueAt() const;
+    bool isDue(qint64 nowMs) const { return m_pending && nowMs >= dueAt(); }
+    // The copy was written, or is no longer wanted.
+    void clear() { m_pending = false; }
+
+private:
+    bool m_pending = false;
+    qint64 m_firstEditMs = 0;
+    qint64 m_lastEditMs = 0;
+};
+
+// Keeps the crash copy of the editor's document while it has unsaved edits. The document is
+// mirrored on a thread of its own, change by change, so a copy costs the interface thread only
+// the paragraphs each edit touched, however large the note; the copy is made and written
+// there. A document the mirror cannot carry (one with a table) is turned into bytes here and
+// written there.
+//
+// The copy exists while the document is modified, its edits are kept (the save toggle is
+// pressed) and its content came from its file; it is removed when any of that ends: a save,
+// a reload, another document, the toggle released, every edit undone.
+class RecoveryWriter : public QObject {
+    Q_OBJECT
+
+public:
+    // Time, injected for tests: a monotonic clock in milliseconds, the time written on a
+    // copy, and a wake-up call asked for after a delay (the writer then calls tick()).
+    struct Clock {
+        std::function<qint64()> elapsedMs;
+        std::function<QDateTime()> now;
+        std::function<void(qint64 delayMs)> wakeAfter;
+    };
+
+    // With the real clock and a timer.
+    explicit RecoveryWriter(QTextDocument *doc, QObject *parent = nullptr);
+    RecoveryWriter(QTextDocument *doc, Clock clock, QObject *parent = nullptr);
+    // Finishes what the copy thread was asked to do.
+    ~RecoveryWriter() override;
+
+    // The editor is about to take another document's content: the old copy goes, and the
+    // changes of the load itself are not mirrored.
+    void documentLoading();
+    // The editor now holds `state.path`'s content, read from `content` (`state.loaded` false:
+    // the file could not be read, and its empty editor is never copied).
+    void documentLoaded(const DocumentFileState &state, const QByteArray &content);
+    // The document's file changed under it: written, renamed, moved, its copy followed.
+    void fileStateChanged(const DocumentFileState &state);
+
+    // False while the user's edits are to be dropped: the copy is removed and none is made.
+    void setEnabled(bool enabled);
+    bool isEnabled() const { return m_enabled; }
+
+    // Writes the copy when it is due (the wake-up calls this).
+    void tick();
+    // Writes the copy now when the document needs one.
+    void writeNow();
+    // Removes the copy, if any (the edits were saved, or dropped on purpose).
+    void removeCopy();
+    // Returns once the copy thread has done everything asked so far (tests, benchmarks).
+    void waitForIdle();
+
+    // The id of the copy this writer keeps; empty while it keeps none. Lists of copies to
+    // offer leave it out.
+    QString copyId() const { return m_copyId; }
+    // True while the document is mirrored change by change.
+    bool isMirroring() const { return m_mirroring; }
+
+signals:
+    // The copy went to disk, or could not (the reason).
+    void copyWritten(const QString &contentPath);
+    void copyFailed(const QString &reason);
+
+private:
+    void onContentsChange(int from, int removed, int added);
+    void onModificationChanged(bool modified);
+    bool wantsCopy() const;
+    void schedule();
+    void mirrorLost();
+    RecoveryCopyInfo copyInfo() const;
+
+    QTextDocument *m_doc;
+    Clock m_clock;
+    QTimer *m_timer = nullptr;
+    QThread *m_thread = nullptr;
+    RecoveryWorker *m_worker = nullptr; // lives on m_thread
+    CopySchedule m_schedule;
+    DocumentFileState m_state;
+    bool m_enabled = true;
+    bool m_tracking = false;  // changes are the user's edits, not a load
+    bool m_mirroring = false; // the copy thread's mirror follows the document
+    QString m_copyId;         // the copy on disk (or on its way there)
+};
