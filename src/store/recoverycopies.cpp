@@ -166,7 +166,10 @@ FirstDifference FirstDifferingLine(const QString &copyText, const QString &noteT
     return {};
 }
 
-QList<RecoveredCopy> ListRecoveryCopies(const QStringList &exceptIds) {
+namespace {
+
+// The copies whose description and content are both there.
+QList<RecoveredCopy> completeCopies(const QStringList &exceptIds) {
     QList<RecoveredCopy> copies;
     for (const QString &name : folderEntries(RecoveryCopiesFolder())) {
         if (!name.endsWith(kInfoExtension))
@@ -179,9 +182,25 @@ QList<RecoveredCopy> ListRecoveryCopies(const QStringList &exceptIds) {
         if (!ReadDocumentBytes(infoPath(id), &infoBytes) || !parseInfo(id, infoBytes, &copy.info))
             continue;
         copy.contentPath = RecoveryContentPath(id, copy.info.notePath);
+        // A copy whose content never got written is passed over.
+        if (TypeOfPath(copy.contentPath) == PathType::File)
+            copies.append(copy);
+    }
+    return copies;
+}
+
+} // namespace
+
+bool HasRecoveryCopies(const QStringList &exceptIds) {
+    return !completeCopies(exceptIds).isEmpty();
+}
+
+QList<RecoveredCopy> ListRecoveryCopies(const QStringList &exceptIds) {
+    QList<RecoveredCopy> copies;
+    for (RecoveredCopy copy : completeCopies(exceptIds)) {
         QByteArray content;
         if (!ReadDocumentBytes(copy.contentPath, &content))
-            continue; // the copy was never completed
+            continue;
 
         QByteArray noteBytes;
         if (TypeOfPath(copy.info.notePath) != PathType::File) {

@@ -58,6 +58,8 @@ struct RecoveredCopy {
 
 // Every complete copy in the folder except those named (the ones this run keeps), oldest first.
 QList<RecoveredCopy> ListRecoveryCopies(const QStringList &exceptIds = {});
+// Whether there is one, without reading the copies and their notes.
+bool HasRecoveryCopies(const QStringList &exceptIds = {});
 
 struct RecoveryOutcome {
     bool ok = false;
