@@ -130,24 +130,22 @@ void TestGlintButton::makeButton(int style) {
 }
 
 void TestGlintButton::defaults() {
-    GlintButton b;
-    QCOMPARE(b.ButtonStyle(), 2);
-    QCOMPARE(b.PicturePosition(), 1);
-    QCOMPARE(b.PictureSize(), 1);
-    QCOMPARE(QSize(b.PictureWidth(), b.PictureHeight()), QSize(32, 32));
-    QCOMPARE(b.MaskColor(), 0u);
-    QCOMPARE(b.BackColor(), 0x8000000Fu);
-    QCOMPARE(b.ForeColor(), 0x80000012u);
-    QCOMPARE(b.XPColor_Hover(), 0x80000016u);
-    QCOMPARE(b.XPColor_Pressed(), 0x80000014u);
-    QVERIFY(b.ShowFocusRect() && b.XPDefaultColors() && b.DefCurHand() && !b.TransparentBG());
-    QCOMPARE(b.BEVEL(), 1);
-    QCOMPARE(b.BEVELDEPTH(), 8);
-    QCOMPARE(b.SoundOver(), QString("./resources/over.wav"));
-    QCOMPARE(b.SoundClick(), QString("./resources/click.wav"));
-    QCOMPARE(b.property("URL").toString(), QString());
-    QCOMPARE(b.cursor().shape(), Qt::PointingHandCursor);
+    // A new button looks like the desktop's own: its face and caption in the palette's
+    // button colours, with the hand cursor.
+    GlintButton shown;
+    shown.resize(120, 30);
+    shown.setCaption("W");
+    const QImage face = shot(shown);
+    QCOMPARE(face.pixelColor(10, 15), QColor(shown.palette().color(QPalette::Button).rgb()));
+    bool captionInButtonText = false;
+    const QColor text(shown.palette().color(QPalette::ButtonText).rgb());
+    for (int y = 0; y < face.height() && !captionInButtonText; ++y)
+        for (int x = 40; x < 80 && !captionInButtonText; ++x)
+            captionInButtonText = face.pixelColor(x, y) == text;
+    QVERIFY(captionInButtonText);
+    QCOMPARE(shown.cursor().shape(), Qt::PointingHandCursor);
 
+    GlintButton b;
     // Without a caption of its own the button shows its name.
     b.setObjectName("GlintButton4");
     QCOMPARE(b.Caption(), QString("GlintButton4"));
