@@ -4,10 +4,7 @@
 #include "platform/nativepath.h"
 #include "store/paths.h"
 
-namespace {
-
-// Long lists are cut in a message box; the count says how many there were.
-QString namedList(const QStringList &names) {
+QString NamedList(const QStringList &names) {
     constexpr qsizetype kShown = 10;
     QString text;
     for (qsizetype i = 0; i < names.size() && i < kShown; ++i)
@@ -16,8 +13,6 @@ QString namedList(const QStringList &names) {
         text += QStringLiteral("\r\n  … и еще %1").arg(names.size() - kShown);
     return text;
 }
-
-} // namespace
 
 ImportReport ImportEntries(PackageComponent &component, const QString &package,
                            const QString &destination, const QStringList &entries,
@@ -67,9 +62,9 @@ QString ImportMessage(const ImportReport &report) {
         text += QStringLiteral("\r\n\r\nФайлы с такими именами уже были, с другим содержимым; "
                                "импортированные сохранены рядом (%1):")
                     .arg(report.keptBeside.size()) +
-                namedList(report.keptBeside);
+                NamedList(report.keptBeside);
     if (!report.refused.isEmpty())
         text += QStringLiteral("\r\n\r\nНе импортированы (%1):").arg(report.refused.size()) +
-                namedList(report.refused);
+                NamedList(report.refused);
     return text;
 }

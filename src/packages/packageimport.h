@@ -28,3 +28,6 @@ ImportReport ImportEntries(PackageComponent &component, const QString &package,
 // gives the plain message; entries kept beside, refused ones and a failure are added, each
 // with its names.
 QString ImportMessage(const ImportReport &report);
+
+// Names for a message box, one a line; a long list is cut and says how many more there are.
+QString NamedList(const QStringList &names);
