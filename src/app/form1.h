@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QString>
 
+#include "editor/fontcls.h"
 #include "settings/preferences.h"
 #include "store/documentio.h"
 #include "store/documentsave.h"
@@ -18,6 +19,7 @@ class LinkClicks;
 class LinkHighlighter;
 class QKeyEvent;
 class StoreTree;
+class TemplateWindows;
 class QTimer;
 class QUrl;
 class QAction;
@@ -169,15 +171,21 @@ public:
     // Places a window that drops down from a toolbar button (tool_Separarator, tool_Font,
     // tool_Color) below the button, or leftwards / upwards at the screen's edges, and shows it.
     void PlaceDropDownWindow(QWidget *window, QAnyStringView buttonKey);
-    // Commands of the find dialog, the font dialog, the palette and the templates; their
-    // windows connect them (form1_editor_pending.cpp until they do).
+    // Commands of the find dialog and the palette; their windows connect them
+    // (form1_editor_pending.cpp until they do).
     void ShowFindReplace(bool replaceMode);
+    void ShowPalette();
+    // The font dialog over the selection, and the two template windows: shown under their
+    // buttons, or asked to apply font template 0-4 / insert separator 0-3, loading their
+    // templates first when they are not loaded (form1_templates.cpp).
     void ChangeSelectionFont();
     void ShowSeparatorTemplates();
     void ShowFontTemplates();
-    void ShowPalette();
     void InsertSeparatorTemplate(int number);
     void ApplyFontTemplate(int number);
+    TemplateWindows *templateWindows();
+    // The font dialog's values, kept from one use to the next.
+    FontCls &fontCls() { return m_fontCls; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -207,6 +215,8 @@ private:
     EditorToolbar *m_editorToolbar = nullptr;
     LinkHighlighter *m_linkHighlighter = nullptr;
     LinkClicks *m_linkClicks = nullptr;
+    FontCls m_fontCls;
+    TemplateWindows *m_templateWindows = nullptr;
 
     // Documents (form1_documents.cpp).
     void setupDocuments();

@@ -140,7 +140,8 @@ Preferences Preferences::Load(const QString &path) {
             setting.m_state = fromIni(*text, &setting.m_value) ? TwipsSetting::State::Stored
                                                                : TwipsSetting::State::Unconvertible;
         } else {
-            fromIni(ReadIniValue(path, section, key, missingDefault), &setting.m_value);
+            setting.m_converted =
+                fromIni(ReadIniValue(path, section, key, missingDefault), &setting.m_value);
         }
     });
     return prefs;

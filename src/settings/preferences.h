@@ -19,18 +19,23 @@ public:
     explicit Setting(T designed = T()) : m_value(std::move(designed)) {}
     Setting &operator=(T value) {
         m_value = std::move(value);
+        m_converted = true;
         m_changed = true;
         return *this;
     }
     const T &operator*() const { return m_value; }
     const T *operator->() const { return &m_value; }
     bool isChanged() const { return m_changed; }
+    // False after a load that found a stored text that does not convert (the value then is
+    // as designed), for readers whose own designed value differs from the key's default.
+    bool converted() const { return m_converted; }
     // The same value, whether or not it is marked for the next save.
     bool operator==(const Setting &other) const { return m_value == other.m_value; }
 
 private:
     friend class Preferences;
     T m_value;
+    bool m_converted = true;
     bool m_changed = false;
 };
 
@@ -81,14 +86,16 @@ struct TemplateFont {
     Setting<int> charset;
     Setting<bool> italic;
     Setting<bool> strikethrough;
-    Setting<quint32> colour; // red in the lowest byte, then green, then blue
+    // Red in the lowest byte, then green, then blue; kept as the signed number the templates
+    // have always been stored as (the button-text system colour is -2147483630).
+    Setting<qint32> colour;
     bool operator==(const TemplateFont &) const = default;
 };
 
-struct SeparatorTemplate {
+struct StoredSeparator {
     TemplateFont font;
     Setting<QString> text; // the separator line itself
-    bool operator==(const SeparatorTemplate &) const = default;
+    bool operator==(const StoredSeparator &) const = default;
 };
 
 class Preferences {
@@ -136,7 +143,7 @@ public:
     // Separator templates, likewise.
     Setting<int> separatorTemplatesSaved{0};
     Setting<int> separatorTemplatesFrameOpen{1};
-    std::array<SeparatorTemplate, 4> separatorTemplates;
+    std::array<StoredSeparator, 4> separatorTemplates;
 
 private:
     template <typename Visit> void forEachSetting(Visit &&visit);

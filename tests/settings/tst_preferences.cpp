@@ -49,7 +49,7 @@ void setEveryField(Preferences &p) {
         font.charset = 204 + n;
         font.italic = n % 2 == 1;
         font.strikethrough = true;
-        font.colour = 0x00ff00u + quint32(n);
+        font.colour = 0x00ff00 + n;
     };
     for (int i = 0; i < 5; ++i)
         setFont(p.fontTemplates[i], i);
@@ -154,7 +154,10 @@ private slots:
         QTest::newRow("template font size read")
             << QByteArray("[Option3]\r\nFontSize=12.5\r\n") << fontSize << QVariant(12.5);
         QTest::newRow("separator colour not a number")
-            << QByteArray("[Vstavki1]\r\nFontColor=blue\r\n") << fontColour << QVariant(0u);
+            << QByteArray("[Vstavki1]\r\nFontColor=blue\r\n") << fontColour << QVariant(0);
+        QTest::newRow("separator system colour, signed")
+            << QByteArray("[Vstavki1]\r\nFontColor=-2147483640\r\n") << fontColour
+            << QVariant(-2147483640);
         QTest::newRow("template font name missing")
             << QByteArray() << fontName << QVariant(QString("Ms Sans Serif"));
     }
@@ -222,7 +225,7 @@ private slots:
         QCOMPARE(*p.fontTemplates[2].bold, true);
         QCOMPARE(*p.fontTemplates[2].charset, 204);
         QCOMPARE(*p.fontTemplates[2].italic, false);
-        QCOMPARE(*p.fontTemplates[2].colour, 255u);
+        QCOMPARE(*p.fontTemplates[2].colour, 255);
         QCOMPARE(*p.fontTemplates[1].name, QString("Ms Sans Serif"));
         QCOMPARE(*p.lastFontTemplate, 2);
         QCOMPARE(*p.separatorTemplatesSaved, 0);

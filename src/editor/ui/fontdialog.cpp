@@ -1,0 +1,160 @@
+#include "editor/ui/fontdialog.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFontDatabase>
+#include <QFontDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLibraryInfo>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
+#include <QTranslator>
+#include <QVBoxLayout>
+
+namespace {
+
+struct NamedColour {
+    const char *name;
+    int red, green, blue;
+};
+
+// The sixteen colours of the classic font dialog.
+constexpr NamedColour kColours[] = {
+    {"Чёрный", 0, 0, 0},           {"Тёмно-красный", 128, 0, 0}, {"Зелёный", 0, 128, 0},
+    {"Оливковый", 128, 128, 0},    {"Тёмно-синий", 0, 0, 128},   {"Фиолетовый", 128, 0, 128},
+    {"Сине-зелёный", 0, 128, 128}, {"Серый", 128, 128, 128},     {"Серебристый", 192, 192, 192},
+    {"Красный", 255, 0, 0},        {"Ярко-зелёный", 0, 255, 0},  {"Жёлтый", 255, 255, 0},
+    {"Синий", 0, 0, 255},          {"Фуксия", 255, 0, 255},      {"Голубой", 0, 255, 255},
+    {"Белый", 255, 255, 255},
+};
+
+QIcon swatch(const QColor &colour) {
+    QPixmap pixmap(16, 12);
+    pixmap.fill(colour);
+    QPainter painter(&pixmap);
+    painter.setPen(Qt::gray);
+    painter.drawRect(pixmap.rect().adjusted(0, 0, -1, -1));
+    return QIcon(pixmap);
+}
+
+bool familyInstalled(const QString &name) {
+    return QFontDatabase::families().contains(name, Qt::CaseInsensitive);
+}
+
+} // namespace
+
+void InstallQtTranslation() {
+    static bool installed = false;
+    if (installed || !qApp)
+        return;
+    installed = true;
+    auto *translator = new QTranslator(qApp);
+    if (translator->load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"),
+                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
+}
+
+FontDialog::FontDialog(QWidget *parent) : QDialog(parent) {
+    InstallQtTranslation();
+    setObjectName(QStringLiteral("FontDialog"));
+    setWindowTitle(QStringLiteral("Шрифт"));
+    setAccessibleName(QStringLiteral("Шрифт"));
+
+    // Qt's dialog as a part of this one: its lists, its effects and its sample.
+    m_font = new QFontDialog(this);
+    m_font->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
+    m_font->setWindowFlags(Qt::Widget);
+    m_font->setSizeGripEnabled(false);
+
+    auto *colourLabel = new QLabel(QStringLiteral("&Цвет:"), this);
+    m_colour = new QComboBox(this);
+    m_colour->setObjectName(QStringLiteral("colour"));
+    m_colour->setAccessibleName(QStringLiteral("Цвет"));
+    colourLabel->setBuddy(m_colour);
+    for (const NamedColour &c : kColours) {
+        const QColor colour(c.red, c.green, c.blue);
+        m_colour->addItem(swatch(colour), QString::fromUtf8(c.name), colour);
+    }
+    // The sample shows the colour too.
+    connect(m_colour, &QComboBox::currentIndexChanged, this, [this] {
+        // Qt's dialog makes its sample last, after the name, style and size fields.
+        const QList<QLineEdit *> edits = m_font->findChildren<QLineEdit *>();
+        if (edits.size() < 4)
+            return;
+        QPalette palette = edits.last()->palette();
+        palette.setColor(QPalette::Text, m_colour->currentData().value<QColor>());
+        edits.last()->setPalette(palette);
+    });
+
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto *colourRow = new QHBoxLayout;
+    colourRow->addWidget(colourLabel);
+    colourRow->addWidget(m_colour, 1);
+    colourRow->addStretch(2);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_font);
+    layout->addLayout(colourRow);
+    layout->addWidget(buttons);
+    m_font->setVisible(true);
+}
+
+void FontDialog::setChoice(const FontChoice &start) {
+    m_start = start;
+    QFont font(start.name);
+    if (start.pointTenths > 0)
+        font.setPointSizeF(start.pointTenths / 10.0);
+    font.setBold(start.bold);
+    font.setItalic(start.italic);
+    font.setUnderline(start.underline);
+    font.setStrikeOut(start.strikeOut);
+    m_font->setCurrentFont(font);
+    m_startFamily = m_font->currentFont().family();
+    // A name no installed face has is drawn by a substitute, but shown as it is stored.
+    if (!start.name.isEmpty() && !familyInstalled(start.name)) {
+        const QList<QLineEdit *> edits = m_font->findChildren<QLineEdit *>();
+        if (!edits.isEmpty())
+            edits.first()->setText(start.name);
+    }
+
+    const QColor colour = ResolveColor(start.colour, palette());
+    int index = m_colour->findData(colour);
+    if (index < 0) {
+        m_colour->addItem(swatch(colour), QStringLiteral("Другой"), colour);
+        index = m_colour->count() - 1;
+    }
+    m_colour->setCurrentIndex(index);
+    m_startColourIndex = index;
+}
+
+FontChoice FontDialog::choice() const {
+    const QFont font = m_font->currentFont();
+    FontChoice chosen;
+    chosen.name =
+        font.family() == m_startFamily && !m_start.name.isEmpty() ? m_start.name : font.family();
+    chosen.pointTenths = font.pointSizeF() > 0 ? qRound(font.pointSizeF() * 10) : 0;
+    chosen.bold = font.weight() >= QFont::Bold;
+    chosen.italic = font.italic();
+    chosen.underline = font.underline();
+    chosen.strikeOut = font.strikeOut();
+    // A system colour kept is given back as the same number, so it keeps following the desktop.
+    chosen.colour = m_colour->currentIndex() == m_startColourIndex
+                        ? m_start.colour
+                        : ColorNumberOf(m_colour->currentData().value<QColor>());
+    return chosen;
+}
+
+std::optional<FontChoice> ShowFontDialog(QObject *owner, const FontChoice &start) {
+    FontDialog dialog(qobject_cast<QWidget *>(owner));
+    dialog.setChoice(start);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.choice();
+}

@@ -1,0 +1,66 @@
+#include "templates/ui/templatewidgets.h"
+
+#include "editor/fontcls.h"
+#include "settings/twips.h"
+#include "templates/fonttemplates.h"
+#include "widgets/dropdownwindow.h"
+#include "widgets/glintbutton.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QToolButton>
+
+QFrame *MakeTemplateFrame(QWidget *parent, const QString &title, const QString &name) {
+    auto *frame = new QFrame(parent);
+    frame->setObjectName(name);
+    frame->setFrameShape(QFrame::StyledPanel);
+    frame->setAccessibleName(title);
+    auto *label = new QLabel(title, frame);
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPointSizeF(8.25);
+    font.setBold(true);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Qt::white);
+    label->setPalette(palette);
+    label->move(6, 0);
+    label->adjustSize();
+    return frame;
+}
+
+GlintButton *MakeTemplateCommand(QWidget *parent, const QString &caption, const QString &name) {
+    auto *button = new GlintButton(caption, parent);
+    button->setObjectName(name);
+    button->setButtonStyle(3);
+    button->setAccessibleName(caption);
+    return button;
+}
+
+QFont TemplateQFont(const FontTemplate &t) {
+    QFont font(t.name);
+    font.setPointSizeF(t.points);
+    font.setBold(t.bold);
+    font.setItalic(t.italic);
+    font.setUnderline(t.underline);
+    font.setStrikeOut(t.strikeThru);
+    return font;
+}
+
+TwipsGrid::TwipsGrid() : m_twipsPerPixel(TwipsPerPixel()) {}
+
+QRect TwipsGrid::operator()(int left, int top, int width, int height) const {
+    return {TwipsToPixels(left, m_twipsPerPixel), TwipsToPixels(top, m_twipsPerPixel),
+            TwipsToPixels(width, m_twipsPerPixel), TwipsToPixels(height, m_twipsPerPixel)};
+}
+
+void EditTemplateFont(DropDownWindow *window, QToolButton *picture, FontCls &dialog,
+                      FontTemplate &font) {
+    picture->setAutoRaise(false); // framed while the edit lasts
+    window->holdOpen(true);
+    dialog.setHOwner(window);
+    PrepareFontCls(dialog, font);
+    dialog.ShowFont();
+    window->holdOpen(false);
+    TakeFontCls(font, dialog);
+    picture->setAutoRaise(true);
+}
