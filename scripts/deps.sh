@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages Quillo needs to build, test and run, when missing.
+# Installs the Debian 12 packages Quillo needs to build, test and run, when missing, and
+# the packages named as arguments (scripts/package.sh adds what building a .deb needs).
 set -euo pipefail
 packages=(
   cmake g++ make pkg-config
@@ -7,6 +8,8 @@ packages=(
   libzip-dev
   xvfb xauth
   fonts-liberation2 fonts-dejavu-core
+  desktop-file-utils appstream
+  "$@"
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,18 +1,21 @@
 // quillo-doc: the editor's document loading and saving from the command line.
 //   quillo-doc text FILE       the document's plain text as the editor holds it, UTF-8
 //   quillo-doc resave IN OUT   IN read as the editor reads it, written as OUT's kind names
+//   quillo-doc --help | --version
 
 #include "platform/atomicfile.h"
 #include "rtf/rtfreader.h"
 #include "store/documentio.h"
 #include "store/paths.h"
 #include "store/textcodec.h"
+#include "version.h"
 
 #include <QFile>
 #include <QGuiApplication>
 #include <QTextDocument>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -23,6 +26,24 @@ void Fail(const QString &message) {
 int Usage() {
     Fail(QStringLiteral("использование: quillo-doc text ФАЙЛ | quillo-doc resave ИЗ В"));
     return 2;
+}
+
+int Print(const char *text) {
+    std::fputs(text, stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+int Help() {
+    return Print(
+        "использование: quillo-doc text ФАЙЛ | quillo-doc resave ИЗ В | --help | --version\n"
+        "Читает и пишет документы по правилам редактора Quillo, без окна.\n"
+        "  text ФАЙЛ    вывести текст документа в UTF-8\n"
+        "  resave ИЗ В  прочитать ИЗ как редактор и записать в В: RTF для имён на .rtf и\n"
+        "               .zotix, простой текст для остальных (в кодировке и с концами строк\n"
+        "               исходного простого текста)\n"
+        "  --help       показать эту справку\n"
+        "  --version    показать версию\n"
+        "Код выхода: 0 успех, 1 файл не прочитан или не записан, 2 неверная командная строка.\n");
 }
 
 // A loaded document and, for plain text, the form it was stored in.
@@ -93,6 +114,10 @@ int Resave(const QString &in, const QString &out) {
 } // namespace
 
 int main(int argc, char **argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0)
+        return Help();
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0)
+        return Print("quillo-doc (Quillo) " QUILLO_VERSION_STRING "\n");
     // A tool for the command line: no display needed.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

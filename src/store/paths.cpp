@@ -1,6 +1,7 @@
 #include "store/paths.h"
 
-#include <QCoreApplication>
+#include "platform/installation.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -11,12 +12,6 @@ QString withTrailingSlash(QString path) {
     if (!path.endsWith(QLatin1Char('/')))
         path += QLatin1Char('/');
     return path;
-}
-
-QString executableFolder() {
-    if (QCoreApplication::instance())
-        return QCoreApplication::applicationDirPath();
-    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section('/', 0, -2);
 }
 
 // Index of the separator before the last part, skipping a trailing separator.
@@ -33,9 +28,11 @@ QString ProgramFolder() {
     if (!home.isEmpty())
         return withTrailingSlash(QDir::cleanPath(QDir(home).absolutePath()));
 
-    const QString exeDir = executableFolder();
+    // An installed copy never writes beside its executable, even when it could (run by root).
+    const QString exeDir = ExecutableFolder();
     const QFileInfo exeInfo(exeDir);
-    if (!exeDir.isEmpty() && exeInfo.isDir() && exeInfo.isWritable())
+    if (!exeDir.isEmpty() && exeInfo.isDir() && exeInfo.isWritable() &&
+        InstalledDataFolder(exeDir).isEmpty())
         return withTrailingSlash(exeDir);
 
     QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");

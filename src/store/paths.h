@@ -8,7 +8,8 @@
 enum class DocumentKind { RichText, Text };
 
 // The program folder, always with a trailing "/": $QUILLO_HOME when set; else the
-// executable's folder when it is writable (portable layout); else $XDG_DATA_HOME/quillo/.
+// executable's folder when it is writable and not an installed copy's (portable layout);
+// else $XDG_DATA_HOME/quillo/.
 QString ProgramFolder();
 
 // ProgramFolder() followed by "UserFiles/": the root item of the tree.

@@ -1,5 +1,6 @@
 #include "widgets/glintbutton.h"
 
+#include "platform/installation.h"
 #include "store/paths.h"
 #include "version.h"
 
@@ -316,9 +317,8 @@ void GlintButton::setUrlOpener(UrlOpener opener) {
 }
 
 void GlintButton::PlaySound(const QString &path) {
-    QStringList folders{ProgramFolder()};
-    if (QCoreApplication::instance())
-        folders << QCoreApplication::applicationDirPath();
+    // The program folder first, so a user's own sounds there win over the shipped ones.
+    const QStringList folders = QStringList{ProgramFolder()} + ShippedFileFolders();
     const QString file = ResolveSoundPath(path, folders);
     if (file.isEmpty())
         return;
