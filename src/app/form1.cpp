@@ -36,6 +36,7 @@ Form1::Form1(QWidget *parent) : QMainWindow(parent) {
     setupItemOperations();
     setupEditorCommands();
     setupDocuments();
+    setupRecovery();
     const double tpp = TwipsPerPixel();
     resize(TwipsToPixels(kDesignedWidthTwips, tpp), TwipsToPixels(kDesignedHeightTwips, tpp));
 }
@@ -112,6 +113,7 @@ bool Form1::Form_Load() {
     ExpandThisTree(m_document.path());
     RestoreExpandedList();
     m_tree->highlight(m_tree->pathOf(m_treeView1->currentItem()));
+    checkRecoveryCopies();
     return true;
 }
 

@@ -18,6 +18,7 @@ class InstanceLock;
 class LinkClicks;
 class LinkHighlighter;
 class QKeyEvent;
+class RecoveryWriter;
 class StoreTree;
 class TemplateWindows;
 class QTimer;
@@ -67,6 +68,7 @@ public:
         QMenu *mnuDoc_Format = nullptr;
         QAction *mnuRFormat = nullptr;
         QAction *mnuTFormat = nullptr;
+        QAction *mnuRecoverUnsaved = nullptr;
         QMenu *mnuOpt = nullptr;
         QAction *mnuOnTop = nullptr;
         QAction *mnuAlwaysShow = nullptr;
@@ -117,6 +119,12 @@ public:
     QString ShowFileDialog(QWidget *owner, int mode);
     // What is known about the file the editor shows (its encoding, its state on disk).
     const DocumentFileState &documentFileState() const { return m_document.fileState(); }
+
+    // Unsaved edits kept against a crash (form1_recovery.cpp): the copy of the open note's,
+    // and the window offering those an earlier run left behind.
+    RecoveryWriter *recoveryWriter() const { return m_recoveryWriter; }
+    void mnuRecoverUnsaved_Click();
+    void offerRecoveryCopies();
 
     // The tree.
     void BuildTree();
@@ -231,6 +239,9 @@ private:
     bool confirmCloseWithDocument();
     OpenDocument m_document;
     StoreTree *m_tree = nullptr; // asked for every node of TreeView1
+    void setupRecovery();
+    void checkRecoveryCopies(); // at the end of the start-up
+    RecoveryWriter *m_recoveryWriter = nullptr;
     QString m_lastSaveFailure;
     bool m_documentSettled = false; // the close already saved the document or gave it up
 

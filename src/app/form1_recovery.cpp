@@ -1,0 +1,89 @@
+#include "app/form1.h"
+
+#include "app/messages.h"
+#include "store/recoverycopies.h"
+#include "store/recoverywriter.h"
+#include "store/ui/recoverydialog.h"
+#include "store/ui/storetree.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTimer>
+
+// Unsaved edits kept against a crash: the copy of the open note's unsaved text, the offer of
+// the copies a crashed run left behind (at start-up and from the "Документ" menu).
+
+void Form1::setupRecovery() {
+    m_recoveryWriter = new RecoveryWriter(TXT()->document(), this);
+    m_document.setRecoveryWriter(m_recoveryWriter);
+    // A released toggle drops the edits on purpose: their copy goes with them.
+    connect(tool_SaveOrNot(), &QAction::toggled, m_recoveryWriter, &RecoveryWriter::setEnabled);
+
+    m.mnuDocc->addSeparator();
+    m.mnuRecoverUnsaved = m.mnuDocc->addAction(QStringLiteral("Восстановить несохранённое…"));
+    m.mnuRecoverUnsaved->setObjectName(QStringLiteral("mnuRecoverUnsaved"));
+    connect(m.mnuRecoverUnsaved, &QAction::triggered, this, [this] { mnuRecoverUnsaved_Click(); });
+    // Offered while copies of an earlier run remain.
+    connect(m.mnuDocc, &QMenu::aboutToShow, this, [this] {
+        m.mnuRecoverUnsaved->setEnabled(HasRecoveryCopies({m_recoveryWriter->copyId()}));
+    });
+}
+
+void Form1::checkRecoveryCopies() {
+    // Copies on disk at start-up were left by a run that did not end normally (a normal end
+    // saves the edits or drops them on purpose, and their copy with them). The window opens
+    // once the start-up is over.
+    if (HasRecoveryCopies())
+        QTimer::singleShot(0, this, [this] { offerRecoveryCopies(); });
+
+    // Tests of a crash type into the real program through this: the text goes to the editor
+    // as key presses once the start-up is over.
+    const QString typed = qEnvironmentVariable("QUILLO_TEST_TYPE");
+    if (!typed.isEmpty()) {
+        QTimer::singleShot(0, this, [this, typed] {
+            for (const QChar c : typed) {
+                QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+                QApplication::sendEvent(TXT(), &press);
+            }
+        });
+    }
+}
+
+void Form1::mnuRecoverUnsaved_Click() {
+    // The open note's own edits go to its file first, so what the window writes into a note
+    // is never overwritten by the editor afterwards.
+    SaveCurrentDocument();
+    offerRecoveryCopies();
+}
+
+void Form1::offerRecoveryCopies() {
+    const QList<RecoveredCopy> copies = ListRecoveryCopies({m_recoveryWriter->copyId()});
+    if (copies.isEmpty())
+        return;
+    RecoveryDialog dialog(copies, this);
+    dialog.setQuestion([](QWidget *parent, const QString &text) {
+        return ShowMessage(parent, QMessageBox::Question, text,
+                           QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    });
+    dialog.setReport([](QWidget *parent, const QString &text) {
+        ShowMessage(parent, QMessageBox::Critical, text);
+    });
+    connect(&dialog, &RecoveryDialog::noteRestored, this,
+            [this](const QString &note, const QString &keptAs) {
+                if (!keptAs.isEmpty())
+                    m_tree->addDocument(keptAs);
+                if (!m_tree->node(note))
+                    m_tree->addDocument(note);
+                // The editor shows the restored text, unless it holds edits of its own (a save
+                // that failed), which then go into a conflict copy at their next save.
+                if (note == m_document.path() && !TXT()->document()->isModified())
+                    LoadFileNow(note, true);
+            });
+    connect(&dialog, &RecoveryDialog::noteAdded, this,
+            [this](const QString &path) { m_tree->addDocument(path); });
+    dialog.exec();
+}

@@ -1,0 +1,209 @@
+#include "app/form1.h"
+#include "app/messages.h"
+#include "settings/inifile.h"
+#include "store/paths.h"
+#include "store/recoverycopies.h"
+#include "store/recoverywriter.h"
+#include "store/ui/recoverydialog.h"
+#include "widgets/glintbutton.h"
+
+#include "runquillo.h"
+#include "temporaryhome.h"
+#include "testfiles.h"
+#include "typing.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QMenu>
+#include <QProcess>
+#include <QTextEdit>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include <csignal>
+#include <optional>
+
+// Unsaved edits survive the real program being killed: typed into it, copied, offered at the
+// next start, and each choice leaves on disk what it says. A normal end and dropped edits
+// leave no copy behind.
+class TestRecovery : public QObject {
+    Q_OBJECT
+
+    std::optional<TemporaryHome> home;
+    QStringList questions;
+    QMessageBox::StandardButton answer = QMessageBox::Yes;
+
+    static QString note() { return UserFilesFolder() + QStringLiteral("Заметка.txt"); }
+
+    // The real program, started on the note, with `typed` typed into it; returns once the
+    // copy of the typing is on disk.
+    static bool startAndType(QProcess &quillo, const QString &typed) {
+        qputenv("QUILLO_TEST_TYPE", typed.toUtf8());
+        const bool started = StartQuilloAndWait(quillo);
+        qunsetenv("QUILLO_TEST_TYPE");
+        if (!started)
+            return false;
+        QDeadlineTimer deadline(60000);
+        while (!HasRecoveryCopies() && !deadline.hasExpired())
+            QTest::qWait(50);
+        return HasRecoveryCopies();
+    }
+
+    static void endWith(QProcess &quillo, int signalNumber) {
+        ::kill(static_cast<pid_t>(quillo.processId()), signalNumber);
+        QVERIFY(quillo.waitForFinished(30000));
+    }
+
+    // Runs `act` on the recovery window once the start-up has shown it.
+    static void whenRecoveryShown(bool *shown, std::function<void(RecoveryDialog *)> act,
+                                  int attempts = 500) {
+        QTimer::singleShot(10, [shown, act, attempts] {
+            auto *dialog = qobject_cast<RecoveryDialog *>(QApplication::activeModalWidget());
+            if (!dialog) {
+                if (attempts > 0)
+                    whenRecoveryShown(shown, act, attempts - 1);
+                return;
+            }
+            *shown = true;
+            act(dialog);
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+    }
+
+private slots:
+    void init() {
+        home.emplace();
+        questions.clear();
+        answer = QMessageBox::Yes;
+        SetMessageHandler([this](QWidget *, QMessageBox::Icon, const QString &, const QString &text,
+                                 QMessageBox::StandardButtons) {
+            questions << text;
+            return answer;
+        });
+        writeFile(note(), "старый текст");
+        WriteIniValue(PrefIniPath(), "Form", "NowDocPath", note());
+    }
+    void cleanup() {
+        SetMessageHandler({});
+        home.reset();
+    }
+
+    void killedProgramsEditsAreOffered_data() {
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<bool>("changedMeanwhile");
+        QTest::newRow("restore") << "restore" << false;
+        QTest::newRow("keep beside") << "keep" << false;
+        QTest::newRow("discard") << "discard" << false;
+        QTest::newRow("restore over a note changed meanwhile, refused") << "restore" << true;
+    }
+    void killedProgramsEditsAreOffered() {
+        QFETCH(QString, choice);
+        QFETCH(bool, changedMeanwhile);
+        {
+            QProcess quillo;
+            QVERIFY(startAndType(quillo, QStringLiteral("новое ")));
+            endWith(quillo, SIGKILL);
+        }
+        // The kill left the note as it was and the typing in the copy.
+        QCOMPARE(readFile(note()), QByteArray("старый текст"));
+        QByteArray current = "старый текст";
+        if (changedMeanwhile)
+            writeFile(note(), current = "правка другой программы");
+        if (changedMeanwhile)
+            answer = QMessageBox::No;
+
+        Form1 form;
+        bool shown = false;
+        QStringList offer;
+        whenRecoveryShown(&shown, [&](RecoveryDialog *dialog) {
+            QTreeWidgetItem *row = dialog->list()->topLevelItem(0);
+            offer = QStringList{row->text(0), row->text(2)};
+            offer << QString::number(dialog->list()->topLevelItemCount());
+            GlintButton *button = choice == "restore" ? dialog->restoreButton()
+                                  : choice == "keep"  ? dialog->keepButton()
+                                                      : dialog->discardButton();
+            QTest::mouseClick(button, Qt::LeftButton);
+        });
+        QVERIFY(form.Form_Load());
+        QTRY_VERIFY_WITH_TIMEOUT(shown, 30000);
+        const QString status =
+            changedMeanwhile ? QStringLiteral(" (изменён после копии)") : QString();
+        QCOMPARE(offer, QStringList({"UserFiles/Заметка.txt" + status,
+                                     "строка 1: новое старый текст", "1"}));
+
+        const QStringList files = QDir(UserFilesFolder()).entryList(QDir::Files, QDir::Name);
+        if (changedMeanwhile) {
+            // Asked, refused: the newer note stays and the copy is still offered.
+            QCOMPARE(questions.size(), 1);
+            QCOMPARE(readFile(note()), current);
+            QCOMPARE(files, QStringList({"Заметка.txt"}));
+            QVERIFY(HasRecoveryCopies());
+            emit form.menus().mnuDocc->aboutToShow();
+            QVERIFY(form.menus().mnuRecoverUnsaved->isEnabled());
+            return;
+        }
+        QVERIFY(!HasRecoveryCopies());
+        if (choice == "restore") {
+            QCOMPARE(readFile(note()), QByteArray("новое старый текст"));
+            QCOMPARE(files.size(), 2);
+            const QString before = files.at(0) == "Заметка.txt" ? files.at(1) : files.at(0);
+            QVERIFY2(before.startsWith("Заметка (before recovery "), qPrintable(before));
+            QCOMPARE(readFile(UserFilesFolder() + before), current);
+            // The editor shows the restored note, unedited.
+            QCOMPARE(form.TXT()->toPlainText(), QString("новое старый текст"));
+            QVERIFY(!form.TXT()->document()->isModified());
+        } else if (choice == "keep") {
+            QCOMPARE(readFile(note()), current);
+            QCOMPARE(files.size(), 2);
+            const QString kept = files.at(0) == "Заметка.txt" ? files.at(1) : files.at(0);
+            QVERIFY2(kept.startsWith("Заметка (recovered "), qPrintable(kept));
+            QCOMPARE(readFile(UserFilesFolder() + kept), QByteArray("новое старый текст"));
+        } else {
+            QCOMPARE(questions.size(), 1); // asked before the text is thrown away
+            QCOMPARE(readFile(note()), current);
+            QCOMPARE(files, QStringList({"Заметка.txt"}));
+        }
+    }
+
+    // A normal end (here by SIGTERM) saves the note and leaves no copy.
+    void normalEndRemovesTheCopy() {
+        QProcess quillo;
+        QVERIFY(startAndType(quillo, QStringLiteral("новое ")));
+        endWith(quillo, SIGTERM);
+        QCOMPARE(quillo.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(readFile(note()), QByteArray("новое старый текст"));
+        QVERIFY(!HasRecoveryCopies());
+        QVERIFY(QDir(RecoveryCopiesFolder()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    }
+
+    // Released save toggle: the edits are dropped on purpose, and their copy with them; the
+    // menu entry follows the copies of an earlier run, not the open note's own.
+    void releasedToggleRemovesTheCopy() {
+        Form1 form;
+        QVERIFY(form.Form_Load());
+        QCoreApplication::processEvents();
+        QCOMPARE(form.TXT()->toPlainText(), QString("старый текст"));
+        QMenu *menu = form.menus().mnuDocc;
+        QCOMPARE(menu->actions().last(), form.menus().mnuRecoverUnsaved);
+        QCOMPARE(form.menus().mnuRecoverUnsaved->text(), QString("Восстановить несохранённое…"));
+
+        TypeOver(form.TXT(), "набрано");
+        form.recoveryWriter()->writeNow();
+        form.recoveryWriter()->waitForIdle();
+        QVERIFY(HasRecoveryCopies());
+        emit menu->aboutToShow();
+        QVERIFY(!form.menus().mnuRecoverUnsaved->isEnabled());
+
+        form.tool_SaveOrNot()->setChecked(false);
+        form.recoveryWriter()->waitForIdle();
+        QVERIFY(!HasRecoveryCopies());
+        QCOMPARE(readFile(note()), QByteArray("старый текст"));
+    }
+};
+
+QTEST_MAIN(TestRecovery)
+#include "tst_recovery.moc"
