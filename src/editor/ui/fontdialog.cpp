@@ -5,6 +5,7 @@
 #include <QDialogButtonBox>
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLibraryInfo>
@@ -42,6 +43,21 @@ QIcon swatch(const QColor &colour) {
 
 bool familyInstalled(const QString &name) {
     return QFontDatabase::families().contains(name, Qt::CaseInsensitive);
+}
+
+// The style of a family that has the weight and slant asked for, the shortest name first
+// ("Bold" before "Condensed Bold"). Qt's dialog finds the style of a font by its name, which it
+// translates while its list holds the faces' own names, so the style is named for it.
+QString matchingStyle(const QString &family, bool bold, bool italic) {
+    QString best;
+    for (const QString &style : QFontDatabase::styles(family)) {
+        const QFont face = QFontDatabase::font(family, style, 10);
+        if ((face.weight() >= QFont::Bold) != bold || face.italic() != italic)
+            continue;
+        if (best.isEmpty() || style.size() < best.size())
+            best = style;
+    }
+    return best;
 }
 
 } // namespace
@@ -108,17 +124,23 @@ FontDialog::FontDialog(QWidget *parent) : QDialog(parent) {
 
 void FontDialog::setChoice(const FontChoice &start) {
     m_start = start;
-    QFont font(start.name);
+    // Qt's dialog lists installed faces only: a name without one starts from the face the
+    // desktop draws it with, so that its style and size are found.
+    const bool installed = start.name.isEmpty() || familyInstalled(start.name);
+    QFont font(installed ? start.name : QFontInfo(QFont(start.name)).family());
     if (start.pointTenths > 0)
         font.setPointSizeF(start.pointTenths / 10.0);
     font.setBold(start.bold);
     font.setItalic(start.italic);
     font.setUnderline(start.underline);
     font.setStrikeOut(start.strikeOut);
+    const QString style = matchingStyle(font.family(), start.bold, start.italic);
+    if (!style.isEmpty())
+        font.setStyleName(style);
     m_font->setCurrentFont(font);
     m_startFamily = m_font->currentFont().family();
     // A name no installed face has is drawn by a substitute, but shown as it is stored.
-    if (!start.name.isEmpty() && !familyInstalled(start.name)) {
+    if (!installed) {
         const QList<QLineEdit *> edits = m_font->findChildren<QLineEdit *>();
         if (!edits.isEmpty())
             edits.first()->setText(start.name);
