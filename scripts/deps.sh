@@ -4,7 +4,8 @@
 set -euo pipefail
 packages=(
   cmake g++ make pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-multimedia-dev libgl1-mesa-dev
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-multimedia-dev qt6-translations-l10n
+  libgl1-mesa-dev
   libzip-dev
   xvfb xauth
   fonts-liberation2 fonts-dejavu-core
