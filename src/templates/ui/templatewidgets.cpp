@@ -33,6 +33,10 @@ GlintButton *MakeTemplateCommand(QWidget *parent, const QString &caption, const 
     button->setObjectName(name);
     button->setButtonStyle(3);
     button->setAccessibleName(caption);
+    // The windows' own small font, so that the captions fit their buttons.
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPointSizeF(8.25);
+    button->setFont(font);
     return button;
 }
 
