@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <malloc.h>
+#include <vector>
 
 // Heap accounting: every allocation of the process, Qt's included, goes through these.
 extern "C" {
@@ -85,10 +86,10 @@ struct Measure {
     long long peakGrowth = 0;
 };
 
-// The best time of a few runs, and the peak heap growth of one.
-template <typename Prepare, typename Run> Measure Best(int runs, Prepare prepare, Run run) {
+// The median time of a few runs, and the largest peak heap growth of one.
+template <typename Prepare, typename Run> Measure Median(int runs, Prepare prepare, Run run) {
     Measure m;
-    m.ms = 1e300;
+    std::vector<double> times;
     for (int i = 0; i < runs; ++i) {
         auto state = prepare();
         const long long base = heapNow.load();
@@ -96,10 +97,11 @@ template <typename Prepare, typename Run> Measure Best(int runs, Prepare prepare
         QElapsedTimer timer;
         timer.start();
         run(*state);
-        const double ms = timer.nsecsElapsed() / 1e6;
-        m.ms = std::min(m.ms, ms);
+        times.push_back(timer.nsecsElapsed() / 1e6);
         m.peakGrowth = std::max(m.peakGrowth, heapPeak.load() - base);
     }
+    std::sort(times.begin(), times.end());
+    m.ms = times[times.size() / 2];
     return m;
 }
 
@@ -113,8 +115,8 @@ void Print(const char *name, double ratio, double goal, const QString &quillo,
 
 int main(int argc, char **argv) {
     QGuiApplication app(argc, argv);
-    const BenchDocument bench = GenerateBenchDocument(20000);
-    const int runs = 3;
+    const BenchDocument bench = GenerateBenchDocument(20000, true);
+    const int runs = 5;
 
     auto freshDoc = [&bench]() {
         auto doc = std::make_unique<QTextDocument>();
@@ -129,9 +131,9 @@ int main(int argc, char **argv) {
         return doc;
     };
     const Measure read =
-        Best(runs, freshDoc, [&bench](QTextDocument &doc) { ReadRtf(bench.rtf, &doc); });
+        Median(runs, freshDoc, [&bench](QTextDocument &doc) { ReadRtf(bench.rtf, &doc); });
     const Measure html =
-        Best(runs, htmlDoc, [&bench](QTextDocument &doc) { doc.setHtml(bench.html); });
+        Median(runs, htmlDoc, [&bench](QTextDocument &doc) { doc.setHtml(bench.html); });
 
     QTextDocument doc;
     doc.setUndoRedoEnabled(false);
@@ -139,8 +141,8 @@ int main(int argc, char **argv) {
     QByteArray rtfOut;
     QString htmlOut;
     auto none = []() { return std::make_unique<int>(0); };
-    const Measure write = Best(runs, none, [&](int &) { rtfOut = WriteRtf(&doc); });
-    const Measure toHtml = Best(runs, none, [&](int &) { htmlOut = doc.toHtml(); });
+    const Measure write = Median(runs, none, [&](int &) { rtfOut = WriteRtf(&doc); });
+    const Measure toHtml = Median(runs, none, [&](int &) { htmlOut = doc.toHtml(); });
 
     std::fprintf(stderr, "document: %.1f MB RTF, %.1f MB HTML, %d paragraphs\n",
                  bench.rtf.size() / 1048576.0, bench.html.size() * 2 / 1048576.0, doc.blockCount());
@@ -148,9 +150,9 @@ int main(int argc, char **argv) {
     auto mb = [](long long v) {
         return QString::number(v / 1048576.0, 'f', 1) + QStringLiteral("MB");
     };
-    Print("rtf-read", read.ms / html.ms, 0.5, ms(read.ms), ms(html.ms));
-    Print("rtf-write", write.ms / toHtml.ms, 0.7, ms(write.ms), ms(toHtml.ms));
-    Print("rtf-memory", double(read.peakGrowth) / double(std::max(1LL, html.peakGrowth)), 1.0,
+    Print("rtf-read", read.ms / html.ms, 0.2, ms(read.ms), ms(html.ms));
+    Print("rtf-write", write.ms / toHtml.ms, 0.3, ms(write.ms), ms(toHtml.ms));
+    Print("rtf-memory", double(read.peakGrowth) / double(std::max(1LL, html.peakGrowth)), 0.1,
           mb(read.peakGrowth), mb(html.peakGrowth));
     return 0;
 }

@@ -2,7 +2,9 @@
 
 // The benchmark's document: notes in the style of the Windows rich-text control (code page
 // 1251, Cyrillic and Latin words, bold/italic/underline/colour/size runs, a few pictures),
-// as RTF and as the same content in HTML.
+// as RTF and as the same content in HTML. With kept parts, as a word processor writes it:
+// a header and a footer, and one footnote and one date field in every hundredth paragraph,
+// which HTML shows as the footnote's number and the field's result.
 
 #include <QBuffer>
 #include <QByteArray>
@@ -20,7 +22,7 @@ struct BenchDocument {
     QList<QPair<QString, QImage>> images; // name and picture, for the HTML's resources
 };
 
-inline BenchDocument GenerateBenchDocument(int paragraphs) {
+inline BenchDocument GenerateBenchDocument(int paragraphs, bool keptParts = false) {
     static const char *const words[] = {
         "заметка",     "Москва",    "работа",  "проект",  "встреча", "завтра",    "отчёт",
         "документ",    "позвонить", "купить",  "важно",   "список",  "письмо",    "неделя",
@@ -52,7 +54,14 @@ inline BenchDocument GenerateBenchDocument(int paragraphs) {
     for (const Color &c : colors)
         d.rtf += "\\red" + QByteArray::number(c.r) + "\\green" + QByteArray::number(c.g) +
                  "\\blue" + QByteArray::number(c.b) + ";";
-    d.rtf += "}\r\n\\viewkind4\\uc1\\pard\\f0\\fs20 ";
+    d.rtf += "}\r\n";
+    if (keptParts) {
+        d.rtf += "{\\info{\\title Bench}{\\author Quillo}}\\paperw11906\\paperh16838\\sectd"
+                 "{\\header \\pard\\plain\\qc\\f0\\fs18 Header text\\par}"
+                 "{\\footer \\pard\\plain\\qr\\f0\\fs18 Page {\\field{\\*\\fldinst PAGE}"
+                 "{\\fldrslt 1}}\\par}\r\n";
+    }
+    d.rtf += "\\viewkind4\\uc1\\pard\\f0\\fs20 ";
     d.html.reserve(8 * 1024 * 1024);
     d.html += QStringLiteral("<html><head><meta charset=\"utf-8\"></head><body>");
 
@@ -115,6 +124,18 @@ inline BenchDocument GenerateBenchDocument(int paragraphs) {
                     .arg(underline ? QStringLiteral(" text-decoration: underline;") : QString());
             d.html += text.toHtmlEscaped();
             d.html += QStringLiteral("</span>");
+        }
+        if (keptParts && p % 100 == 10) {
+            const int n = p / 100 + 1;
+            d.rtf += "{\\super\\chftn}{\\footnote\\pard\\plain\\f0\\fs18{\\super\\chftn} "
+                     "Footnote " +
+                     QByteArray::number(n) + ".}";
+            d.html += QStringLiteral("<sup>%1</sup>").arg(n);
+        }
+        if (keptParts && p % 100 == 60) {
+            d.rtf +=
+                "{\\field{\\*\\fldinst { DATE \\\\@ \"dd.MM.yyyy\" }}{\\fldrslt {13.12.2026}}}";
+            d.html += QStringLiteral("13.12.2026");
         }
         if (p % 5000 == 2500) {
             const int i = (p / 5000) % int(d.images.size());

@@ -51,6 +51,12 @@ void Reader::destination(Kw kw) {
     State &s = top();
     switch (kw) {
     case KwFontTbl:
+        if (fontTableRead_) {
+            // The document's fonts are those of its first table: a second one, damage or a
+            // paste, would name fonts that a kept table does not hold.
+            tokens_.skipToGroupEnd();
+            break;
+        }
         s.dest = Dest::FontTable;
         s.tableOwner = true;
         break;

@@ -43,6 +43,7 @@ public:
     // The code page of the entry being read, for the text of its name.
     int entryCodePage() const;
     int defaultFont() const { return default_; }
+    bool contains(int font) const { return fonts_.contains(font); }
     // Every entry as "index\tcharset\tcode page\tname".
     QStringList describe() const;
 

@@ -30,13 +30,11 @@ inline constexpr int RtfFieldId = QTextFormat::UserProperty + 104;
 inline constexpr int RtfAutoNumber = QTextFormat::UserProperty + 105;
 
 // On the document's root frame, the parts that belong to the whole document: the groups and
-// page-setup words before the text (QByteArray), the original font table group (QByteArray)
-// with its entries as "index\tcharset\tcode page\tname" (QStringList), the colour table
-// (QVariantList of QColor, invalid for automatic), \deff (int, -1 for none) and \ansicpg
-// (int). Kept parts name fonts and colours by index, so a document that has them is written
-// with its tables extended, never renumbered.
+// page-setup words before the text (QByteArray), the font table's entries as "index\tcharset\t
+// code page\tname" (QStringList), the colour table (QVariantList of QColor, invalid for
+// automatic), \deff (int, -1 for none) and \ansicpg (int). Kept parts name fonts and colours
+// by index, so a document that has them is written with its tables extended, never renumbered.
 inline constexpr int RtfKeptPrologue = QTextFormat::UserProperty + 110;
-inline constexpr int RtfKeptFontTable = QTextFormat::UserProperty + 111;
 inline constexpr int RtfKeptFonts = QTextFormat::UserProperty + 112;
 inline constexpr int RtfKeptColors = QTextFormat::UserProperty + 113;
 inline constexpr int RtfKeptDefaultFont = QTextFormat::UserProperty + 114;

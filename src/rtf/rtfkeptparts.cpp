@@ -114,8 +114,10 @@ void Reader::addKept(const QByteArray &rtf, QTextImageFormat f) {
         f.setHeight(0);
     }
     f.setProperty(RtfKeptGroup, rtf);
+    // The font by its index, when the table has it: an index the document does not define
+    // names no code page, and a written table could define it.
     const int font = st.ch.props.font == -1 ? fonts_.defaultFont() : st.ch.props.font;
-    if (font >= 0)
+    if (fonts_.contains(font))
         f.setProperty(RtfKeptFont, font);
     out_.text(QString(QChar::ObjectReplacementCharacter), f, st.para);
     bodyStarted_ = true;
@@ -150,7 +152,6 @@ void Reader::storeKept() {
         return;
     QTextFrameFormat ff = doc_->rootFrame()->frameFormat();
     ff.setProperty(RtfKeptPrologue, prologue_);
-    ff.setProperty(RtfKeptFontTable, fontTableRaw_);
     ff.setProperty(RtfKeptFonts, fonts_.describe());
     QVariantList colors;
     for (const QColor &c : colors_.entries())

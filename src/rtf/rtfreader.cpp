@@ -103,8 +103,8 @@ void Reader::closeGroup() {
         finishPicture();
     if (s.dest == Dest::FontTable)
         fonts_.endGroup();
-    if (s.tableOwner && fontTableRaw_.isEmpty())
-        fontTableRaw_ = tokens_.data().mid(s.groupStart, tokens_.pos() - s.groupStart);
+    if (s.tableOwner)
+        fontTableRead_ = true;
     if (s.fieldInstOwner && s.field >= 0)
         fields_[s.field].instEnd = tokens_.pos();
     if (s.keepOwner || s.containerOwner)

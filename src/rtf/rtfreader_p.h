@@ -134,7 +134,7 @@ private:
     bool bodyStarted_ = false;
     bool keptAny_ = false;
     QByteArray prologue_;
-    QByteArray fontTableRaw_;
+    bool fontTableRead_ = false;
     Container container_;
     int footnotes_ = 0;
     int endnotes_ = 0;

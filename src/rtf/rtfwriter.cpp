@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QImage>
 #include <QPixmap>
+#include <QSet>
 #include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -111,11 +112,12 @@ private:
     // font, so that the parts' indexes still name what they named.
     bool kept_ = false;
     QByteArray keptPrologue_;
-    QByteArray keptFontTable_;
+    QStringList keptFonts_;               // the table's entries, as the reader describes them
     QHash<QString, int> keptTextFonts_;   // name: entry whose text is in code page 1251
     QHash<QString, int> keptSymbolFonts_; // name: entry of charset 2
     int keptCodePage_ = 1252;
     int keptDefaultFont_ = -1;
+    QSet<int> usedFonts_;
 };
 
 void Writer::readKeptTables() {
@@ -126,19 +128,21 @@ void Writer::readKeptTables() {
         return;
     }
     keptPrologue_ = root.property(RtfKeptPrologue).toByteArray();
-    keptFontTable_ = root.property(RtfKeptFontTable).toByteArray();
+    keptFonts_ = root.property(RtfKeptFonts).toStringList();
     keptCodePage_ = root.intProperty(RtfKeptCodePage);
     if (rtf::CodePageName(keptCodePage_).isEmpty())
         keptCodePage_ = 1252;
     keptDefaultFont_ =
         root.hasProperty(RtfKeptDefaultFont) ? root.intProperty(RtfKeptDefaultFont) : -1;
     int maxIndex = -1;
-    for (const QString &entry : root.property(RtfKeptFonts).toStringList()) {
+    QSet<int> used;
+    for (const QString &entry : std::as_const(keptFonts_)) {
         const int index = entry.section(u'\t', 0, 0).toInt();
         const int charset = entry.section(u'\t', 1, 1).toInt();
         const int codePage = entry.section(u'\t', 2, 2).toInt();
         const QString name = entry.section(u'\t', 3);
         maxIndex = std::max(maxIndex, index);
+        used.insert(index);
         if (charset == 2) {
             if (!keptSymbolFonts_.contains(name))
                 keptSymbolFonts_.insert(name, index);
@@ -147,7 +151,14 @@ void Writer::readKeptTables() {
                 keptTextFonts_.insert(name, index);
         }
     }
+    // New entries follow the table's; after a damaged table's huge index, the first free one.
     nextFont_ = maxIndex + 1;
+    if (maxIndex >= 1000000) {
+        nextFont_ = 0;
+        while (used.contains(nextFont_))
+            ++nextFont_;
+    }
+    usedFonts_ = used;
     for (const QVariant &v : root.property(RtfKeptColors).toList())
         colors_.append(v.value<QColor>());
     if (colors_.isEmpty())
@@ -167,6 +178,8 @@ int Writer::fontIndex(const QString &family, bool symbol) {
     if (kept_)
         index = (symbol ? keptSymbolFonts_ : keptTextFonts_).value(family, -1);
     if (index < 0) {
+        while (usedFonts_.contains(nextFont_))
+            ++nextFont_;
         index = nextFont_++;
         fonts_.push_back(Font{family, symbol, index});
     }
@@ -606,24 +619,54 @@ void Writer::writeTable(const QTextTable *table) {
     }
 }
 
+// The font table: a kept table's entries by their indexes, then those this writer adds. The
+// entries are written anew from what was read of them, so that a damaged table cannot take
+// the added entries for something else.
 QByteArray Writer::fontTable() {
-    QByteArray out;
-    if (kept_ && keptFontTable_.endsWith('}')) {
-        out = keptFontTable_;
-        out.chop(1);
-    } else {
-        out = "{\\fonttbl";
-    }
-    for (const Font &f : fonts_) {
+    QByteArray out = "{\\fonttbl";
+    auto entry = [&out](int index, int charset, int codePage, QString name) {
         out.append("{\\f");
-        out.append(QByteArray::number(f.index));
-        out.append(f.symbol ? "\\fnil\\fcharset2 " : "\\fnil\\fcharset204 ");
-        needSpace_ = false;
-        QString name = f.family;
+        out.append(QByteArray::number(index));
+        out.append("\\fnil");
+        if (charset >= 0) {
+            out.append("\\fcharset");
+            out.append(QByteArray::number(charset));
+        }
+        if (codePage > 0 && codePage != rtf::CodePageOfCharset(charset)) {
+            out.append("\\cpg");
+            out.append(QByteArray::number(codePage));
+        }
+        out.append(' ');
+        // Outside ASCII as \uN, which reads the same in every entry's code page.
         name.remove(u';');
-        text(name, out);
+        for (const QChar c : std::as_const(name)) {
+            if (c.unicode() >= 0x20 && c.unicode() < 0x80) {
+                if (c == u'\\' || c == u'{' || c == u'}')
+                    out.append('\\');
+                out.append(char(c.unicode()));
+            } else if (c.unicode() >= 0x20 || c == u'\t') {
+                out.append("\\u");
+                out.append(QByteArray::number(int(qint16(c.unicode()))));
+                out.append('?');
+            }
+        }
         out.append(";}");
+    };
+    struct Entry {
+        int index, charset, codePage;
+        QString name;
+    };
+    std::vector<Entry> entries;
+    for (const QString &e : std::as_const(keptFonts_)) {
+        entries.push_back({e.section(u'\t', 0, 0).toInt(), e.section(u'\t', 1, 1).toInt(),
+                           e.section(u'\t', 2, 2).toInt(), e.section(u'\t', 3)});
     }
+    for (const Font &f : fonts_)
+        entries.push_back({f.index, f.symbol ? 2 : WriteCharset, 0, f.family});
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Entry &a, const Entry &b) { return a.index < b.index; });
+    for (const Entry &e : entries)
+        entry(e.index, e.charset, e.codePage, e.name);
     out.append('}');
     return out;
 }
@@ -661,7 +704,7 @@ QByteArray Writer::run() {
     writeFrame(doc_->rootFrame());
 
     QByteArray out;
-    out.reserve(body_.size() + keptPrologue_.size() + keptFontTable_.size() + 1024);
+    out.reserve(body_.size() + keptPrologue_.size() + 64 * keptFonts_.size() + 1024);
     out.append("{\\rtf1\\ansi\\ansicpg");
     out.append(QByteArray::number(kept_ ? keptCodePage_ : WriteCodePage));
     if (!kept_ || keptDefaultFont_ >= 0) {

@@ -137,6 +137,23 @@ void TestRtfReader::text_data() {
     row("nonshppict skipped", "{\\rtf1 a{\\nonshppict{\\pict\\wmetafile8 0100}}b}",
         QStringLiteral("ab"));
     row("list label kept", "{\\rtf1{\\listtext 1.\\tab}Item}", QStringLiteral("1.\tItem"));
+    // Symbol fonts: their bytes are glyphs, read as the characters the glyphs draw.
+    const QByteArray symbolFonts = "{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fcharset204 Arial;}"
+                                   "{\\f1\\fcharset2 Symbol;}{\\f2\\fnil\\fcharset2 Wingdings;}"
+                                   "{\\f3\\fcharset0 Symbol;}{\\f4\\fcharset2 Webdings;}"
+                                   "{\\f5\\fcharset2 MT Extra;}}\\f0 ";
+    row("Symbol bullet and Greek", symbolFonts + "{\\f1 \\'b7 abg D}}", QStringLiteral("• αβγ Δ"));
+    row("Symbol signs", symbolFonts + "{\\f1 \\'b3\\'b9\\'a5\\'ae\\'d6\\'e5\\'f2}}",
+        QStringLiteral("≥≠∞→√∑∫"));
+    row("Symbol named without its charset", symbolFonts + "{\\f3 p}}", QStringLiteral("π"));
+    row("Wingdings", symbolFonts + "{\\f2 J\\'fc\\'e8\\'a8\\'6c}}",
+        QStringLiteral("☺✔🡺◻●"));
+    row("Symbol glyph as \\u in the private range", symbolFonts + "{\\f1\\u-3913\\'b7}}",
+        QStringLiteral("•"));
+    row("Wingdings glyph as \\u of its byte", symbolFonts + "{\\f2\\u74 ?}}", QStringLiteral("☺"));
+    row("other symbol fonts keep their glyphs", symbolFonts + "{\\f4 a}{\\f5 \\'c0}}",
+        QString(QChar(0xF061)) + QChar(0xF0C0));
+    row("text font after a symbol font", symbolFonts + "{\\f1 a}a\\'e0}", QStringLiteral("αaа"));
     row("trailing break absorbed", "{\\rtf1 a\\par}", QStringLiteral("a"));
     row("text after the document ignored", "{\\rtf1 a}b", QStringLiteral("a"));
 }

@@ -128,6 +128,8 @@ private slots:
     void tables();
     void corpusRoundTrip_data();
     void corpusRoundTrip();
+    void damagedInputSettles_data();
+    void damagedInputSettles();
 };
 
 void TestRtfWriter::builtDocument() {
@@ -328,13 +330,11 @@ void TestRtfWriter::corpusRoundTrip_data() {
     }
 }
 
-// Reading what Quillo wrote gives back the same document.
-void TestRtfWriter::corpusRoundTrip() {
-    QFETCH(QString, path);
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::ReadOnly));
+// Reading what Quillo wrote gives back the same document, and writing it again gives the same
+// RTF.
+static void CheckSettles(const QByteArray &original) {
     QTextDocument first;
-    QVERIFY(ReadRtf(file.readAll(), &first));
+    QVERIFY(ReadRtf(original, &first));
     const QByteArray rtf = WriteRtf(&first);
     QTextDocument second;
     QVERIFY(ReadRtf(rtf, &second));
@@ -344,8 +344,55 @@ void TestRtfWriter::corpusRoundTrip() {
     QCOMPARE(b.size(), a.size());
     for (qsizetype i = 0; i < a.size(); ++i)
         QCOMPARE(b[i], a[i]);
-    // Writing is stable: the second write is the first.
     QCOMPARE(WriteRtf(&second), rtf);
+}
+
+void TestRtfWriter::corpusRoundTrip() {
+    QFETCH(QString, path);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    CheckSettles(file.readAll());
+}
+
+// The kinds of damage the fuzzer found that once changed a document on its first resave.
+void TestRtfWriter::damagedInputSettles_data() {
+    QTest::addColumn<QByteArray>("rtf");
+    const QByteArray kept = "{\\info{\\title T}}";
+    QTest::newRow("font table holding the colour table")
+        << QByteArray("{\\rtf1{\\fonttbl\\f0\\fcharset134 SimSun;{}u\r\n\\colortbl;\\red255"
+                      "\\green0\\blue0;}" +
+                      kept + "\\pard\\f0\\cf1 a{\\*\\bkmkstart x}b}");
+    QTest::newRow("second font table")
+        << QByteArray("{\\rtf1{\\fonttbl{\\f0 Arial;}}" + kept +
+                      "\\pard\\f1 a{\\fonttbl{\\f1 Georgia;}}\\f1 b{\\*\\bkmkend x}}");
+    QTest::newRow("font used before its table")
+        << QByteArray("{\\rtf1\\pard\\f0 a{\\*\\bkmkstart x}b{\\fonttbl{\\f0\\fcharset0 Georgia;}}"
+                      "\\f0 c}");
+    QTest::newRow("huge font index")
+        << QByteArray("{\\rtf1{\\fonttbl{\\f99999999999 Comic Sans MS;}{\\f0 Arial;}}" + kept +
+                      "\\pard\\f0 a\\f2147483647 b}");
+    QTest::newRow("font name outside ASCII in a code page 1252 entry") << QByteArray(
+        "{\\rtf1{\\fonttbl{\\f0\\fcharset0 Caf\\'e9 Sans;}}" + kept + "\\pard\\f0 x}");
+    QTest::newRow("kept part before the first text") << QByteArray(
+        "{\\rtf1{\\fonttbl{\\f0 Arial;}}\\pard{\\*\\listtag0}Hello{\\*\\listtag0}\\par}");
+    QTest::newRow("character outside a symbol font")
+        << QByteArray("{\\rtf1{\\fonttbl{\\f1\\fcharset2 Symbol;}}\\f1 a\\u1044?b\\tab c}");
+    QTest::newRow("symbol list label") << QByteArray(
+        "{\\rtf1{\\fonttbl{\\f1\\fcharset2 Symbol;}}{\\listtext\\f1 \\'b7\\tab}Item}");
+    QTest::newRow("object replacement character as text")
+        << QByteArray("{\\rtf1 a\\u65532?b\\u8233?c}");
+    QTest::newRow("footnote number without a footnote") << QByteArray("{\\rtf1 a\\chftn b}");
+    QTest::newRow("field without result")
+        << QByteArray("{\\rtf1 a{\\field{\\*\\fldinst PAGE}}b{\\field{\\*\\fldinst SYMBOL 74 "
+                      "\\\\f \"Wingdings\"}}c}");
+    QTest::newRow("part in a link") << QByteArray(
+        "{\\rtf1{\\field{\\*\\fldinst HYPERLINK \"http://x/\"}{\\fldrslt a{\\*\\bkmkstart "
+        "m}b}}}");
+}
+
+void TestRtfWriter::damagedInputSettles() {
+    QFETCH(QByteArray, rtf);
+    CheckSettles(rtf);
 }
 
 QTEST_MAIN(TestRtfWriter)
