@@ -1,6 +1,7 @@
 #include "app/form1.h"
 
 #include "app/messages.h"
+#include "layout/ui/trayicon.h"
 #include "platform/autostart.h"
 #include "platform/instancelock.h"
 #include "platform/nativepath.h"
@@ -16,7 +17,6 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QLabel>
-#include <QSplitter>
 #include <QTreeWidget>
 
 namespace {
@@ -36,6 +36,9 @@ Form1::Form1(QWidget *parent) : QMainWindow(parent) {
     setupItemOperations();
     setupEditorCommands();
     setupDocuments();
+    setupLayout();
+    setupTray();
+    setupPalette();
     setupRecovery();
     const double tpp = TwipsPerPixel();
     resize(TwipsToPixels(kDesignedWidthTwips, tpp), TwipsToPixels(kDesignedHeightTwips, tpp));
@@ -76,21 +79,13 @@ bool Form1::Form_Load() {
     else
         show();
 
-    // A window stored as hidden would leave only the tray icon; without a tray icon it could
-    // never be reached again, so it stays visible.
+    // A window stored as hidden leaves only the tray icon; where the desktop has no tray it
+    // could never be reached again, so it stays visible.
+    if (!*m_prefs.visible && TrayIcon::isAvailable())
+        hide();
 
-    // The tree takes the stored share of the width (a quarter at first start).
-    const double windowWidthTwips = PixelsToTwips(width(), TwipsPerPixel());
-    if (const std::optional<double> sepLeft = m_prefs.sepLeftTwips.valueOr(windowWidthTwips / 4)) {
-        const int treeWidth = qBound(40, TwipsToPixels(*sepLeft, TwipsPerPixel()), width() - 40);
-        m_splitter->setSizes({treeWidth, width() - treeWidth});
-    }
-
-    // The stored layout: the switch goes from the other one, and writes the layout back at
-    // once, so the first start leaves the vertical layout on record.
-    m.mnuVertInterf->setChecked(*m_prefs.horizontalLayout);
-    m.mnuGortInterf->setChecked(!*m_prefs.horizontalLayout);
-    SwitchInterface();
+    // The bars at their stored places, then the stored layout.
+    restoreLayout();
 
     // Through the command, so its menu mark follows.
     if (*m_prefs.topMost)
@@ -106,6 +101,8 @@ bool Form1::Form_Load() {
     m_document.setPath(*m_prefs.lastDocument);
     if (TypeOfPath(m_document.path()) == PathType::File)
         LoadFileNow(m_document.path(), true);
+
+    AddTrayIcon();
 
     // The tree, opened down to the current document and at the folders expanded at the last
     // close; the open document stays marked while the tree has no focus.
@@ -148,23 +145,6 @@ void Form1::applyStoredGeometry() {
                      avail.y() + qMax(0, (avail.height() - height()) / 2));
     }
     move(pos);
-}
-
-void Form1::SwitchInterface() {
-    if (m.mnuVertInterf->isChecked()) {
-        // To the horizontal layout: the tree above the editor.
-        m.mnuVertInterf->setChecked(false);
-        m.mnuGortInterf->setChecked(true);
-        m_splitter->setOrientation(Qt::Vertical);
-        m_sepTop->show();
-    } else {
-        m.mnuVertInterf->setChecked(true);
-        m.mnuGortInterf->setChecked(false);
-        m_splitter->setOrientation(Qt::Horizontal);
-        m_sepTop->hide();
-    }
-    m_prefs.horizontalLayout = m.mnuGortInterf->isChecked();
-    m_prefs.Save(PrefIniPath());
 }
 
 void Form1::mnuOnTop_Click() {
@@ -217,6 +197,10 @@ void Form1::Form_Unload() {
         SaveCurrentDocument();
 
     WriteExpandedList();
+
+    // The palette and the About window close first; the palette's check box goes with the
+    // settings below.
+    unloadLayoutWindows();
 
     // The window's state, the last colour and the current document (also when there is
     // none), in one write. Position and size only in the normal state: a minimized or

@@ -2,9 +2,12 @@
 
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPointer>
 #include <QString>
 
 #include "editor/fontcls.h"
+#include "layout/mainlayout.h"
+#include "palette/swatches.h"
 #include "settings/preferences.h"
 #include "store/documentio.h"
 #include "store/documentsave.h"
@@ -13,7 +16,11 @@
 #include <functional>
 #include <memory>
 
+class About;
 class EditorToolbar;
+class Form4;
+class SplitterBar;
+class TrayIcon;
 class InstanceLock;
 class LinkClicks;
 class LinkHighlighter;
@@ -27,7 +34,6 @@ class QAction;
 class QGroupBox;
 class QLabel;
 class QMenu;
-class QSplitter;
 class QTextEdit;
 class QToolBar;
 class QTreeWidget;
@@ -135,6 +141,31 @@ public:
 
     // Layout switch: the tree beside the editor (vertical) or above it (horizontal).
     void SwitchInterface();
+    // The layout pass, the splitter bars and the enlarged editor (form1_layout.cpp).
+    void LayoutMainWindow();
+    const MainLayoutState &layoutState() const { return m_layout; }
+    QLabel *SepLeft() const;
+    void Frame1_DblClick();
+    void mnuAlwaysShow_Click();
+    // The clock of the bars' right double-click, in milliseconds; an empty function restores
+    // the steady clock (tests).
+    void setClock(std::function<qint64()> clock);
+    // The tray icon, the status bar's web address and the About window (form1_tray.cpp).
+    void AddTrayIcon();
+    void RemoveTrayIcon();
+    TrayIcon *trayIcon() const { return m_trayIcon; }
+    void TrayIcon_LeftClick();
+    void TrayIcon_RightClick();
+    void StatusBar1_PanelClick(int panel);
+    // Replaces the desktop's handler that opens web addresses (tests).
+    void setWebAddressOpener(std::function<void(const QUrl &)> opener);
+    void mnuAbout_Click();
+    About *aboutWindow() const;
+    // The colour palette (form1_palette.cpp): open, or nullptr; what a pick colours.
+    Form4 *palette() const;
+    PaletteTarget paletteTarget() const { return m_paletteTarget; }
+    void GlintButton5_Click();
+    void Picture1_Pick(ColorNumber colour);
     // "Поверх всех" and "Автозагрузка", after their action toggled its check mark.
     void mnuOnTop_Click();
     void mnuAutoLoad_Click();
@@ -197,6 +228,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     QTreeWidget *m_treeView1 = nullptr;
@@ -246,7 +278,36 @@ private:
     bool m_documentSettled = false; // the close already saved the document or gave it up
 
     Menus m;
-    QSplitter *m_splitter = nullptr;
+
+    // Layout, tray and palette (form1_layout.cpp, form1_tray.cpp, form1_palette.cpp).
+    void setupLayout();
+    void setupTray();
+    void setupPalette();
+    // Steps of the start-up: the bars' stored places and the stored layout.
+    void restoreLayout();
+    double layoutTwipsPerPixel() const;
+    void refreshLayoutInputs();
+    void finishLayout(LayoutOutcome outcome);
+    // Lays the toolbar's buttons out in rows of `width` pixels when they wrap; its height.
+    int placeToolbarItems(int width);
+    void openWebAddress(const QUrl &url);
+    Form4 *loadPalette();
+    void setPaletteTarget(PaletteTarget target);
+    // Closes the palette and the About window at the close, which store their own settings.
+    void unloadLayoutWindows();
+    MainLayoutState m_layout;
+    bool m_layoutReady = false; // placed by the layout pass from the start-up on
+    SplitterBar *m_sepLeft = nullptr;
+    RightDoubleClick m_rightClicks;
+    std::function<qint64()> m_clock;
+    double m_grabOffset = 0; // twips
+    bool m_barDragged = false;
+    bool m_wrapToolbar = false;
+    TrayIcon *m_trayIcon = nullptr;
+    std::function<void(const QUrl &)> m_webOpener;
+    QPointer<About> m_about;
+    QPointer<Form4> m_form4;
+    PaletteTarget m_paletteTarget = PaletteTarget::Text;
     std::unique_ptr<InstanceLock> m_instanceLock;
     // pref.ini, as loaded at the start; values written during the run go through it.
     Preferences m_prefs;

@@ -1,5 +1,6 @@
 #include "app/form1.h"
 
+#include "layout/ui/splitterbar.h"
 #include "settings/twips.h"
 #include "store/ui/storetree.h"
 
@@ -9,12 +10,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
-#include <QSplitter>
 #include <QStatusBar>
 #include <QTextEdit>
 #include <QToolBar>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 // The main window's menu bar, controls and status bar, as they are made once.
 
@@ -124,47 +123,52 @@ void Form1::createMenus() {
 }
 
 void Form1::createControls() {
-    m_splitter = new QSplitter(Qt::Horizontal, this);
-    m_splitter->setObjectName(QStringLiteral("splitter"));
+    // The client area: every control is placed by the layout pass (form1_layout.cpp) where the
+    // layout arithmetic puts it, so it holds no Qt layout. Later controls lie above earlier
+    // ones: the enlarged editor frame covers the tree, the bars and the strip.
+    auto *client = new QWidget(this);
+    client->setObjectName(QStringLiteral("ClientArea"));
+    setCentralWidget(client);
 
-    auto *treeSide = new QWidget(m_splitter);
-    auto *treeLayout = new QVBoxLayout(treeSide);
-    treeLayout->setContentsMargins(2, 2, 2, 2);
-    m_treeView1 = new QTreeWidget(treeSide);
+    m_treeView1 = new QTreeWidget(client);
     m_treeView1->setObjectName(QStringLiteral("TreeView1"));
     m_treeView1->setHeaderHidden(true);
     m_treeView1->setColumnCount(1);
-    treeLayout->addWidget(m_treeView1);
-    m_picture1 = new QWidget(treeSide);
-    m_picture1->setObjectName(QStringLiteral("Picture1"));
-    m_picture1->setLayout(new QHBoxLayout);
-    m_picture1->layout()->setContentsMargins(0, 0, 0, 0);
-    treeLayout->addWidget(m_picture1);
 
-    auto *editorSide = new QWidget(m_splitter);
-    auto *editorLayout = new QVBoxLayout(editorSide);
-    editorLayout->setContentsMargins(2, 2, 2, 2);
-    m_sepTop = new QLabel(editorSide);
+    m_sepLeft = new SplitterBar(Qt::Vertical, client);
+    m_sepLeft->setObjectName(QStringLiteral("SepLeft"));
+    m_sepLeft->setAccessibleName(QStringLiteral("Граница дерева и редактора"));
+    m_sepLeft->setAutoFillBackground(true);
+    QPalette shadow = m_sepLeft->palette();
+    shadow.setColor(QPalette::Window, shadow.color(QPalette::Dark));
+    m_sepLeft->setPalette(shadow);
+
+    auto *sepTop = new SplitterBar(Qt::Horizontal, client);
+    m_sepTop = sepTop;
     m_sepTop->setObjectName(QStringLiteral("SepTop"));
+    m_sepTop->setAccessibleName(QStringLiteral("Граница дерева и редактора"));
     m_sepTop->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QFont sepFont(QStringLiteral("Courier"), 15, QFont::Bold);
     m_sepTop->setFont(sepFont);
     m_sepTop->hide(); // shown only in the horizontal layout
-    editorLayout->addWidget(m_sepTop);
+
+    // The tree's button strip; its buttons go to their designed places once they are made.
+    m_picture1 = new QWidget(client);
+    m_picture1->setObjectName(QStringLiteral("Picture1"));
+    m_picture1->setAccessibleName(QStringLiteral("Кнопки дерева"));
+    m_picture1->setLayout(new QHBoxLayout);
+    m_picture1->layout()->setContentsMargins(0, 0, 0, 0);
 
     m_frame1 = new QGroupBox(
         QStringLiteral("Редактирование ( дважды кликнуть сдесь для увеличения/уменьшения )"),
-        editorSide);
+        client);
     m_frame1->setObjectName(QStringLiteral("Frame1"));
-    m_frame1->setMinimumSize(1, 1); // the long caption must not hold the window wide
     QFont frameFont = m_frame1->font();
     frameFont.setBold(true);
     m_frame1->setFont(frameFont);
-    auto *frameLayout = new QVBoxLayout(m_frame1);
     m_toolbar2 = new QToolBar(m_frame1);
     m_toolbar2->setObjectName(QStringLiteral("Toolbar2"));
     m_toolbar2->setIconSize(QSize(16, 16));
-    frameLayout->addWidget(m_toolbar2);
     m_toolSaveOrNot = m_toolbar2->addAction(QStringLiteral("Сохранять/неСохранять изменения"));
     m_toolSaveOrNot->setObjectName(QStringLiteral("tool_SaveOrNot"));
     m_toolSaveOrNot->setToolTip(QStringLiteral("Сохранять/неСохранять изменения"));
@@ -177,18 +181,9 @@ void Form1::createControls() {
     plainFont.setBold(false);
     m_txt->setFont(plainFont);
     m_toolbar2->setFont(plainFont);
-    frameLayout->addWidget(m_txt);
     m_label3 = new QLabel(m_frame1);
     m_label3->setObjectName(QStringLiteral("Label3"));
     m_label3->setFont(plainFont);
-    frameLayout->addWidget(m_label3);
-    editorLayout->addWidget(m_frame1);
-
-    m_splitter->addWidget(treeSide);
-    m_splitter->addWidget(editorSide);
-    m_splitter->setStretchFactor(0, 1);
-    m_splitter->setStretchFactor(1, 3);
-    setCentralWidget(m_splitter);
 
     m_tree = new StoreTree(m_treeView1, this);
 }

@@ -163,10 +163,9 @@ void Form1::setupItemOperations() {
     line->setFrameShape(QFrame::VLine);
     line->setFrameShadow(QFrame::Sunken);
     strip->addWidget(line);
-    // The palette for the open document's tree item is not built yet.
+    // The palette for the open document's tree item (form1_palette.cpp).
     addStripButton(m_picture1, "GlintButton5", QStringLiteral("Изменить цвет"),
-                   QStyle::SP_DesktopIcon)
-        ->setEnabled(false);
+                   QStyle::SP_DesktopIcon);
     static_cast<QHBoxLayout *>(strip)->addStretch();
 
     connect(newDoc, &GlintButton::clicked, this, [this] { CreateDocument(); });

@@ -1,0 +1,417 @@
+#include "app/about.h"
+#include "app/form1.h"
+#include "app/messages.h"
+#include "layout/ui/trayicon.h"
+#include "layout/weblinks.h"
+#include "palette/ui/form4.h"
+#include "settings/inifile.h"
+#include "settings/twips.h"
+#include "store/paths.h"
+#include "store/ui/drophighlight.h"
+#include "widgets/glintbutton.h"
+
+#include "temporaryhome.h"
+#include "testfiles.h"
+#include "typing.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QStatusBar>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include <optional>
+
+namespace {
+
+QString pref(const QString &section, const QString &key) {
+    return ReadIniValue(PrefIniPath(), section, key, QStringLiteral("<missing>"));
+}
+
+// A mouse event straight to a widget, at a point of its own.
+void mouse(QWidget *w, QEvent::Type type, Qt::MouseButton button, QPointF at,
+           Qt::MouseButtons held) {
+    QMouseEvent e(type, at, w->mapToGlobal(at), button, held, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+QWidget *stripButton(Form1 &form, const char *name) {
+    return form.Picture1()->findChild<QWidget *>(QLatin1String(name));
+}
+
+} // namespace
+
+class TestLayoutWindow : public QObject {
+    Q_OBJECT
+
+    std::optional<TemporaryHome> home;
+    QStringList messages;
+    QMessageBox::StandardButton answer = QMessageBox::No;
+    QList<QUrl> opened;
+
+private slots:
+    void init() {
+        home.emplace();
+        messages.clear();
+        opened.clear();
+        SetMessageHandler([this](QWidget *, QMessageBox::Icon icon, const QString &title,
+                                 const QString &text, QMessageBox::StandardButtons buttons) {
+            messages
+                << QStringLiteral("%1|%2|%3|%4").arg(int(icon)).arg(title, text).arg(int(buttons));
+            return answer;
+        });
+        TrayIcon::setAvailability({});
+    }
+    void cleanup() {
+        SetMessageHandler({});
+        TrayIcon::setAvailability({});
+        home.reset();
+    }
+
+    // The stored layout comes back through the switch, which places the frame 30 below the
+    // horizontal bar and the strip at the left of the bar's row, and applies it to the controls.
+    void horizontalLayoutFromStoredBar() {
+        WriteIniValue(PrefIniPath(), "Form", "Interface", "True");
+        WriteIniValue(PrefIniPath(), "SepTop", "Top", "2000");
+        Form1 form;
+        QVERIFY(form.Form_Load());
+        const MainLayoutState &s = form.layoutState();
+        QCOMPARE(s.layout, InterfaceLayout::Horizontal);
+        QCOMPARE(s.frame.top, 2435.0);
+        QCOMPARE(s.strip.left, 60.0);
+        QCOMPARE(s.strip.top, 2010.0);
+        const double tpp = TwipsPerPixel(form.screen());
+        QCOMPARE(form.Frame1()->y(), TwipsToPixels(2435, tpp));
+        QCOMPARE(form.Picture1()->pos(), QPoint(TwipsToPixels(60, tpp), TwipsToPixels(2010, tpp)));
+        QVERIFY(form.SepTop()->isVisible());
+        QVERIFY(!form.SepLeft()->isVisible());
+        QVERIFY(form.menus().mnuGortInterf->isChecked());
+        QVERIFY(!form.menus().mnuVertInterf->isChecked());
+        // The path label stays inside the frame, below the editor.
+        QVERIFY(form.Label3()->geometry().bottom() < form.Frame1()->height());
+        QVERIFY(form.Label3()->y() >= form.TXT()->geometry().bottom());
+    }
+
+    // The layout items: the unticked one switches and stores the layout; the ticked one does
+    // nothing.
+    void layoutItemsSwitch() {
+        Form1 form;
+        QVERIFY(form.Form_Load());
+        QCOMPARE(form.layoutState().layout, InterfaceLayout::Vertical);
+        QVERIFY(form.SepLeft()->isVisible() && !form.SepTop()->isVisible());
+        form.menus().mnuVertInterf->trigger();
+        QCOMPARE(form.layoutState().layout, InterfaceLayout::Vertical);
+        QVERIFY(form.menus().mnuVertInterf->isChecked());
+        form.menus().mnuGortInterf->trigger();
+        QCOMPARE(form.layoutState().layout, InterfaceLayout::Horizontal);
+        QCOMPARE(pref("Form", "Interface"), QString("True"));
+        QVERIFY(form.SepTop()->isVisible() && !form.SepLeft()->isVisible());
+        form.menus().mnuVertInterf->trigger();
+        QCOMPARE(form.layoutState().layout, InterfaceLayout::Vertical);
+        QCOMPARE(pref("Form", "Interface"), QString("False"));
+    }
+
+    // A drag clamps at its limits as it goes and is stored only when the button is released.
+    void dragStoresOnRelease() {
+        Form1 form;
+        QVERIFY(form.Form_Load());
+        QWidget *bar = form.SepLeft();
+        const double tpp = TwipsPerPixel(form.screen());
+        mouse(bar, QEvent::MouseButtonPress, Qt::LeftButton, {2, 20}, Qt::LeftButton);
+        mouse(bar, QEvent::MouseMove, Qt::NoButton, {-2000, 20}, Qt::LeftButton);
+        QCOMPARE(form.layoutState().sepLeft.left, 300.0);
+        QCOMPARE(bar->x(), TwipsToPixels(300, tpp));
+        QCOMPARE(pref("SepLeft", "Left"), QString("<missing>"));
+        mouse(bar, QEvent::MouseMove, Qt::NoButton, {9000, 20}, Qt::LeftButton);
+        const double right = form.layoutState().clientWidth - 105 - 300;
+        QCOMPARE(form.layoutState().sepLeft.left, right);
+        QCOMPARE(pref("SepLeft", "Left"), QString("<missing>"));
+        mouse(bar, QEvent::MouseButtonRelease, Qt::LeftButton, {9000, 20}, Qt::NoButton);
+        QCOMPARE(pref("SepLeft", "Left"), RealToIni(right));
+        // A move without the left button moves nothing.
+        mouse(bar, QEvent::MouseMove, Qt::NoButton, {-2000, 20}, Qt::RightButton);
+        QCOMPARE(form.layoutState().sepLeft.left, right);
+    }
+
+    // Two right clicks on a bar within 500 ms send it to the far edge; a double-click brings it
+    // back to the middle. Nothing of it is stored.
+    void rightDoubleClickOnBar_data() {
+        QTest::addColumn<int>("secondPressAt");
+        QTest::addColumn<bool>("atFarEdge");
+        QTest::newRow("quick") << 300 << true;
+        QTest::newRow("slow") << 550 << false;
+    }
+    void rightDoubleClickOnBar() {
+        QFETCH(int, secondPressAt);
+        QFETCH(bool, atFarEdge);
+        Form1 form;
+        QVERIFY(form.Form_Load());
+        qint64 now = 1000;
+        form.setClock([&now] { return now; });
+        QWidget *bar = form.SepLeft();
+        const double before = form.layoutState().sepLeft.left;
+        mouse(bar, QEvent::MouseButtonPress, Qt::RightButton, {2, 20}, Qt::RightButton);
+        now += 100;
+        mouse(bar, QEvent::MouseButtonRelease, Qt::RightButton, {2, 20}, Qt::NoButton);
+        now = 1000 + secondPressAt;
+        // Qt reports a quick second press as a double-click.
+        mouse(bar, QEvent::MouseButtonDblClick, Qt::RightButton, {2, 20}, Qt::RightButton);
+        now += 50;
+        mouse(bar, QEvent::MouseButtonRelease, Qt::RightButton, {2, 20}, Qt::NoButton);
+        const MainLayoutState &s = form.layoutState();
+        QCOMPARE(s.sepLeft.left, atFarEdge ? s.clientWidth - 105 : before);
+        if (!atFarEdge)
+            return;
+        // A left double-click while the right click is still counted does nothing...
+        now += 100;
+        mouse(bar, QEvent::MouseButtonPress, Qt::RightButton, {2, 20}, Qt::RightButton);
+        mouse(bar, QEvent::MouseButtonRelease, Qt::RightButton, {2, 20}, Qt::NoButton);
+        mouse(bar, QEvent::MouseButtonDblClick, Qt::LeftButton, {2, 20}, Qt::LeftButton);
+        QCOMPARE(s.sepLeft.left, s.clientWidth - 105);
+        // ...once the window has passed it brings the bar to the middle.
+        now += 600;
+        mouse(bar, QEvent::MouseButtonDblClick, Qt::LeftButton, {2, 20}, Qt::LeftButton);
+        QCOMPARE(s.sepLeft.left, s.clientWidth / 2);
+        QCOMPARE(pref("SepLeft", "Left"), QString("<missing>"));
+    }
+
+    // A double-click on the frame enlarges the editor over the tree; a second one restores it.
+    void frameDoubleClickEnlarges() {
+        Form1 form;
+        QVERIFY(form.Form_Load());
+        const QRect normal = form.Frame1()->geometry();
+        mouse(form.Frame1(), QEvent::MouseButtonDblClick, Qt::LeftButton, {5, 5}, Qt::LeftButton);
+        QCOMPARE(form.layoutState().frame.left, 30.0);
+        QVERIFY(form.Frame1()->geometry().contains(form.TreeView1()->geometry().center()));
+        mouse(form.Frame1(), QEvent::MouseButtonDblClick, Qt::LeftButton, {5, 5}, Qt::LeftButton);
+        QCOMPARE(form.Frame1()->geometry(), normal);
+    }
+
+    // Minimizing hides the window into the tray where the desktop has one; the tray's left
+    // click brings it back in the normal state. Without a tray it only minimizes.
+    void minimizeToTray_data() {
+        QTest::addColumn<bool>("tray");
+        QTest::newRow("tray") << true;
+        QTest::newRow("no tray") << false;
+    }
+    void minimizeToTray() {
+        QFETCH(bool, tray);
+        TrayIcon::setAvailability([tray] { return tray; });
+        Form1 form;
+        QVERIFY(form.Form_Load());
+        QCOMPARE(form.trayIcon() != nullptr, tray);
+        if (tray)
+            QCOMPARE(form.trayIcon()->toolTip(), QString("Quillo DEMO"));
+        form.showMinimized();
+        QVERIFY(form.isMinimized());
+        QTRY_COMPARE(form.isVisible(), !tray);
+        QTest::qWait(20);
+        QCOMPARE(form.isVisible(), !tray);
+        // The selection panel waits while the window is not in the normal state.
+        form.statusPanel(2)->setText("unchanged");
+        form.Timer1_Timer();
+        QCOMPARE(form.statusPanel(2)->text(), QString("unchanged"));
+        form.TrayIcon_LeftClick();
+        QVERIFY(form.isVisible());
+        QVERIFY(!form.isMinimized() && !form.isMaximized());
+        form.Timer1_Timer();
+        QCOMPARE(form.statusPanel(2)->text(), QString("0 Selected "));
+    }
+
+    // "Visible" = "False" starts in the tray, but only where there is a tray to come back from.
+    void startsHiddenOnlyWithTray_data() {
+        QTest::addColumn<bool>("tray");
+        QTest::newRow("tray") << true;
+        QTest::newRow("no tray") << false;
+    }
+    void startsHiddenOnlyWithTray() {
+        QFETCH(bool, tray);
+        TrayIcon::setAvailability([tray] { return tray; });
+        WriteIniValue(PrefIniPath(), "Form", "Visible", "False");
+        Form1 form;
+        QVERIFY(form.Form_Load());
+        QCOMPARE(form.isVisible(), !tray);
+        form.close();
+        QCOMPARE(pref("Form", "Visible"), tray ? QString("False") : QString("True"));
+    }
+
+    // The tray's right click asks; No leaves everything, Yes closes with the note saved.
+    void trayRightClickAsksToClose() {
+        TrayIcon::setAvailability([] { return true; });
+        writeFile(home->filePath("UserFiles/note.txt"), "old");
+        WriteIniValue(PrefIniPath(), "Form", "NowDocPath", UserFilesFolder() + "note.txt");
+        Form1 form;
+        QVERIFY(form.Form_Load());
+        QCOMPARE(form.TXT()->toPlainText(), QString("old"));
+        TypeOver(form.TXT(), "new");
+        answer = QMessageBox::No;
+        form.TrayIcon_RightClick();
+        QCOMPARE(messages, QStringList{QStringLiteral("%1|Quillo|Close program ?|%2")
+                                           .arg(int(QMessageBox::Question))
+                                           .arg(int(QMessageBox::Yes | QMessageBox::No))});
+        QCOMPARE(readFile(home->filePath("UserFiles/note.txt")), QByteArray("old"));
+        QCOMPARE(pref("Form", "MinOrNorm"), QString("<missing>"));
+        answer = QMessageBox::Yes;
+        form.TrayIcon_RightClick();
+        QCOMPARE(readFile(home->filePath("UserFiles/note.txt")), QByteArray("new"));
+        QCOMPARE(pref("Form", "MinOrNorm"), QString("0"));
+        QVERIFY(!form.isVisible());
+    }
+
+    // Panel 4 shows the web address with its tooltip and opens it; the other panels open nothing.
+    void statusBarAddress() {
+        Form1 form;
+        QVERIFY(form.Form_Load());
+        form.setWebAddressOpener([this](const QUrl &url) { opened << url; });
+        QLabel *panel = form.statusPanel(3);
+        QCOMPARE(panel->text(), ProgramWebAddress());
+        QCOMPARE(panel->toolTip(),
+                 QString("посетите мой сат, там вы найдете много полезных программ"));
+        const double tpp = TwipsPerPixel();
+        QVERIFY(panel->minimumSizeHint().width() >= TwipsToPixels(2000, tpp));
+        for (int i : {1, 2, 3, 5})
+            form.StatusBar1_PanelClick(i);
+        QVERIFY(opened.isEmpty());
+        mouse(panel, QEvent::MouseButtonPress, Qt::LeftButton, {3, 3}, Qt::LeftButton);
+        mouse(panel, QEvent::MouseButtonRelease, Qt::LeftButton, {3, 3}, Qt::NoButton);
+        QCOMPARE(opened, QList<QUrl>{QUrl(ProgramWebAddress())});
+    }
+
+    // The strip's colour button opens the palette for the open document's item: the pick
+    // colours that item and the target goes back to the text.
+    void paletteForTreeItem() {
+        writeFile(home->filePath("UserFiles/note.txt"), "text");
+        WriteIniValue(PrefIniPath(), "Form", "NowDocPath", UserFilesFolder() + "note.txt");
+        Form1 form;
+        QVERIFY(form.Form_Load());
+        QWidget *button = stripButton(form, "GlintButton5");
+        QVERIFY(button && button->isEnabled());
+        QCOMPARE(button->toolTip(), QString("Изменить цвет"));
+        form.GlintButton5_Click();
+        QCOMPARE(button->toolTip(), QString("Изменить  цвет"));
+        Form4 *palette = form.palette();
+        QVERIFY(palette && palette->isVisible());
+        QCOMPARE(palette->size(),
+                 QSize(TwipsToPixels(3360, TwipsPerPixel()), TwipsToPixels(720, TwipsPerPixel())));
+        palette->Picture1_MouseMove({216, 24});
+        QCOMPARE(palette->Label1()->text(), QString("As Long: 4227327"));
+        palette->Picture1_Click();
+        QTreeWidgetItem *node = DropHighlight(form.TreeView1());
+        QVERIFY(node);
+        QCOMPARE(node->foreground(0).color(), QColor(255, 128, 64));
+        QCOMPARE(form.paletteTarget(), PaletteTarget::Text);
+        QCOMPARE(button->toolTip(), QString("Изменить цвет"));
+        QTRY_VERIFY(!form.palette()); // "Автоматически прятаться" is ticked at first
+        QCOMPARE(form.lastChosenColour(), quint32(0)); // the text's colour is untouched
+    }
+
+    // For the text: the pick colours the selection and becomes the colour button's colour;
+    // with the check box unticked the palette stays for more picks, and the box survives a
+    // restart.
+    void paletteForText() {
+        {
+            Form1 form;
+            QVERIFY(form.Form_Load());
+            form.TXT()->setPlainText("colour me");
+            form.TXT()->selectAll();
+            form.ShowPalette();
+            QPointer<Form4> palette = form.palette();
+            QVERIFY(palette && palette->isVisible());
+            QCOMPARE(form.paletteTarget(), PaletteTarget::Text);
+            palette->Check1()->setChecked(false);
+            palette->Picture1_MouseMove({40, 8}); // (128, 0, 0)
+            palette->Picture1_Click();
+            palette->Picture1_MouseMove({40, 24}); // (255, 0, 0)
+            palette->Picture1_Click();
+            QVERIFY(palette);
+            QCOMPARE(form.TXT()->textCursor().charFormat().foreground().color(), QColor(255, 0, 0));
+            QCOMPARE(form.lastChosenColour(), quint32(255));
+            palette->close();
+            QTRY_VERIFY(!palette);
+            QCOMPARE(pref("Form", "Palete"), QString("0"));
+            form.close();
+            QCOMPARE(pref("Form", "LasSelColor"), QString("255"));
+        }
+        Form1 again;
+        QVERIFY(again.Form_Load());
+        QCOMPARE(again.lastChosenColour(), quint32(255));
+        again.ShowPalette();
+        QVERIFY(!again.palette()->Check1()->isChecked());
+    }
+
+    // A palette still open at the close takes its check box along into the close's settings.
+    void paletteOpenAtClose() {
+        Form1 form;
+        QVERIFY(form.Form_Load());
+        form.ShowPalette();
+        form.palette()->Check1()->setChecked(false);
+        form.close();
+        QCOMPARE(pref("Form", "Palete"), QString("0"));
+        QCOMPARE(pref("Form", "MinOrNorm"), QString("0"));
+    }
+
+    // The palette goes as soon as another window becomes active, and a tree item's opening
+    // falls back to the text.
+    void paletteClosesWhenAnotherWindowIsActive() {
+        Form1 form;
+        QVERIFY(form.Form_Load());
+        form.GlintButton5_Click();
+        QPointer<Form4> palette = form.palette();
+        QVERIFY(palette);
+        QApplication::setActiveWindow(palette);
+        QTRY_VERIFY(palette->isActiveWindow());
+        QApplication::setActiveWindow(&form);
+        QTRY_VERIFY(!palette);
+        QCOMPARE(form.paletteTarget(), PaletteTarget::Text);
+        QCOMPARE(stripButton(form, "GlintButton5")->toolTip(), QString("Изменить цвет"));
+    }
+
+    // "Об авторе" shows the About window; its address opens, and its button closes it.
+    void aboutWindow() {
+        Form1 form;
+        QVERIFY(form.Form_Load());
+        form.setWebAddressOpener([this](const QUrl &url) { opened << url; });
+        QVERIFY(form.menus().mnuAbout->isEnabled());
+        form.menus().mnuAbout->trigger();
+        QPointer<About> about = form.aboutWindow();
+        QVERIFY(about && about->isVisible());
+        QVERIFY(about->addressLabel()->text().contains(ProgramWebAddress()));
+        emit about->addressLabel()->linkActivated(ProgramWebAddress());
+        emit about->addressLabel()->linkActivated("file:///etc/passwd");
+        QCOMPARE(opened, QList<QUrl>{QUrl(ProgramWebAddress())});
+        about->closeButton()->click();
+        QTRY_VERIFY(!about);
+    }
+
+    // "Всегда показывать тулбар" puts every button in view on as many rows as the frame needs.
+    void toolbarWraps() {
+        Form1 form;
+        QVERIFY(form.Form_Load());
+        form.resize(320, form.height());
+        QTRY_COMPARE(form.centralWidget()->width(), form.width());
+        const int oneRow = form.Toolbar2()->height();
+        form.menus().mnuAlwaysShow->trigger();
+        QVERIFY(form.Toolbar2()->height() > oneRow);
+        const QRect inside = form.Toolbar2()->rect();
+        for (QAction *action : form.Toolbar2()->actions()) {
+            QWidget *item = form.Toolbar2()->widgetForAction(action);
+            QVERIFY(item && item->isVisibleTo(form.Toolbar2()));
+            QVERIFY2(inside.contains(item->geometry()), qPrintable(action->objectName()));
+        }
+        QVERIFY(form.TXT()->y() >= form.Toolbar2()->geometry().bottom());
+        form.menus().mnuAlwaysShow->trigger();
+        QCOMPARE(form.Toolbar2()->height(), oneRow);
+    }
+
+    void title() {
+        Form1 form;
+        QCOMPARE(form.windowTitle(), QString("Quillo Tree Note"));
+    }
+};
+
+QTEST_MAIN(TestLayoutWindow)
+#include "tst_layoutwindow.moc"
