@@ -1,6 +1,7 @@
 // Typing a sentence with an address into a 5 MB document whose addresses are shown as links,
 // against the same keystrokes in the same document without them: showing links must cost next
 // to nothing per keystroke, inside an address as outside one.
+#include "benchediting.h"
 #include "editor/links.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -30,13 +31,6 @@ QString bigText(qsizetype bytes) {
     return s;
 }
 
-void key(QWidget *w, int k, const QString &text) {
-    QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, text);
-    QApplication::sendEvent(w, &press);
-    QKeyEvent release(QEvent::KeyRelease, k, Qt::NoModifier, text);
-    QApplication::sendEvent(w, &release);
-}
-
 // Types a sentence with an address into the middle of a line and takes it out again; returns
 // microseconds per keystroke.
 double typeRound(QTextEdit &edit) {
@@ -45,33 +39,17 @@ double typeRound(QTextEdit &edit) {
     QElapsedTimer t;
     t.start();
     for (QChar c : typed)
-        key(&edit, c.unicode(), QString(c));
+        PressKey(&edit, c.unicode(), QString(c));
     for (qsizetype i = 0; i < typed.size(); ++i)
-        key(&edit, Qt::Key_Backspace, QString());
+        PressKey(&edit, Qt::Key_Backspace, QString());
     QApplication::processEvents();
     return t.nsecsElapsed() / 1000.0 / (2 * typed.size());
 }
 
 // An editor with the document, its caret after the first word of the middle line.
 void prepare(QTextEdit &edit, const QString &text) {
-    edit.resize(800, 600);
     edit.setPlainText(text);
-    edit.show();
-    // The whole document laid out before the clock starts: the layout of the rest of the text
-    // would otherwise go on between the rounds and be timed with whichever editor ran then.
-    edit.document()->documentLayout()->documentSize();
-    QApplication::processEvents();
-    QTextCursor c(edit.document()->findBlockByNumber(edit.document()->blockCount() / 2));
-    c.movePosition(QTextCursor::EndOfWord);
-    edit.setTextCursor(c);
-    edit.ensureCursorVisible();
-    QApplication::processEvents();
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    ShowForTyping(edit);
 }
 
 } // namespace
@@ -98,8 +76,8 @@ int main(int argc, char **argv) {
             off.push_back(typeRound(plain));
         }
     }
-    const double onUs = median(on);
-    const double offUs = median(off);
+    const double onUs = MedianOf(on);
+    const double offUs = MedianOf(off);
     std::printf("typing-links ratio=%.2f goal<=1.2 quillo=%.1fus reference=%.1fus "
                 "(median per keystroke, links shown / not shown, "
                 "%lld characters)\n",

@@ -13,6 +13,9 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 void CopySchedule::edited(qint64 nowMs) {
     if (!m_pending)
@@ -79,6 +82,8 @@ private:
 
 namespace {
 
+constexpr int kCopyThreadNice = 10;
+
 RecoveryWriter::Clock realClock(QTimer *timer) {
     auto elapsed = std::make_shared<QElapsedTimer>();
     elapsed->start();
@@ -103,7 +108,13 @@ RecoveryWriter::RecoveryWriter(QTextDocument *doc, Clock clock, QObject *parent)
     m_worker = new RecoveryWorker;
     m_worker->moveToThread(m_thread);
     connect(m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
-    m_thread->start(QThread::LowPriority);
+    // The copy must never take the processor from typing: the thread runs at a lower
+    // scheduling weight (Qt's priorities do not change it for normal threads on Linux).
+    connect(
+        m_thread, &QThread::started, m_thread,
+        [] { ::setpriority(PRIO_PROCESS, pid_t(::syscall(SYS_gettid)), kCopyThreadNice); },
+        Qt::DirectConnection);
+    m_thread->start();
 
     // A document reports its changes only once it has a layout (an editor's always has).
     doc->documentLayout();
