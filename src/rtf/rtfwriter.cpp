@@ -21,6 +21,8 @@
 #include <array>
 #include <climits>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -59,8 +61,10 @@ private:
     void writeFrame(const QTextFrame *frame);
     void writeTable(const QTextTable *table);
     void writeBlock(const QTextBlock &block, bool inTable, bool last, const QTextBlock &next);
-    void writeFragment(const QTextFragment &frag);
-    void writeText(const QTextCharFormat &cf, QStringView s);
+    void writeFragment(const QTextFragment &frag, qsizetype position);
+    struct Format;
+    const Format &formatAt(int index);
+    void writeText(const Format &f, QStringView s);
     void writeImage(const QTextImageFormat &format);
     void writeKept(const QTextImageFormat &format);
     void openKeptField(const QByteArray &prefix, int id);
@@ -70,7 +74,7 @@ private:
     void closeLink();
     void switchTo(const CharProps &p);
     CharProps propsOf(const QTextCharFormat &f, QString *family);
-    CharProps firstProps(const QTextCharFormat &cf, QStringView s);
+    CharProps firstProps(const Format &f, QStringView s);
     int fontIndex(const QString &family, bool symbol);
     int textFontIndex();
     int colorIndex(const QColor &c);
@@ -89,9 +93,28 @@ private:
         int index = 0;
     };
 
+    // What the writer needs of a character format, worked out once per format of the document:
+    // a long document has thousands of runs in a few hundred formats.
+    struct Format {
+        bool ready = false;
+        bool image = false;
+        CharProps props; // the font left for the text, see firstProps
+        QString family;
+        rtf::SymbolFont symbol = rtf::SymbolFont::None;
+        QByteArray prefix; // a kept field's
+        int fieldId = -1;
+        QString href;
+        QString number; // a footnote's automatic number
+        QTextImageFormat imageFormat;
+    };
+
     const QTextDocument *doc_;
     const std::array<uchar, 65536> &bytes_;
     QByteArray body_;
+    QString text_; // the document's text, which fragments are slices of
+    QList<QTextFormat> allFormats_;
+    std::vector<Format> formats_;
+    QHash<int, QByteArray> paraWords_; // by block format index, table cells negative
     bool needSpace_ = false;
     CharProps cur_;
     std::vector<Font> fonts_; // the entries this writer adds
@@ -205,6 +228,32 @@ int Writer::colorIndex(const QColor &c) {
     return i;
 }
 
+const Writer::Format &Writer::formatAt(int index) {
+    if (index < 0 || index >= int(allFormats_.size()))
+        index = 0;
+    if (qsizetype(formats_.size()) < allFormats_.size())
+        formats_.resize(allFormats_.size());
+    Format &f = formats_[index];
+    if (f.ready)
+        return f;
+    f.ready = true;
+    const QTextCharFormat cf = allFormats_.at(index).toCharFormat();
+    f.image = cf.isImageFormat();
+    if (f.image)
+        f.imageFormat = cf.toImageFormat();
+    f.props = propsOf(cf, &f.family);
+    f.symbol = f.family.isEmpty() ? rtf::SymbolFont::None : rtf::SymbolFontOfName(f.family);
+    if (f.symbol == rtf::SymbolFont::None)
+        f.props.font = f.family.isEmpty() ? textFontIndex() : fontIndex(f.family, false);
+    f.prefix = cf.property(RtfFieldPrefix).toByteArray();
+    if (!f.prefix.isEmpty())
+        f.fieldId = cf.intProperty(RtfFieldId);
+    if (cf.isAnchor())
+        f.href = cf.anchorHref();
+    f.number = cf.stringProperty(RtfAutoNumber);
+    return f;
+}
+
 // The properties of a format; the font is left for the caller, which knows whether the text
 // goes in a symbol font.
 CharProps Writer::propsOf(const QTextCharFormat &f, QString *family) {
@@ -230,9 +279,20 @@ bool IsWrittenAsWord(char16_t c) {
 }
 
 // Appends text as RTF: ASCII as it is, characters of the code page as \'hh, others as \uN with
-// "?" for readers that do not know \u.
+// "?" for readers that do not know \u. Bytes gather in a buffer on the stack: most text is
+// written here, character by character.
 void Writer::text(QStringView s, QByteArray &out) {
     static const char hex[] = "0123456789abcdef";
+    char buffer[1024];
+    int n = 0;
+    auto put = [&](const char *p, int len) {
+        if (n + len > int(sizeof buffer)) {
+            out.append(buffer, n);
+            n = 0;
+        }
+        memcpy(buffer + n, p, size_t(len));
+        n += len;
+    };
     for (QChar qc : s) {
         const char16_t c = qc.unicode();
         if (c >= 0x20 && c < 0x80) {
@@ -241,31 +301,33 @@ void Writer::text(QStringView s, QByteArray &out) {
                 const bool ambiguous = c == ' ' || (c >= '0' && c <= '9') ||
                                        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-';
                 if (ambiguous)
-                    out.append(' ');
+                    put(" ", 1);
                 needSpace_ = false;
             }
+            const char escaped[2] = {'\\', char(c)};
             if (c == '\\' || c == '{' || c == '}')
-                out.append('\\');
-            out.append(char(c));
+                put(escaped, 2);
+            else
+                put(escaped + 1, 1);
             continue;
         }
         needSpace_ = false;
         switch (c) {
         case u'\t':
-            out.append("\\tab ");
+            put("\\tab ", 5);
             continue;
         case 0x2028: // line separator
         case u'\n':
-            out.append("\\line ");
+            put("\\line ", 6);
             continue;
         case 0x00A0:
-            out.append("\\~");
+            put("\\~", 2);
             continue;
         case 0x00AD:
-            out.append("\\-");
+            put("\\-", 2);
             continue;
         case 0x2011:
-            out.append("\\_");
+            put("\\_", 2);
             continue;
         default:
             break;
@@ -274,15 +336,15 @@ void Writer::text(QStringView s, QByteArray &out) {
             continue;
         const uchar b = bytes_[c];
         if (b) {
-            out.append("\\'");
-            out.append(hex[b >> 4]);
-            out.append(hex[b & 15]);
+            const char escape[4] = {'\\', '\'', hex[b >> 4], hex[b & 15]};
+            put(escape, 4);
         } else {
-            out.append("\\u");
-            out.append(QByteArray::number(int(qint16(c))));
-            out.append('?');
+            char number[16];
+            const int len = snprintf(number, sizeof number, "\\u%d?", int(qint16(c)));
+            put(number, len);
         }
     }
+    out.append(buffer, n);
 }
 
 // One glyph number of a symbol font.
@@ -300,35 +362,26 @@ void Writer::symbolByte(int b) {
 }
 
 // The properties the text's first character is written with.
-CharProps Writer::firstProps(const QTextCharFormat &cf, QStringView s) {
-    QString family;
-    CharProps p = propsOf(cf, &family);
-    const rtf::SymbolFont symbol =
-        family.isEmpty() ? rtf::SymbolFont::None : rtf::SymbolFontOfName(family);
-    if (symbol == rtf::SymbolFont::None) {
-        p.font = family.isEmpty() ? textFontIndex() : fontIndex(family, false);
+CharProps Writer::firstProps(const Format &f, QStringView s) {
+    CharProps p = f.props;
+    if (f.symbol == rtf::SymbolFont::None)
         return p;
-    }
     const char32_t c = s.isEmpty() ? U' ' : QStringView(s).toUcs4().value(0, U' ');
     const bool inFont =
-        (c <= 0xFFFF && IsWrittenAsWord(char16_t(c))) || rtf::SymbolFontByte(symbol, c) >= 0;
-    p.font = inFont ? fontIndex(family, true) : textFontIndex();
+        (c <= 0xFFFF && IsWrittenAsWord(char16_t(c))) || rtf::SymbolFontByte(f.symbol, c) >= 0;
+    p.font = inFont ? fontIndex(f.family, true) : textFontIndex();
     return p;
 }
 
 // Text of one format. In a symbol font each character is written as the glyph that draws it,
 // so that Windows shows the same; a character the font lacks goes in the text font.
-void Writer::writeText(const QTextCharFormat &cf, QStringView s) {
-    QString family;
-    CharProps p = propsOf(cf, &family);
-    const rtf::SymbolFont symbol =
-        family.isEmpty() ? rtf::SymbolFont::None : rtf::SymbolFontOfName(family);
-    if (symbol == rtf::SymbolFont::None) {
-        p.font = family.isEmpty() ? textFontIndex() : fontIndex(family, false);
-        switchTo(p);
+void Writer::writeText(const Format &f, QStringView s) {
+    if (f.symbol == rtf::SymbolFont::None) {
+        switchTo(f.props);
         text(s, body_);
         return;
     }
+    CharProps p = f.props;
     qsizetype i = 0;
     while (i < s.size()) {
         const qsizetype len =
@@ -336,8 +389,8 @@ void Writer::writeText(const QTextCharFormat &cf, QStringView s) {
         const char32_t c =
             len == 2 ? QChar::surrogateToUcs4(s.at(i), s.at(i + 1)) : char32_t(s.at(i).unicode());
         const int b =
-            len == 1 && IsWrittenAsWord(s.at(i).unicode()) ? -2 : rtf::SymbolFontByte(symbol, c);
-        p.font = b != -1 ? fontIndex(family, true) : textFontIndex();
+            len == 1 && IsWrittenAsWord(s.at(i).unicode()) ? -2 : rtf::SymbolFontByte(f.symbol, c);
+        p.font = b != -1 ? fontIndex(f.family, true) : textFontIndex();
         switchTo(p);
         if (b >= 0)
             symbolByte(b);
@@ -473,58 +526,63 @@ void Writer::closeLink() {
     openLink_.clear();
 }
 
-void Writer::writeFragment(const QTextFragment &frag) {
-    const QTextCharFormat cf = frag.charFormat();
-    const QString s = frag.text();
-    const QByteArray prefix = cf.property(RtfFieldPrefix).toByteArray();
-    const int id = prefix.isEmpty() ? -1 : cf.intProperty(RtfFieldId);
-    const QString href = cf.isAnchor() ? cf.anchorHref() : QString();
-    const bool image = cf.isImageFormat();
-    if (prefix != openPrefix_ || id != openId_) {
+void Writer::writeFragment(const QTextFragment &frag, qsizetype position) {
+    const Format &f = formatAt(frag.charFormatIndex());
+    const QStringView s = QStringView(text_).sliced(position, frag.length());
+    if (f.prefix != openPrefix_ || f.fieldId != openId_) {
         closeLink();
         closeKeptField();
-        if (!prefix.isEmpty()) {
+        if (!f.prefix.isEmpty()) {
             // The text of the field's parent group is the result's, so that a reader that
             // takes the field's look from around it (SYMBOL) sees the same.
-            if (!image)
-                switchTo(firstProps(cf, s));
-            openKeptField(prefix, id);
+            if (!f.image)
+                switchTo(firstProps(f, s));
+            openKeptField(f.prefix, f.fieldId);
         }
     }
-    if (href != openLink_) {
+    if (f.href != openLink_) {
         closeLink();
-        if (!href.isEmpty()) {
-            if (!image)
-                switchTo(firstProps(cf, s));
-            openLink(href);
+        if (!f.href.isEmpty()) {
+            if (!f.image)
+                switchTo(firstProps(f, s));
+            openLink(f.href);
         }
     }
-    if (image) {
-        const QTextImageFormat img = cf.toImageFormat();
+    if (f.image) {
         for (qsizetype i = 0; i < s.size(); ++i) {
             if (s.at(i) == QChar::ObjectReplacementCharacter)
-                writeImage(img);
+                writeImage(f.imageFormat);
         }
         return;
     }
-    QStringView rest(s);
-    const QString number = cf.stringProperty(RtfAutoNumber);
-    if (!number.isEmpty() && rest.startsWith(number)) {
+    QStringView rest = s;
+    if (!f.number.isEmpty() && rest.startsWith(f.number)) {
         // The footnote's automatic number, as Word and LibreOffice number it.
-        switchTo(firstProps(cf, rest));
+        switchTo(firstProps(f, rest));
         word("\\chftn");
-        rest = rest.sliced(number.size());
+        rest = rest.sliced(f.number.size());
     }
-    writeText(cf, rest);
+    writeText(f, rest);
 }
 
 void Writer::writeBlock(const QTextBlock &block, bool inTable, bool last, const QTextBlock &next) {
-    rtf::AppendParaWords(block.blockFormat(), inTable, body_);
+    const int key = inTable ? -1 - block.blockFormatIndex() : block.blockFormatIndex();
+    auto words = paraWords_.find(key);
+    if (words == paraWords_.end()) {
+        QByteArray w;
+        rtf::AppendParaWords(block.blockFormat(), inTable, w);
+        words = paraWords_.insert(key, w);
+    }
+    body_.append(*words);
     needSpace_ = true;
+    // Fragments follow each other: each starts where the last ended.
+    qsizetype position = block.position();
     for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment frag = it.fragment();
-        if (frag.isValid())
-            writeFragment(frag);
+        if (frag.isValid()) {
+            writeFragment(frag, position);
+            position += frag.length();
+        }
     }
     closeLink();
     if (!openPrefix_.isEmpty()) {
@@ -533,9 +591,8 @@ void Writer::writeBlock(const QTextBlock &block, bool inTable, bool last, const 
         if (next.isValid() && !(inTable && last)) {
             const QTextBlock::iterator first = next.begin();
             if (!first.atEnd()) {
-                const QTextCharFormat cf = first.fragment().charFormat();
-                goesOn = cf.property(RtfFieldPrefix).toByteArray() == openPrefix_ &&
-                         cf.intProperty(RtfFieldId) == openId_;
+                const Format &f = formatAt(first.fragment().charFormatIndex());
+                goesOn = f.prefix == openPrefix_ && f.fieldId == openId_;
             }
         }
         if (!goesOn)
@@ -700,7 +757,9 @@ QByteArray Writer::run() {
         textFontIndex();
     cur_.font = kept_ ? INT_MIN : 0;
     cur_.fsHalf = rtf::DefaultHalfPoints;
-    body_.reserve(doc_->characterCount() * 2 + 1024);
+    body_.reserve(doc_->characterCount() * 4 + 1024);
+    text_ = doc_->toRawText();
+    allFormats_ = doc_->allFormats();
     writeFrame(doc_->rootFrame());
 
     QByteArray out;
