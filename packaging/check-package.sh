@@ -78,7 +78,8 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-DEBIAN_FRONTEND=noninteractive apt-get install -y -q "$deb"
+# Recommends are left out: the round trip should change the system by this package only.
+DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "$deb"
 [ "$(/usr/bin/quillo --version)" = "Quillo $version" ] || fail "installed quillo --version"
 [ -f "/usr/share/applications/$id.desktop" ] || fail "desktop entry not installed"
 [ -f "/usr/share/icons/hicolor/256x256/apps/$id.png" ] || fail "icon not installed"
