@@ -11,6 +11,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -99,12 +100,14 @@ int main(int argc, char **argv) {
     }
     const double q = MedianOf(blocked);
     const double r = MedianOf(reference);
-    std::printf("recovery-write ratio=%.2f goal<=1.5 quillo=%.2fms reference=%.2fms "
-                "(median per keystroke: with the copy written / without copies; interface "
-                "thread's processor time: keystroke %.2fms, copy %.3fms; the copy thread's "
-                "write %.0fms; %lld bytes of RTF, %s)\n",
-                q / r, q, r, MedianOf(keyCpu), MedianOf(copyCpu), MedianOf(offThread),
-                static_cast<long long>(rtf.size()),
-                writer.isMirroring() ? "mirrored" : "not mirrored");
+    std::printf(
+        "recovery-write ratio=%.2f goal<=1.5 quillo=%.2fms reference=%.2fms "
+        "(median per keystroke: with the copy written / without copies; interface "
+        "thread's processor time: keystroke %.2fms, copy %.3fms; the copy thread's "
+        "write %.0fms; a note of %lld bytes of RTF, its copy %lld bytes, %s)\n",
+        q / r, q, r, MedianOf(keyCpu), MedianOf(copyCpu), MedianOf(offThread),
+        static_cast<long long>(rtf.size()),
+        static_cast<long long>(QFileInfo(RecoveryContentPath(writer.copyId(), path)).size()),
+        writer.isMirroring() ? "mirrored" : "not mirrored");
     return 0;
 }

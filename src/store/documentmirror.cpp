@@ -12,12 +12,14 @@
 
 namespace {
 
-// A format as another document can hold it: the index of a list or frame object means
-// nothing there.
-template <typename Format> Format portable(Format format) {
-    if (format.objectIndex() != -1)
-        format.setObjectIndex(-1);
-    return format;
+// A format as another document on another thread can hold it: a copy of its own (a shared one
+// keeps caches that both threads would fill), without the index of a list or frame object,
+// which means nothing there.
+template <typename Format> Format portable(const Format &format) {
+    Format copy;
+    copy.merge(format);
+    copy.setObjectIndex(-1);
+    return copy;
 }
 
 // The block that holds the character at `position`, which may lie past the document's end

@@ -257,9 +257,12 @@ void RecoveryWriter::writeNow() {
     QPointer<RecoveryWriter> self(this);
     QMetaObject::invokeMethod(
         worker,
-        [worker, self, info, font = m_doc->defaultFont(), bytes, fromMirror] {
+        [worker, self, info, font = m_doc->defaultFont().toString(), bytes, fromMirror] {
+            // A font of the copy thread's own: a shared one keeps caches both threads would fill.
+            QFont defaultFont;
+            defaultFont.fromString(font);
             QString reason;
-            const bool written = worker->write(info, font, bytes, fromMirror, &reason);
+            const bool written = worker->write(info, defaultFont, bytes, fromMirror, &reason);
             // Without a mirror (it was just lost) the interface thread writes the copy again.
             if (!written && reason.isEmpty())
                 return;
