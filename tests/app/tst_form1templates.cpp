@@ -14,6 +14,7 @@
 #include <QFontDialog>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTextBlock>
 #include <QTextEdit>
 #include <QTimer>
 #include <QtTest>
@@ -67,6 +68,72 @@ private slots:
         delete form;
         form = nullptr;
         home.reset();
+    }
+
+    // Bold, italic and underline: on throughout when any of the selection lacks it, then off.
+    void quickFormat_data() {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("marked"); // characters 0..marked-1 of "alpha" carry it at first
+        QTest::newRow("bold, partly") << 1 << 2;
+        QTest::newRow("bold, none") << 1 << 0;
+        QTest::newRow("italic, all") << 2 << 5;
+        QTest::newRow("underline, partly") << 3 << 4;
+    }
+    void quickFormat() {
+        QFETCH(int, index);
+        QFETCH(int, marked);
+        const auto has = [&](int at) {
+            const QTextCharFormat f = formatAt(txt(), at);
+            return index == 1   ? f.fontWeight() >= QFont::Bold
+                   : index == 2 ? f.fontItalic()
+                                : f.fontUnderline();
+        };
+        QTextCharFormat on;
+        on.setFontWeight(QFont::Bold);
+        on.setFontItalic(true);
+        on.setFontUnderline(true);
+        if (marked > 0) {
+            select(0, marked);
+            txt()->mergeCurrentCharFormat(on);
+        }
+        select(0, 5);
+        form->QuickFormat(index);
+        const bool first = marked != 5; // all of it had it: the click takes it off
+        for (int at = 1; at <= 5; ++at)
+            QCOMPARE(has(at), first);
+        form->QuickFormat(index);
+        for (int at = 1; at <= 5; ++at)
+            QCOMPARE(has(at), !first);
+        QCOMPARE(has(8), false);
+    }
+
+    // The alignment goes to every paragraph the selection touches, and only to those.
+    void quickParaformat_data() {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("alignment");
+        QTest::newRow("left") << 1 << int(Qt::AlignLeft);
+        QTest::newRow("centre") << 2 << int(Qt::AlignHCenter);
+        QTest::newRow("right") << 3 << int(Qt::AlignRight);
+    }
+    void quickParaformat() {
+        QFETCH(int, index);
+        QFETCH(int, alignment);
+        txt()->setPlainText("one\ntwo\nthree");
+        QTextBlockFormat justified;
+        justified.setAlignment(Qt::AlignJustify);
+        QTextCursor all(txt()->document());
+        all.select(QTextCursor::Document);
+        all.mergeBlockFormat(justified);
+        select(1, 5);
+        form->QuickParaformat(index);
+        const QTextDocument *doc = txt()->document();
+        QCOMPARE(
+            int(doc->findBlockByNumber(0).blockFormat().alignment() & Qt::AlignHorizontal_Mask),
+            alignment);
+        QCOMPARE(
+            int(doc->findBlockByNumber(1).blockFormat().alignment() & Qt::AlignHorizontal_Mask),
+            alignment);
+        QCOMPARE(doc->findBlockByNumber(2).blockFormat().alignment(), Qt::AlignJustify);
     }
 
     // Ctrl+1..5 apply their template to a selection, with templates read from pref.ini

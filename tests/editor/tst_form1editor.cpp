@@ -316,10 +316,10 @@ void TestForm1Editor::keys_data() {
                               << "a\td";
     QTest::newRow("Shift+Tab") << int(Qt::Key_Backtab) << shift << ""
                                << "a\td";
-    QTest::newRow("Alt+1 types nothing") << int(Qt::Key_1) << alt << "1"
-                                         << "abcd";
-    QTest::newRow("Alt+4 types nothing") << int(Qt::Key_4) << alt << "4"
-                                         << "abcd";
+    QTest::newRow("Alt+1 inserts separator 1, typing nothing") << int(Qt::Key_1) << alt << "1"
+                                                               << "a" + QString(60, '*') + "d";
+    QTest::newRow("Alt+4 inserts separator 4, typing nothing") << int(Qt::Key_4) << alt << "4"
+                                                               << "a" + QString(40, '_') + "d";
     QTest::newRow("Alt+5 types nothing") << int(Qt::Key_5) << alt << "5"
                                          << "abcd";
     QTest::newRow("Alt+Shift+1 types nothing") << int(Qt::Key_Exclam) << (alt | shift) << "!"
