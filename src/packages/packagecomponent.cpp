@@ -204,6 +204,9 @@ void PackageComponent::dropOpened() {
     m_opened = nullptr;
     m_openedPath.clear();
     m_entries.clear();
+    m_checkedFolders.clear();
+    m_spaceLeft = 0;
+    m_spaceCheckedFor.clear();
 }
 
 QString PackageComponent::FormatSize(qint64 size) {
@@ -238,6 +241,11 @@ bool PackageComponent::PackFolder(const QString &item) {
     }
     struct stat temporaryInfo {};
     ::fstat(fd, &temporaryInfo);
+    // The saved package gets the permissions of any new file, not the private ones of a
+    // temporary file (libzip keeps the mode of the file it replaces).
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
     ::close(fd);
     m_built = PathFromNative(temporary);
 
@@ -553,22 +561,28 @@ PackageComponent::Extracted PackageComponent::ExtractEntry(const QString &destin
     bool madeAny = false;
     for (qsizetype i = 0; i < folders; ++i) {
         path += '/' + parts.at(i).toUtf8();
+        // Entries of one folder come together: each folder is looked at once per package.
+        if (m_checkedFolders.contains(path))
+            continue;
         struct stat info {};
         if (::lstat(path.constData(), &info) == 0) {
             if (S_ISLNK(info.st_mode))
                 return refuse(QStringLiteral("путь проходит через ссылку"));
             if (!S_ISDIR(info.st_mode))
                 return refuse(QStringLiteral("на месте папки есть файл"));
+            m_checkedFolders.insert(path);
             continue;
         }
         if (::mkdir(path.constData(), 0777) != 0)
             return fail(systemError(errno));
         madeAny = true;
+        m_checkedFolders.insert(path);
     }
     if (folder) {
         m_lastWritten = PathFromNative(path) + QLatin1Char('/');
         return madeAny ? Extracted::Written : Extracted::Unchanged;
     }
+    m_destination = destination;
     return extractFile(index, PathFromNative(path), parts.last());
 }
 
@@ -583,10 +597,19 @@ PackageComponent::Extracted PackageComponent::extractFile(quint64 index, const Q
     if (size > kBombSize && (packed == 0 || size / packed > kBombRatio))
         return refuse(QStringLiteral("сжат в %1 раз: похоже на ZIP-бомбу")
                           .arg(packed ? size / packed : size));
-    struct statvfs space {};
-    if (::statvfs(NativePath(folder).constData(), &space) == 0 &&
-        quint64(size) >= quint64(space.f_bavail) * space.f_frsize)
-        return refuse(QStringLiteral("не хватает места на диске (нужно %1)").arg(FormatSize(size)));
+    if (size >= m_spaceLeft || m_spaceCheckedFor != m_destination) {
+        // Asked again only when an entry may not fit what was free at the last look.
+        struct statvfs space {};
+        if (::statvfs(NativePath(folder).constData(), &space) == 0) {
+            m_spaceLeft = qint64(space.f_bavail) * qint64(space.f_frsize);
+            m_spaceCheckedFor = m_destination;
+        }
+        if (size >= m_spaceLeft)
+            return refuse(
+                QStringLiteral("не хватает места на диске (нужно %1)").arg(FormatSize(size)));
+    }
+    // What the entry will take, counted off until the next look (a block at the least).
+    m_spaceLeft -= qMax<qint64>(size, 4096);
 
     zip_file_t *file = zip_fopen_index(m_opened, index, 0);
     if (!file)
@@ -597,10 +620,12 @@ PackageComponent::Extracted PackageComponent::extractFile(quint64 index, const Q
         zip_fclose(file);
         return fail(error);
     }
-    QByteArray buffer(kChunk, Qt::Uninitialized);
+    if (m_buffer.size() != kChunk)
+        m_buffer.resize(kChunk);
+    char *buffer = m_buffer.data();
     qint64 total = 0;
     for (;;) {
-        const zip_int64_t got = zip_fread(file, buffer.data(), zip_uint64_t(buffer.size()));
+        const zip_int64_t got = zip_fread(file, buffer, zip_uint64_t(kChunk));
         if (got < 0) {
             const QString reason = zipErrorText(zip_file_get_error(file));
             zip_fclose(file);
@@ -614,7 +639,7 @@ PackageComponent::Extracted PackageComponent::extractFile(quint64 index, const Q
             zip_fclose(file);
             return fail(QStringLiteral("данные длиннее заявленного размера"));
         }
-        if (!out.write(buffer.constData(), qsizetype(got), &error)) {
+        if (!out.write(buffer, qsizetype(got), &error)) {
             zip_fclose(file);
             return fail(error);
         }
@@ -626,14 +651,15 @@ PackageComponent::Extracted PackageComponent::extractFile(quint64 index, const Q
         return fail(QStringLiteral("архив поврежден или обрезан"));
 
     const QString target = folder + QLatin1Char('/') + name;
-    struct stat there {};
-    if (::lstat(NativePath(target).constData(), &there) != 0) {
-        if (!out.commit(target, false, &error))
-            return fail(error);
+    bool exists = false;
+    if (out.commit(target, false, &error, &exists, false)) {
         m_lastWritten = target;
         return Extracted::Written;
     }
-    if (S_ISREG(there.st_mode) &&
+    if (!exists)
+        return fail(error);
+    struct stat there {};
+    if (::lstat(NativePath(target).constData(), &there) == 0 && S_ISREG(there.st_mode) &&
         sameContent(NativePath(out.temporaryPath()), NativePath(target))) {
         out.abandon();
         m_lastWritten = target;
@@ -643,12 +669,12 @@ PackageComponent::Extracted PackageComponent::extractFile(quint64 index, const Q
     const QDateTime when = m_clock();
     for (int number = 1; number < 1000; ++number) {
         const QString besidePath = folder + QLatin1Char('/') + ImportedCopyName(name, when, number);
-        if (::lstat(NativePath(besidePath).constData(), &there) == 0)
-            continue;
-        if (!out.commit(besidePath, false, &error))
+        if (out.commit(besidePath, false, &error, &exists, false)) {
+            m_lastWritten = besidePath;
+            return Extracted::KeptBeside;
+        }
+        if (!exists)
             return fail(error);
-        m_lastWritten = besidePath;
-        return Extracted::KeptBeside;
     }
     return fail(systemError(EEXIST));
 }

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -101,4 +102,9 @@ private:
     zip *m_opened = nullptr;
     QString m_openedPath;
     QHash<QString, quint64> m_entries;
+    QSet<QByteArray> m_checkedFolders; // folders below the destination known to be folders
+    qint64 m_spaceLeft = 0;            // free space there at the last look, less what came since
+    QString m_spaceCheckedFor;         // the destination it was looked at for
+    QString m_destination;
+    QByteArray m_buffer;
 };

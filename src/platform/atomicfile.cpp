@@ -2,6 +2,7 @@
 
 #include "platform/nativepath.h"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -133,18 +134,20 @@ AtomicFileStream::~AtomicFileStream() {
 
 bool AtomicFileStream::open(QString *error) {
     abandon();
-    m_temporary = m_folder + "/.quillo-XXXXXX";
-    m_fd = ::mkostemp(m_temporary.data(), O_CLOEXEC);
-    if (m_fd < 0) {
-        m_temporary.clear();
-        return fail(error, errno);
+    // A name of its own per stream; the mode is that of any new file (umask applied).
+    static std::atomic<unsigned> counter{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        m_temporary = m_folder + "/.quillo-" + QByteArray::number(::getpid()) + '-' +
+                      QByteArray::number(counter++);
+        m_fd = ::open(m_temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (m_fd >= 0)
+            return true;
+        if (errno != EEXIST)
+            break;
     }
-    if (::fchmod(m_fd, newFileMode()) != 0) {
-        const int code = errno;
-        abandon();
-        return fail(error, code);
-    }
-    return true;
+    const int code = errno;
+    m_temporary.clear();
+    return fail(error, code);
 }
 
 bool AtomicFileStream::write(const char *data, qsizetype size, QString *error) {
@@ -157,18 +160,23 @@ QString AtomicFileStream::temporaryPath() const {
     return PathFromNative(m_temporary);
 }
 
-bool AtomicFileStream::commit(const QString &path, bool replace, QString *error, bool *exists) {
+bool AtomicFileStream::commit(const QString &path, bool replace, QString *error, bool *exists,
+                              bool sync) {
     if (exists)
         *exists = false;
-    if (m_fd < 0)
+    if (m_temporary.isEmpty())
         return fail(error, EBADF);
-    if (::fsync(m_fd) != 0 || ::close(m_fd) != 0) {
+    if (m_fd >= 0) {
+        const bool closed = (!sync || ::fsync(m_fd) == 0) && ::close(m_fd) == 0;
         const int code = errno;
+        if (!closed)
+            ::close(m_fd);
         m_fd = -1;
-        abandon();
-        return fail(error, code);
+        if (!closed) {
+            abandon();
+            return fail(error, code);
+        }
     }
-    m_fd = -1;
     const QByteArray target = NativePath(path);
     int result;
     if (replace) {
@@ -179,21 +187,26 @@ bool AtomicFileStream::commit(const QString &path, bool replace, QString *error,
         // A file system without the exclusive rename: look, then rename.
         if (result != 0 && (errno == EINVAL || errno == ENOSYS)) {
             struct stat there {};
-            if (::lstat(target.constData(), &there) == 0) {
+            if (::lstat(target.constData(), &there) == 0)
                 errno = EEXIST;
-            } else {
+            else
                 result = ::rename(m_temporary.constData(), target.constData());
-            }
         }
     }
     if (result != 0) {
         const int code = errno;
-        if (exists && code == EEXIST)
-            *exists = true;
+        // The complete file stays for another name.
+        if (code == EEXIST && !replace) {
+            if (exists)
+                *exists = true;
+            return fail(error, code);
+        }
         abandon();
         return fail(error, code);
     }
     m_temporary.clear();
+    if (!sync)
+        return true;
     const int folder = ::open(folderOf(target).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {
         ::fsync(folder);

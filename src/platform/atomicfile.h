@@ -24,12 +24,17 @@ public:
 
     bool open(QString *error = nullptr);
     bool write(const char *data, qsizetype size, QString *error = nullptr);
-    // The temporary file while the stream is open (to compare it before naming it).
+    // The temporary file until it is named (to compare it with another file first).
     QString temporaryPath() const;
     // Flushes, syncs and closes the file, then names it `path`. With `replace` false an
-    // existing item at `path` is never replaced: commit() fails and `*exists` becomes true.
-    bool commit(const QString &path, bool replace, QString *error = nullptr,
-                bool *exists = nullptr);
+    // existing item at `path` is never replaced: commit() fails, `*exists` becomes true and
+    // the complete file waits for commit() with another name (or abandon()).
+    // Without `sync` the data is not forced to the disk first: the name still never shows a
+    // part of the file to any program, but a power cut may leave the new file empty. Only
+    // for new files that exist elsewhere too (unpacked entries), where a sync per file
+    // would cost more than the whole rest of the work.
+    bool commit(const QString &path, bool replace, QString *error = nullptr, bool *exists = nullptr,
+                bool sync = true);
     // Removes the temporary file.
     void abandon();
 
