@@ -86,23 +86,48 @@ struct Measure {
     long long peakGrowth = 0;
 };
 
-// The median time of a few runs, and the largest peak heap growth of one.
-template <typename Prepare, typename Run> Measure Median(int runs, Prepare prepare, Run run) {
+// One timed run and the peak heap growth during it.
+template <typename Prepare, typename Run> Measure Once(Prepare prepare, Run run) {
+    auto state = prepare();
+    const long long base = heapNow.load();
+    heapPeak.store(base);
+    QElapsedTimer timer;
+    timer.start();
+    run(*state);
     Measure m;
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        auto state = prepare();
-        const long long base = heapNow.load();
-        heapPeak.store(base);
-        QElapsedTimer timer;
-        timer.start();
-        run(*state);
-        times.push_back(timer.nsecsElapsed() / 1e6);
-        m.peakGrowth = std::max(m.peakGrowth, heapPeak.load() - base);
-    }
-    std::sort(times.begin(), times.end());
-    m.ms = times[times.size() / 2];
+    m.ms = timer.nsecsElapsed() / 1e6;
+    m.peakGrowth = heapPeak.load() - base;
     return m;
+}
+
+double MedianOf(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Quillo and the reference in alternating rounds, so that a machine busy with other work slows
+// both alike: the median ratio of the rounds, the median times and the largest heap growths.
+struct Comparison {
+    double ratio = 0;
+    Measure quillo, reference;
+};
+template <typename PrepareA, typename RunA, typename PrepareB, typename RunB>
+Comparison Alternate(int rounds, PrepareA prepareA, RunA runA, PrepareB prepareB, RunB runB) {
+    std::vector<double> ratios, a, b;
+    Comparison c;
+    for (int i = 0; i < rounds; ++i) {
+        const Measure ma = Once(prepareA, runA);
+        const Measure mb = Once(prepareB, runB);
+        ratios.push_back(ma.ms / std::max(mb.ms, 1e-6));
+        a.push_back(ma.ms);
+        b.push_back(mb.ms);
+        c.quillo.peakGrowth = std::max(c.quillo.peakGrowth, ma.peakGrowth);
+        c.reference.peakGrowth = std::max(c.reference.peakGrowth, mb.peakGrowth);
+    }
+    c.ratio = MedianOf(ratios);
+    c.quillo.ms = MedianOf(a);
+    c.reference.ms = MedianOf(b);
+    return c;
 }
 
 void Print(const char *name, double ratio, double goal, const QString &quillo,
@@ -130,10 +155,9 @@ int main(int argc, char **argv) {
             doc->addResource(QTextDocument::ImageResource, QUrl(image.first), image.second);
         return doc;
     };
-    const Measure read =
-        Median(runs, freshDoc, [&bench](QTextDocument &doc) { ReadRtf(bench.rtf, &doc); });
-    const Measure html =
-        Median(runs, htmlDoc, [&bench](QTextDocument &doc) { doc.setHtml(bench.html); });
+    const Comparison read = Alternate(
+        runs, freshDoc, [&bench](QTextDocument &doc) { ReadRtf(bench.rtf, &doc); }, htmlDoc,
+        [&bench](QTextDocument &doc) { doc.setHtml(bench.html); });
 
     QTextDocument doc;
     doc.setUndoRedoEnabled(false);
@@ -141,8 +165,9 @@ int main(int argc, char **argv) {
     QByteArray rtfOut;
     QString htmlOut;
     auto none = []() { return std::make_unique<int>(0); };
-    const Measure write = Median(runs, none, [&](int &) { rtfOut = WriteRtf(&doc); });
-    const Measure toHtml = Median(runs, none, [&](int &) { htmlOut = doc.toHtml(); });
+    const Comparison write = Alternate(
+        runs, none, [&](int &) { rtfOut = WriteRtf(&doc); }, none,
+        [&](int &) { htmlOut = doc.toHtml(); });
 
     std::fprintf(stderr, "document: %.1f MB RTF, %.1f MB HTML, %d paragraphs\n",
                  bench.rtf.size() / 1048576.0, bench.html.size() * 2 / 1048576.0, doc.blockCount());
@@ -150,9 +175,10 @@ int main(int argc, char **argv) {
     auto mb = [](long long v) {
         return QString::number(v / 1048576.0, 'f', 1) + QStringLiteral("MB");
     };
-    Print("rtf-read", read.ms / html.ms, 0.2, ms(read.ms), ms(html.ms));
-    Print("rtf-write", write.ms / toHtml.ms, 0.3, ms(write.ms), ms(toHtml.ms));
-    Print("rtf-memory", double(read.peakGrowth) / double(std::max(1LL, html.peakGrowth)), 0.1,
-          mb(read.peakGrowth), mb(html.peakGrowth));
+    Print("rtf-read", read.ratio, 0.2, ms(read.quillo.ms), ms(read.reference.ms));
+    Print("rtf-write", write.ratio, 0.3, ms(write.quillo.ms), ms(write.reference.ms));
+    Print("rtf-memory",
+          double(read.quillo.peakGrowth) / double(std::max(1LL, read.reference.peakGrowth)), 0.1,
+          mb(read.quillo.peakGrowth), mb(read.reference.peakGrowth));
     return 0;
 }

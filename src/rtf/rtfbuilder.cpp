@@ -45,6 +45,7 @@ void DocumentBuilder::finish() {
     // A last paragraph without \par: the properties its text was written with.
     if (blockHasContent_)
         applyBlockFormat(lastPara_);
+    cur_.endEditBlock();
 }
 
 void DocumentBuilder::writeRow() {

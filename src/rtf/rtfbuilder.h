@@ -14,7 +14,9 @@ namespace rtf {
 // end in an empty block after the last \par.
 class DocumentBuilder {
 public:
-    explicit DocumentBuilder(QTextDocument *doc) : cur_(doc) {}
+    // The builder's cursor holds the document in one edit block until finish(): the layout
+    // waits for the whole text, and no second cursor has to follow every insertion.
+    explicit DocumentBuilder(QTextDocument *doc) : cur_(doc) { cur_.beginEditBlock(); }
 
     void text(const QString &text, const QTextCharFormat &format, const ParaProps &ps);
     void paragraphBreak(const ParaProps &ps);

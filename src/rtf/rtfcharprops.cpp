@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace rtf {
 
@@ -113,8 +114,9 @@ bool AppendCharChanges(const CharProps &from, const CharProps &to, QByteArray &o
     if (to == from)
         return false;
     auto number = [&out](const char *word, int n) {
-        out.append(word);
-        out.append(QByteArray::number(n));
+        char buffer[32];
+        const int len = std::snprintf(buffer, sizeof buffer, "%s%d", word, n);
+        out.append(buffer, len);
     };
     if (to.font != from.font)
         number("\\f", to.font);

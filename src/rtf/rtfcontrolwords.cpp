@@ -231,6 +231,7 @@ void Reader::documentWord(Kw kw, std::string_view word, const KeywordInfo *info,
         break;
     case KwDeff:
         fonts_.setDefault(p);
+        tablesChanged();
         break;
     case KwUc:
         s.uc = std::clamp(p, 0, 16);

@@ -103,6 +103,8 @@ void Reader::closeGroup() {
         finishPicture();
     if (s.dest == Dest::FontTable)
         fonts_.endGroup();
+    if (s.dest == Dest::FontTable || s.dest == Dest::ColorTable)
+        tablesChanged();
     if (s.tableOwner)
         fontTableRead_ = true;
     if (s.fieldInstOwner && s.field >= 0)
@@ -265,17 +267,23 @@ void Reader::addText(QStringView s) {
 QTextCharFormat Reader::charFormat(const RunStyle &cs) {
     if (builtValid_ && builtChar_ == cs)
         return builtFormat_;
-    QTextCharFormat f = CharFormatOf(cs.props, fonts_.family(cs.props.font),
-                                     colors_.color(cs.props.fg), colors_.color(cs.props.bg));
-    setLink(f, cs.href);
-    if (cs.field >= 0) {
-        f.setProperty(RtfFieldPrefix, fields_[cs.field].prefix);
-        f.setProperty(RtfFieldId, cs.field);
+    auto it = formats_.find(cs);
+    if (it == formats_.end()) {
+        QTextCharFormat f = CharFormatOf(cs.props, fonts_.family(cs.props.font),
+                                         colors_.color(cs.props.fg), colors_.color(cs.props.bg));
+        setLink(f, cs.href);
+        if (cs.field >= 0) {
+            f.setProperty(RtfFieldPrefix, fields_[cs.field].prefix);
+            f.setProperty(RtfFieldId, cs.field);
+        }
+        if (formats_.size() > 4096)
+            formats_.clear();
+        it = formats_.emplace(cs, f).first;
     }
     builtChar_ = cs;
-    builtFormat_ = f;
+    builtFormat_ = it->second;
     builtValid_ = true;
-    return f;
+    return builtFormat_;
 }
 
 void Reader::setLink(QTextCharFormat &f, int href) const {
@@ -340,12 +348,8 @@ bool ReadRtf(const QByteArray &data, QTextDocument *doc, QString *error) {
     doc->setUndoRedoEnabled(false);
     doc->clear();
     {
-        // One edit block: the cursors skip measuring text while the document is built.
-        QTextCursor block(doc);
-        block.beginEditBlock();
         rtf::Reader reader(data, doc);
         reader.run();
-        block.endEditBlock();
     }
     doc->setUndoRedoEnabled(undo);
     doc->setModified(false);

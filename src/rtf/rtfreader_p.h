@@ -15,6 +15,7 @@
 #include <QTextCharFormat>
 
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class QTextDocument;
@@ -30,6 +31,16 @@ struct RunStyle {
     int href = -1;  // index into the reader's link list
     int field = -1; // index into the reader's fields, for results of kept fields
     bool operator==(const RunStyle &) const = default;
+};
+
+struct RunStyleHash {
+    size_t operator()(const RunStyle &s) const noexcept {
+        const CharProps &p = s.props;
+        size_t h = size_t(p.font) * 1000003u ^ size_t(p.fsHalf) * 31u ^ size_t(p.fg) << 20 ^
+                   size_t(p.bg) << 28 ^ size_t(p.valign + 1) << 36 ^ size_t(p.bold) << 40 ^
+                   size_t(p.italic) << 41 ^ size_t(p.underline) << 42 ^ size_t(p.strike) << 43;
+        return h ^ size_t(s.href + 1) * 0x9E3779B1u ^ size_t(s.field + 1) << 48;
+    }
 };
 
 struct State {
@@ -147,6 +158,13 @@ private:
     RunStyle builtChar_;
     QTextCharFormat builtFormat_;
     bool builtValid_ = false;
+    // Formats made for the styles met so far: the same style gives the same format object, whose
+    // hash the document's format collection then need not compute again.
+    std::unordered_map<RunStyle, QTextCharFormat, RunStyleHash> formats_;
+    void tablesChanged() {
+        builtValid_ = false;
+        formats_.clear();
+    }
 };
 
 } // namespace rtf

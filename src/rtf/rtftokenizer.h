@@ -3,19 +3,27 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <array>
 #include <string>
 #include <string_view>
 
 namespace rtf {
 
+// The value of a hex digit, or -1; by table, as picture data and text escapes are mostly hex.
 inline int HexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
+    static constexpr auto table = [] {
+        std::array<signed char, 256> t{};
+        for (int i = 0; i < 256; ++i)
+            t[i] = -1;
+        for (int i = 0; i < 10; ++i)
+            t['0' + i] = char(i);
+        for (int i = 0; i < 6; ++i) {
+            t['a' + i] = char(10 + i);
+            t['A' + i] = char(10 + i);
+        }
+        return t;
+    }();
+    return table[uchar(c)];
 }
 
 inline bool IsLetter(char c) {

@@ -113,6 +113,8 @@ private:
     QByteArray body_;
     QString text_; // the document's text, which fragments are slices of
     QList<QTextFormat> allFormats_;
+    QTextBlock lastBlock_;
+    qsizetype lastBlockEnd_ = 0;
     std::vector<Format> formats_;
     QHash<int, QByteArray> paraWords_; // by block format index, table cells negative
     bool needSpace_ = false;
@@ -575,8 +577,13 @@ void Writer::writeBlock(const QTextBlock &block, bool inTable, bool last, const 
     }
     body_.append(*words);
     needSpace_ = true;
-    // Fragments follow each other: each starts where the last ended.
-    qsizetype position = block.position();
+    // Fragments follow each other: each starts where the last ended. Blocks mostly follow
+    // each other too, and a block's position is a walk through the document's tree.
+    qsizetype position = lastBlock_.isValid() && lastBlock_.next() == block
+                             ? lastBlockEnd_
+                             : qsizetype(block.position());
+    lastBlock_ = block;
+    lastBlockEnd_ = position + block.length();
     for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment frag = it.fragment();
         if (frag.isValid()) {
