@@ -1,7 +1,10 @@
 // quillo-doc: the editor's document loading and saving from the command line.
 //   quillo-doc text FILE       the document's plain text as the editor holds it, UTF-8
 //   quillo-doc resave IN OUT   IN read as the editor reads it, written as OUT's kind names
+//   quillo-doc pack | list | unpack ...   packages (quillo-doc-packages.cpp)
 //   quillo-doc --help | --version
+
+#include "quillo-doc-packages.h"
 
 #include "platform/atomicfile.h"
 #include "rtf/rtfreader.h"
@@ -24,7 +27,9 @@ void Fail(const QString &message) {
 }
 
 int Usage() {
-    Fail(QStringLiteral("использование: quillo-doc text ФАЙЛ | quillo-doc resave ИЗ В"));
+    Fail(QStringLiteral("использование: quillo-doc text ФАЙЛ | quillo-doc resave ИЗ В | "
+                        "quillo-doc pack ЭЛЕМЕНТ ПАКЕТ.QPK | quillo-doc list ПАКЕТ | "
+                        "quillo-doc unpack ПАКЕТ ПАПКА [ЭЛЕМЕНТ...]"));
     return 2;
 }
 
@@ -35,12 +40,17 @@ int Print(const char *text) {
 
 int Help() {
     return Print(
-        "использование: quillo-doc text ФАЙЛ | quillo-doc resave ИЗ В | --help | --version\n"
+        "использование: quillo-doc text ФАЙЛ | quillo-doc resave ИЗ В | pack | list | unpack |\n"
+        "               --help | --version\n"
         "Читает и пишет документы по правилам редактора Quillo, без окна.\n"
         "  text ФАЙЛ    вывести текст документа в UTF-8\n"
         "  resave ИЗ В  прочитать ИЗ как редактор и записать в В: RTF для имён на .rtf и\n"
         "               .zotix, простой текст для остальных (в кодировке и с концами строк\n"
         "               исходного простого текста)\n"
+        "  pack ЭЛЕМЕНТ ПАКЕТ.QPK          упаковать папку или документ в пакет (ZIP)\n"
+        "  list ПАКЕТ                      имена элементов пакета и их размеры в байтах\n"
+        "  unpack ПАКЕТ ПАПКА [ЭЛЕМЕНТ...] распаковать все или названные элементы в ПАПКУ;\n"
+        "               файлы там не заменяются, небезопасные имена отклоняются\n"
         "  --help       показать эту справку\n"
         "  --version    показать версию\n"
         "Код выхода: 0 успех, 1 файл не прочитан или не записан, 2 неверная командная строка.\n");
@@ -122,6 +132,8 @@ int main(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    if (const int status = PackageCommand(argc, argv); status >= 0)
+        return status;
     const QStringList args = app.arguments();
     if (args.size() == 3 && args.at(1) == QLatin1String("text"))
         return Text(args.at(2));
