@@ -1,5 +1,6 @@
 #include "app/form1.h"
 
+#include "app/form1_packages.h"
 #include "app/messages.h"
 #include "layout/ui/trayicon.h"
 #include "platform/autostart.h"
@@ -40,6 +41,7 @@ Form1::Form1(QWidget *parent) : QMainWindow(parent) {
     setupTray();
     setupPalette();
     setupRecovery();
+    SetupPackageCommands(this);
     const double tpp = TwipsPerPixel();
     resize(TwipsToPixels(kDesignedWidthTwips, tpp), TwipsToPixels(kDesignedHeightTwips, tpp));
 }
