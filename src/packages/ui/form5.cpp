@@ -93,7 +93,8 @@ Form5::Form5(QWidget *parent, const PackageMessage &message)
     ImportBar->setGeometry(px(90), px(900), px(3705), px(75));
     Frame1->hide();
 
-    connect(File1, &QListWidget::currentRowChanged, this, [this] { File1_Click(); });
+    // After the selection moved (by mouse or keys): the current row changes before it.
+    connect(File1, &QListWidget::itemSelectionChanged, this, [this] { File1_Click(); });
     connect(List2, &QListWidget::itemSelectionChanged, this, [this] { List2_SelectionSize(); });
     connect(GlintButton2, &GlintButton::clicked, this, [this] { SelectAll(); });
     connect(GlintButton1, &GlintButton::clicked, this, [this] { Import(); });

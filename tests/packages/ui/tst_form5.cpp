@@ -43,10 +43,13 @@ class TestForm5 : public QObject {
         m_form->show();
     }
 
+    // Clicks the package, as a person does: the list follows the selection.
     void choosePackage(const QString &shown) {
         const auto found = m_form->File1->findItems(shown, Qt::MatchExactly);
         QCOMPARE(found.size(), 1);
-        m_form->File1->setCurrentItem(found.first());
+        QTest::mouseClick(m_form->File1->viewport(), Qt::LeftButton, {},
+                          m_form->File1->visualItemRect(found.first()).center());
+        QVERIFY(found.first()->isSelected());
     }
 
     void selectRows(std::initializer_list<int> rows) {
