@@ -70,9 +70,11 @@ void Reader::destination(Kw kw) {
             Field f;
             f.outer = s.dest;
             f.start = s.groupStart;
+            f.para = s.para;
             fields_.push_back(f);
             s.fieldOwner = true;
             s.inResult = false;
+            s.dest = Dest::Field;
         } else {
             tokens_.skipToGroupEnd();
         }
@@ -91,6 +93,9 @@ void Reader::destination(Kw kw) {
             field.resultStart = s.groupStart;
             s.dest = Dest::Text;
             s.inResult = true;
+            // The result is a part of the paragraph the field stands in: paragraph words between
+            // "{\field" and the result, which a kept field writes back before it, are not its.
+            s.para = field.para;
             const QString url = HyperlinkTarget(field.inst);
             if (!url.isEmpty()) {
                 links_.push_back(url);

@@ -196,7 +196,10 @@ void Reader::addChar(char16_t c) {
 // The character of \uN. In a symbol font a character of its glyph range names a glyph; any
 // other is not in the font, and is shown and written in the document's text font.
 void Reader::addUnicode(char16_t c) {
-    if (c < 0x20 && c != u'\t')
+    // Control characters are no text, and the characters a document uses for its objects and
+    // frames are not the file's to give.
+    if ((c < 0x20 && c != u'\t') || c == QChar::ObjectReplacementCharacter || c == 0xFDD0 ||
+        c == 0xFDD1)
         return;
     State &st = top();
     const SymbolFont symbol =
@@ -260,6 +263,7 @@ void Reader::addText(QStringView s) {
         break;
     case Dest::Pict:
     case Dest::Container:
+    case Dest::Field:
         break;
     }
 }

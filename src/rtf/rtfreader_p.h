@@ -22,8 +22,9 @@ class QTextDocument;
 
 namespace rtf {
 
-// Where the text of a group goes. Container: a group kept whole, of which only a picture shows.
-enum class Dest : quint8 { Text, FontTable, ColorTable, FieldInst, Pict, Container };
+// Where the text of a group goes. Container: a group kept whole, of which only a picture shows;
+// Field: a field's own group, whose text outside its instruction and result shows nowhere.
+enum class Dest : quint8 { Text, FontTable, ColorTable, FieldInst, Pict, Container, Field };
 
 // The character properties of text, the link and the kept field it belongs to.
 struct RunStyle {
@@ -71,6 +72,7 @@ struct Field {
     qsizetype instEnd = -1;     // offset after the instruction's group
     qsizetype resultStart = -1; // offset of the result's "{"
     QByteArray prefix;          // the RTF before the result, for kept fields
+    ParaProps para;             // the paragraph the field stands in
 };
 
 // A kept group whose picture is shown: the first picture read inside it.

@@ -131,6 +131,7 @@ private:
     CharProps beforeLink_;
     QByteArray openPrefix_;
     int openId_ = -1;
+    bool openFieldSpans_ = false; // the open field's result went on from an earlier paragraph
     CharProps beforeField_;
 
     // A document read with kept parts keeps its font and colour tables, code page and default
@@ -482,8 +483,10 @@ void Writer::writeImage(const QTextImageFormat &format) {
 void Writer::openKeptField(const QByteArray &prefix, int id) {
     beforeField_ = cur_;
     body_.append(prefix);
-    body_.append("{\\fldrslt{");
-    needSpace_ = false;
+    // The result starts from plain properties: words in the kept part before it are not its.
+    body_.append("{\\fldrslt{\\plain");
+    cur_ = CharProps{};
+    needSpace_ = true;
     openPrefix_ = prefix;
     openId_ = id;
 }
@@ -501,6 +504,7 @@ void Writer::closeKeptField() {
     endField(beforeField_);
     openPrefix_.clear();
     openId_ = -1;
+    openFieldSpans_ = false;
 }
 
 void Writer::openLink(const QString &href) {
@@ -592,8 +596,11 @@ void Writer::writeBlock(const QTextBlock &block, bool inTable, bool last, const 
         }
     }
     closeLink();
+    bool closeAfterMark = false;
     if (!openPrefix_.isEmpty()) {
         // A field's result may hold paragraphs: it goes on when the next one starts in it.
+        // The last paragraph of a result over several ends inside it, where the words of
+        // that paragraph were written.
         bool goesOn = false;
         if (next.isValid() && !(inTable && last)) {
             const QTextBlock::iterator first = next.begin();
@@ -602,7 +609,11 @@ void Writer::writeBlock(const QTextBlock &block, bool inTable, bool last, const 
                 goesOn = f.prefix == openPrefix_ && f.fieldId == openId_;
             }
         }
-        if (!goesOn)
+        if (goesOn)
+            openFieldSpans_ = true;
+        else if (openFieldSpans_)
+            closeAfterMark = true;
+        else
             closeKeptField();
     }
     if (inTable && last) {
@@ -611,6 +622,8 @@ void Writer::writeBlock(const QTextBlock &block, bool inTable, bool last, const 
         body_.append("\\par\r\n");
     }
     needSpace_ = false;
+    if (closeAfterMark)
+        closeKeptField();
 }
 
 void Writer::writeFrame(const QTextFrame *frame) {

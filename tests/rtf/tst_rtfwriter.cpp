@@ -380,7 +380,7 @@ void TestRtfWriter::damagedInputSettles_data() {
     QTest::newRow("symbol list label") << QByteArray(
         "{\\rtf1{\\fonttbl{\\f1\\fcharset2 Symbol;}}{\\listtext\\f1 \\'b7\\tab}Item}");
     QTest::newRow("object replacement character as text")
-        << QByteArray("{\\rtf1 a\\u65532?b\\u8233?c}");
+        << QByteArray("{\\rtf1 a\\u65532?b\\u8233?c\\u-560?d\\u-559?e}");
     QTest::newRow("footnote number without a footnote") << QByteArray("{\\rtf1 a\\chftn b}");
     QTest::newRow("field without result")
         << QByteArray("{\\rtf1 a{\\field{\\*\\fldinst PAGE}}b{\\field{\\*\\fldinst SYMBOL 74 "
@@ -388,6 +388,14 @@ void TestRtfWriter::damagedInputSettles_data() {
     QTest::newRow("part in a link") << QByteArray(
         "{\\rtf1{\\field{\\*\\fldinst HYPERLINK \"http://x/\"}{\\fldrslt a{\\*\\bkmkstart "
         "m}b}}}");
+    QTest::newRow("text in a field's own group")
+        << QByteArray("{\\rtf1 a{\\field junk{\\*\\fldinst PAGE}{\\fldrslt 1}} b}");
+    QTest::newRow("words of the field's group before its result")
+        << QByteArray("{\\rtf1\\pard\\qc a{\\field\\pard\\qj\\b{\\*\\fldinst PAGE}{\\fldrslt b\\b0 "
+                      "c}}\\par d}");
+    QTest::newRow("field result over paragraphs of their own")
+        << QByteArray("{\\rtf1\\pard\\qc a{\\field{\\*\\fldinst PAGE}{\\fldrslt b\\par\\pard\\qj "
+                      "c}}\\par\\pard\\qr d}");
 }
 
 void TestRtfWriter::damagedInputSettles() {
