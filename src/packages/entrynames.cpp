@@ -2,6 +2,8 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace {
 
 // Code page 866 from 0x80 on: Cyrillic letters, the box-drawing characters of DOS screens
@@ -38,10 +40,16 @@ bool isDriveLetter(const QString &part) {
 } // namespace
 
 QString DecodeEntryName(QByteArrayView raw) {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(raw);
-    if (utf8.hasError())
-        text = fromCp866(raw);
+    QString text;
+    // Most names are plain ASCII: no decoder needed (a package may hold 100,000 names).
+    if (std::all_of(raw.begin(), raw.end(), [](char c) { return uchar(c) < 0x80; })) {
+        text = QString::fromLatin1(raw);
+    } else {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        text = utf8.decode(raw);
+        if (utf8.hasError())
+            text = fromCp866(raw);
+    }
     text.replace(QLatin1Char('\\'), QLatin1Char('/'));
     return text;
 }

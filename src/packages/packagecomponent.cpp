@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
@@ -122,6 +123,20 @@ void syncFolderOf(const QByteArray &path) {
     const qsizetype slash = path.lastIndexOf('/');
     const QByteArray folder = slash <= 0 ? QByteArray(slash == 0 ? "/" : ".") : path.left(slash);
     syncFile(folder);
+}
+
+// libzip turns every entry's DOS time into a time_t with mktime(), and glibc's mktime looks
+// at /etc/localtime again on each call while TZ is unset: a stat per entry, most of the time
+// of listing a large package. TZ naming that same file keeps the local time as it was and
+// lets glibc read it once. Qt reads ":/etc/localtime" as the system's zone too.
+void readLocalTimeOnce() {
+    static const bool done = [] {
+        if (!qEnvironmentVariableIsSet("TZ"))
+            qputenv("TZ", ":/etc/localtime");
+        ::tzset();
+        return true;
+    }();
+    Q_UNUSED(done);
 }
 
 } // namespace
@@ -486,6 +501,7 @@ bool PackageComponent::SavePackage(const QString &path) {
 QStringList PackageComponent::ListEntries(const QString &package) {
     dropOpened();
     m_error.clear();
+    readLocalTimeOnce();
     int code = 0;
     zip_t *archive = zip_open(NativePath(package).constData(), ZIP_RDONLY, &code);
     if (!archive) {
