@@ -1,0 +1,190 @@
+#include "editor/findreplace.h"
+
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace {
+
+Qt::CaseSensitivity caseOf(int flags) {
+    return (flags & FR_MATCHCASE) ? Qt::CaseSensitive : Qt::CaseInsensitive;
+}
+
+// The document's characters at their cursor positions (paragraph breaks as U+2029).
+QString documentText(const QTextDocument *doc) {
+    return doc->toRawText();
+}
+
+// The editor's forward search sees a no-break space as a space; the scan below must too.
+QString forwardSearchText(const QTextDocument *doc) {
+    QString text = documentText(doc);
+    text.replace(QChar::Nbsp, QLatin1Char(' '));
+    return text;
+}
+
+// The forward search's word rule, the editor's own: no letter or digit of any script
+// touches the match.
+bool touchesWord(QChar before, QChar after) {
+    return before.isLetterOrNumber() || after.isLetterOrNumber();
+}
+
+// The next match at or after `from` by the forward search's rules; -1 for none.
+// `charBefore(start)` names the character in front of a match at `start`. A match rejected
+// as no whole word is passed over whole, as the editor's own search does.
+template <typename CharBefore>
+qsizetype scanForward(QStringView text, QStringView search, qsizetype from, int flags,
+                      CharBefore charBefore) {
+    const Qt::CaseSensitivity cs = caseOf(flags);
+    while (from <= text.size()) {
+        const qsizetype at = text.indexOf(search, from, cs);
+        if (at < 0)
+            return -1;
+        const qsizetype end = at + search.size();
+        if ((flags & FR_WHOLEWORD) &&
+            touchesWord(charBefore(at), end < text.size() ? text.at(end) : QChar())) {
+            from = end + 1;
+            continue;
+        }
+        return at;
+    }
+    return -1;
+}
+
+void selectRange(QTextCursor &cursor, qsizetype start, qsizetype length) {
+    cursor.setPosition(int(start));
+    cursor.setPosition(int(start + length), QTextCursor::KeepAnchor);
+}
+
+// Replaces [from, to) by `text` in the format of the first replaced character, as typing
+// over a selection does.
+void replaceRange(QTextCursor &cursor, int from, int to, const QString &text) {
+    cursor.setPosition(from);
+    cursor.setPosition(from + 1, QTextCursor::KeepAnchor);
+    QTextCharFormat format = cursor.charFormat();
+    format.clearProperty(QTextFormat::ObjectType);
+    cursor.setPosition(to, QTextCursor::KeepAnchor);
+    cursor.insertText(text, format);
+}
+
+} // namespace
+
+bool IsWholeWord(QChar before, QChar after) {
+    const auto isWordCharacter = [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9');
+    };
+    return !isWordCharacter(before) && !isWordCharacter(after);
+}
+
+int MatchEndingBy(int end, QStringView text, QStringView search, Qt::CaseSensitivity cs) {
+    if (search.isEmpty() || end < search.size())
+        return 0;
+    const qsizetype lastStart = qMin<qsizetype>(end - search.size(), text.size() - search.size());
+    if (lastStart < 0)
+        return 0;
+    const qsizetype at = text.lastIndexOf(search, lastStart, cs);
+    return at < 0 ? 0 : int(at + 1);
+}
+
+bool FindForward(QTextCursor &cursor, const QString &search, int flags, int start) {
+    if (search.isEmpty() || cursor.isNull())
+        return false;
+    const int from =
+        start > 0 ? start - 1 : cursor.selectionStart() + (cursor.hasSelection() ? 1 : 0);
+    const QTextDocument *doc = cursor.document();
+    qsizetype at = -1;
+    if (!search.contains(QChar::ParagraphSeparator)) {
+        QTextDocument::FindFlags options;
+        if (flags & FR_MATCHCASE)
+            options |= QTextDocument::FindCaseSensitively;
+        if (flags & FR_WHOLEWORD)
+            options |= QTextDocument::FindWholeWords;
+        const QTextCursor found = doc->find(search, from, options);
+        if (found.isNull())
+            return false;
+        at = found.selectionStart();
+    } else {
+        // The editor's own search stays within a paragraph; a text that spans paragraphs is
+        // looked for in the whole text by the same rules.
+        const QString text = forwardSearchText(doc);
+        at = scanForward(text, search, from, flags,
+                         [&text](qsizetype i) { return i > 0 ? text.at(i - 1) : QChar(); });
+        if (at < 0)
+            return false;
+    }
+    selectRange(cursor, at, search.size());
+    return true;
+}
+
+bool FindBackward(QTextCursor &cursor, const QString &search, int flags, int start) {
+    if (search.isEmpty() || cursor.isNull())
+        return false;
+    int end = start > 0 ? start : qMax(cursor.selectionStart() - 1, 0);
+    const QString text = documentText(cursor.document());
+    const Qt::CaseSensitivity cs = caseOf(flags);
+    for (;;) {
+        const int position = MatchEndingBy(end, text, search, cs);
+        if (position == 0)
+            return false;
+        if (flags & FR_WHOLEWORD) {
+            const qsizetype after = position - 1 + search.size();
+            const QChar before = position == 1 ? QLatin1Char(' ') : text.at(position - 2);
+            const QChar next = after >= text.size() ? QLatin1Char(' ') : text.at(after);
+            if (!IsWholeWord(before, next)) {
+                end = position - 1;
+                continue;
+            }
+        }
+        selectRange(cursor, position - 1, search.size());
+        return true;
+    }
+}
+
+bool ReplaceOnce(QTextCursor &cursor, const QString &search, const QString &replacement,
+                 int flags) {
+    if (search.isEmpty())
+        return false;
+    if (cursor.hasSelection() && cursor.selectedText() == search) {
+        cursor.beginEditBlock();
+        replaceRange(cursor, cursor.selectionStart(), cursor.selectionEnd(), replacement);
+        cursor.endEditBlock();
+    }
+    return FindForward(cursor, search, flags);
+}
+
+int ReplaceAll(QTextCursor &cursor, const QString &search, const QString &replacement, int flags) {
+    cursor.setPosition(0);
+    if (search.isEmpty())
+        return 0;
+    // The matches are found in the text as it is, by the forward search's rules; the one
+    // difference a replacement makes for the next search is the character in front of a match
+    // that directly follows it, which is then the replacement's last character.
+    const QString text = forwardSearchText(cursor.document());
+    qsizetype previousEnd = -1;
+    QChar previousLast; // the text's last character before previousEnd, once replaced
+    const auto charBefore = [&](qsizetype at) {
+        if (at == previousEnd)
+            return previousLast;
+        return at > 0 ? text.at(at - 1) : QChar();
+    };
+    QList<qsizetype> matches;
+    for (qsizetype at = scanForward(text, search, 0, flags, charBefore); at >= 0;
+         at = scanForward(text, search, previousEnd, flags, charBefore)) {
+        matches.append(at);
+        if (!replacement.isEmpty())
+            previousLast = replacement.back();
+        else if (at != previousEnd)
+            previousLast = at > 0 ? text.at(at - 1) : QChar();
+        previousEnd = at + search.size();
+    }
+    if (matches.isEmpty())
+        return 0;
+
+    cursor.beginEditBlock();
+    const qsizetype shift = replacement.size() - search.size();
+    for (qsizetype i = 0; i < matches.size(); ++i) {
+        const int from = int(matches.at(i) + i * shift);
+        replaceRange(cursor, from, from + int(search.size()), replacement);
+    }
+    cursor.endEditBlock();
+    return int(matches.size());
+}
