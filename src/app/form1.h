@@ -181,6 +181,9 @@ public:
     // In-place label editing: false refuses the edit (the root); false after the edit undoes it.
     bool TreeView1_BeforeLabelEdit(const QTreeWidgetItem *node) const;
     bool TreeView1_AfterLabelEdit(QTreeWidgetItem *node, const QString &label);
+    // A drop on the tree chose to move (FO_MOVE) or copy (FO_COPY) the item at `source` into
+    // the folder `target` (form1_dragdrop.cpp).
+    void TreeView1_OLEDragDrop(const QString &source, QTreeWidgetItem *target, int operation);
 
     // Editor commands: the toolbar, the editor's keys, text transforms, links and the caret
     // panels (form1_editor.cpp). Each command is an action of the toolbar, named by its key.
@@ -210,9 +213,10 @@ public:
     // Places a window that drops down from a toolbar button (tool_Separarator, tool_Font,
     // tool_Color) below the button, or leftwards / upwards at the screen's edges, and shows it.
     void PlaceDropDownWindow(QWidget *window, QAnyStringView buttonKey);
-    // Commands of the find dialog and the palette; their windows connect them
-    // (form1_editor_pending.cpp until they do).
+    // The Find dialog, or with replaceMode the Replace dialog, over TXT: modeless, one at a
+    // time, opened with the selection to search for (form1_findreplace.cpp).
     void ShowFindReplace(bool replaceMode);
+    // The colour palette under tool_Color (form1_palette.cpp).
     void ShowPalette();
     // The font dialog over the selection, and the two template windows: shown under their
     // buttons, or asked to apply font template 0-4 / insert separator 0-3, loading their
@@ -248,6 +252,9 @@ private:
     void applyStoredGeometry();
     void setupItemOperations();
     void createItem(bool folder);
+    void setupDragDrop();
+    // The open document, Label3 and SepTop follow an item that was renamed or moved.
+    void followItemMove(const QString &oldPath, const QString &newPath);
 
     // Editor commands (form1_editor.cpp).
     void setupEditorCommands();

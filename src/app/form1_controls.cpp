@@ -3,6 +3,7 @@
 #include "layout/ui/splitterbar.h"
 #include "settings/twips.h"
 #include "store/ui/storetree.h"
+#include "store/ui/storetreeview.h"
 
 #include <QAction>
 #include <QApplication>
@@ -130,7 +131,7 @@ void Form1::createControls() {
     client->setObjectName(QStringLiteral("ClientArea"));
     setCentralWidget(client);
 
-    m_treeView1 = new QTreeWidget(client);
+    m_treeView1 = new StoreTreeView(client);
     m_treeView1->setObjectName(QStringLiteral("TreeView1"));
     m_treeView1->setHeaderHidden(true);
     m_treeView1->setColumnCount(1);

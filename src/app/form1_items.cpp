@@ -181,6 +181,8 @@ void Form1::setupItemOperations() {
     connect(m.mnuCreateCat, &QAction::triggered, this, [this] { CreateFolder(); });
     connect(m.mnuFindDoc, &QAction::triggered, this, [this] { mnuFindDoc_Click(); });
     connect(m.mnuDelSmt, &QAction::triggered, this, [this] { DeleteSelectedItem(); });
+
+    setupDragDrop();
 }
 
 void Form1::CreateDocument() {
@@ -256,10 +258,7 @@ bool Form1::TreeView1_AfterLabelEdit(QTreeWidgetItem *node, const QString &label
     if (ShellFileOperation(oldPath, newPath, FO_RENAME) != 0)
         return false;
     m_tree->renameNode(node, name);
-    if (m_document.followMove(oldPath, newPath)) {
-        m_label3->setText(ShownPath(DisplayPath(m_document.path())));
-        m_sepTop->setText(ShownPath(LastPathPart(m_document.path())));
-    }
+    followItemMove(oldPath, newPath);
     return true;
 }
 

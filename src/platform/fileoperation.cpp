@@ -141,3 +141,7 @@ int ShellFileOperation(const QString &from, const QString &to, int code, QString
         return fail(EINVAL, reason);
     }
 }
+
+bool IsSameOrBelowOnDisk(const QString &inner, const QString &outer) {
+    return isSameOrBelow(toPath(inner), toPath(outer));
+}

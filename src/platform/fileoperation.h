@@ -17,3 +17,7 @@ enum FileOperationCode {
 // nothing, and so does moving or copying a folder into itself or below itself. A move
 // across file systems copies and then removes the source.
 int ShellFileOperation(const QString &from, const QString &to, int code, QString *reason = nullptr);
+
+// True when the item at `inner` is the one at `outer` or lies below it, with links resolved;
+// either may be missing (what exists of it is resolved).
+bool IsSameOrBelowOnDisk(const QString &inner, const QString &outer);

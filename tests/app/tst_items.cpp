@@ -8,6 +8,7 @@
 #include "store/paths.h"
 #include "store/ui/findwindow.h"
 #include "store/ui/treenodes.h"
+#include "storenodes.h"
 #include "temporaryhome.h"
 #include "testfiles.h"
 #include "typing.h"
@@ -106,20 +107,8 @@ void TstItems::touch(const QString &relative, const QByteArray &content) {
     writeFile(UserFilesFolder() + relative, content);
 }
 
-// The node of an item below the store, listing the folders on the way.
 QTreeWidgetItem *TstItems::node(const QString &relative) {
-    QString key = UserFilesFolder();
-    QTreeWidgetItem *found = FindNodeByKey(m_form->TreeView1(), key);
-    for (const QString &part : relative.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-        if (found)
-            found->setExpanded(true);
-        key += part;
-        found = FindNodeByKey(m_form->TreeView1(), key);
-        if (!found)
-            found = FindNodeByKey(m_form->TreeView1(), key + QLatin1Char('/'));
-        key += QLatin1Char('/');
-    }
-    return found;
+    return NodeOfStoreItem(m_form->TreeView1(), relative);
 }
 
 QPoint TstItems::pointOf(QTreeWidgetItem *item) {

@@ -133,7 +133,12 @@ QTreeWidgetItem *StoreTree::addCreatedItem(const QString &path) {
     if (!parent)
         return nullptr;
     const QString name = LastPathPart(itemPath);
-    return folder ? AddFolderNode(parent, path, name) : AddDocumentNode(parent, path, name);
+    if (!folder)
+        return AddDocumentNode(parent, path, name);
+    QTreeWidgetItem *node = AddFolderNode(parent, path, name);
+    if (FolderHasEntries(path))
+        new QTreeWidgetItem(node); // placeholder: listed when opened
+    return node;
 }
 
 void StoreTree::prepareForNewItem(QTreeWidgetItem *folder) {
@@ -167,5 +172,18 @@ void StoreTree::renameNode(QTreeWidgetItem *node, const QString &name) {
 }
 
 void StoreTree::rekeyBranch(QTreeWidgetItem *node) {
+    RekeyBranch(node);
+}
+
+void StoreTree::moveNode(QTreeWidgetItem *node, QTreeWidgetItem *folder) {
+    QTreeWidgetItem *parent = node ? node->parent() : nullptr;
+    if (!parent || !folder || parent == folder)
+        return;
+    for (const QTreeWidgetItem *above = folder; above; above = above->parent()) {
+        if (above == node)
+            return; // a folder cannot go below itself
+    }
+    parent->takeChild(parent->indexOfChild(node));
+    folder->addChild(node);
     RekeyBranch(node);
 }

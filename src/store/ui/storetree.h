@@ -57,8 +57,9 @@ public:
     // Lists a folder that still shows its placeholder, so that an item about to be made in
     // it is not missed or shown twice by a later listing. Call it before making the item.
     void prepareForNewItem(QTreeWidgetItem *folder);
-    // The node of an item the user just created at `path` (a folder's with its trailing "/")
-    // in a folder prepared as above; nullptr when its folder has no node.
+    // The node of an item just made at `path` (a folder's with its trailing "/": created,
+    // copied or moved in) in a folder prepared as above; a folder that holds items gets its
+    // placeholder. nullptr when its folder has no node.
     QTreeWidgetItem *addCreatedItem(const QString &path);
 
     // Takes away a node whose item is gone, unless it is the root.
@@ -71,6 +72,9 @@ public:
     // After the item of `node` moved on disk (the node already shows its new name at its new
     // place): the node and every node below it get their keys from their new paths.
     void rekeyBranch(QTreeWidgetItem *node);
+    // After the item of `node` moved on disk into the item of `folder`: the node becomes the
+    // folder's last child, with everything below it, and is re-keyed. Nothing is listed again.
+    void moveNode(QTreeWidgetItem *node, QTreeWidgetItem *folder);
 
 private:
     QTreeWidget *m_view;

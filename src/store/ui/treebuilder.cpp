@@ -130,15 +130,17 @@ bool isFolderEntry(const fs::directory_entry &entry) {
 // A listed node keeps its key, name and picture in members rather than in the item's role
 // list: a folder of thousands of documents is listed in a fraction of the time. The name is
 // the item's exact name on disk; the text shows it decoded (the same string, shared, when
-// the name is UTF-8).
+// the name is UTF-8). The key is derived from the parent's (treenodes.h), so a moved or
+// renamed branch needs no walk.
 class StoreNode : public QTreeWidgetItem {
 public:
     StoreNode(const QString &key, const QString &name, const QIcon &icon)
-        : QTreeWidgetItem(QStringList(ShownPath(name))), m_key(key), m_name(name), m_icon(icon) {}
+        : QTreeWidgetItem(QStringList(ShownPath(name)), StoreNodeType), m_key(key),
+          m_keyEpoch(NodeKeyEpoch()), m_name(name), m_icon(icon), m_folder(IsFolderKey(key)) {}
 
     QVariant data(int column, int role) const override {
         if (column == 0 && role == NodeKeyRole)
-            return m_key;
+            return key();
         if (column == 0 && role == NodeNameRole)
             return m_name;
         if (column == 0 && role == Qt::DecorationRole)
@@ -148,6 +150,8 @@ public:
     void setData(int column, int role, const QVariant &value) override {
         if (column == 0 && role == NodeKeyRole) {
             m_key = value.toString();
+            m_keyEpoch = NodeKeyEpoch();
+            m_folder = IsFolderKey(m_key);
             return;
         }
         if (column == 0 && role == NodeNameRole) {
@@ -165,16 +169,33 @@ public:
         QTreeWidgetItem::setData(column, role, value);
     }
     QTreeWidgetItem *clone() const override {
-        auto *copy = new StoreNode(m_key, m_name, m_icon);
+        auto *copy = new StoreNode(key(), m_name, m_icon);
         for (int i = 0; i < childCount(); ++i)
             copy->addChild(child(i)->clone());
         return copy;
     }
 
 private:
-    QString m_key;
+    const QString &key() const {
+        const quint64 epoch = NodeKeyEpoch();
+        if (m_keyEpoch != epoch) {
+            if (const QTreeWidgetItem *up = parent()) {
+                QString key = NodeKey(up);
+                key += m_name;
+                if (m_folder)
+                    key += QLatin1Char('/');
+                m_key = std::move(key);
+            }
+            m_keyEpoch = epoch;
+        }
+        return m_key;
+    }
+
+    mutable QString m_key;
+    mutable quint64 m_keyEpoch;
     QString m_name;
     QIcon m_icon;
+    bool m_folder;
 };
 
 QTreeWidgetItem *makeNode(const QString &key, const QString &name, const QIcon &icon) {

@@ -28,7 +28,11 @@ QTreeWidgetItem *TargetFolderNode(QTreeWidgetItem *node) {
 }
 
 void RekeyBranch(QTreeWidgetItem *node) {
-    if (node)
+    if (!node)
+        return;
+    // Listed nodes derive their keys again when next asked: no branch is walked.
+    StartNodeKeyEpoch();
+    if (node->type() != StoreNodeType)
         rekeyBranch(node, ProgramFolder());
 }
 

@@ -15,6 +15,18 @@ void SetNodeKey(QTreeWidgetItem *node, const QString &key) {
     node->setData(0, NodeKeyRole, key);
 }
 
+namespace {
+quint64 g_nodeKeyEpoch = 0;
+} // namespace
+
+quint64 NodeKeyEpoch() {
+    return g_nodeKeyEpoch;
+}
+
+void StartNodeKeyEpoch() {
+    ++g_nodeKeyEpoch;
+}
+
 QString NodeName(const QTreeWidgetItem *node) {
     if (!node)
         return QString();

@@ -12,6 +12,14 @@ constexpr int NodeKeyRole = 0x0100 + 1; // Qt::UserRole + 1
 QString NodeKey(const QTreeWidgetItem *node);
 void SetNodeKey(QTreeWidgetItem *node, const QString &key);
 
+// The nodes the tree lists derive their keys: the parent's key, the node's name, and "/" for
+// a folder. Each keeps the key it derived until a branch is moved or renamed, which starts a
+// new epoch; every key is then derived again when it is next asked for, so a move costs the
+// same however many nodes lie below the moved one.
+constexpr int StoreNodeType = 1000 + 1; // QTreeWidgetItem::UserType + 1
+quint64 NodeKeyEpoch();
+void StartNodeKeyEpoch();
+
 // A node's name is the item's exact name on disk, in the program's path form (which keeps
 // bytes that are not UTF-8, see platform/nativepath.h); its text is only what is shown of
 // that name. Nodes without a name of their own (the root) are named by their text.

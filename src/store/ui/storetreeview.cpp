@@ -1,0 +1,177 @@
+#include "store/ui/storetreeview.h"
+
+#include "platform/fileoperation.h"
+#include "store/dropitems.h"
+#include "store/ui/drophighlight.h"
+#include "store/ui/treebuilder.h"
+#include "store/ui/treenodes.h"
+
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QDragLeaveEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QScopeGuard>
+#include <QTimer>
+
+namespace {
+
+int showDropMenu(QWidget *parent, const QPoint &at) {
+    QMenu menu(parent);
+    menu.setObjectName(QStringLiteral("DropMenu"));
+    menu.setAccessibleName(QStringLiteral("Перемстить или копировать"));
+    QAction *move = menu.addAction(QStringLiteral("Перемстить"));
+    move->setObjectName(QStringLiteral("DropMove"));
+    QAction *copy = menu.addAction(QStringLiteral("Копировать"));
+    copy->setObjectName(QStringLiteral("DropCopy"));
+    const QAction *chosen = menu.exec(at);
+    if (chosen == move)
+        return FO_MOVE;
+    return chosen == copy ? FO_COPY : 0;
+}
+
+bool mayHoldItem(const QMimeData *data) {
+    return data && (data->hasText() || data->hasUrls());
+}
+
+} // namespace
+
+StoreTreeView::StoreTreeView(QWidget *parent) : QTreeWidget(parent) {
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    setDragDropMode(QAbstractItemView::DragDrop);
+    // The drop highlight shows the target; the line between rows would suggest an order.
+    setDropIndicatorShown(false);
+    setAutoScroll(true);
+
+    m_timer3 = new QTimer(this);
+    m_timer3->setObjectName(QStringLiteral("Timer3"));
+    m_timer3->setInterval(800);
+    connect(m_timer3, &QTimer::timeout, this, &StoreTreeView::openFolderUnderPointer);
+}
+
+void StoreTreeView::setDropMenu(DropMenu menu) {
+    m_dropMenu = std::move(menu);
+}
+
+QMimeData *StoreTreeView::startDragOf(QTreeWidgetItem *node) {
+    if (!node)
+        return nullptr;
+    node->setExpanded(true);
+    m_timer3->start();
+    m_dragged = QPersistentModelIndex(indexFromItem(node));
+    auto *data = new QMimeData;
+    data->setText(NodeKey(node));
+    return data;
+}
+
+QTreeWidgetItem *StoreTreeView::draggedNode() const {
+    return m_dragged.isValid() ? itemFromIndex(m_dragged) : nullptr;
+}
+
+QStringList StoreTreeView::mimeTypes() const {
+    // What the tree takes: a key or a path as text, or a file manager's address.
+    return {QStringLiteral("text/plain"), QStringLiteral("text/uri-list")};
+}
+
+void StoreTreeView::startDrag(Qt::DropActions supportedActions) {
+    Q_UNUSED(supportedActions);
+    // The drag carries the key only; what happens to the item is decided by the drop menu, so
+    // the drag's own outcome never removes a node.
+    QMimeData *data = startDragOf(currentItem());
+    if (!data)
+        return;
+    auto *drag = new QDrag(this);
+    drag->setMimeData(data);
+    drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
+    m_timer3->stop();
+    m_dragged = QPersistentModelIndex();
+}
+
+void StoreTreeView::dragEnterEvent(QDragEnterEvent *event) {
+    if (!mayHoldItem(event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    QTreeWidget::dragEnterEvent(event);
+    // Another program is told "copy" whatever happens: a move is done here, and a program
+    // told "move" would delete its original itself.
+    event->setDropAction(event->source() == this ? Qt::MoveAction : Qt::CopyAction);
+    event->accept();
+}
+
+void StoreTreeView::dragMoveEvent(QDragMoveEvent *event) {
+    if (!mayHoldItem(event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    m_pointer = event->position().toPoint();
+    // Over a folder it is the target, over a document its folder; over empty space the
+    // target stays.
+    if (QTreeWidgetItem *node = itemAt(m_pointer); node && !IsPlaceholderNode(node))
+        SetDropHighlight(this, IsFolderNode(node) ? node : node->parent());
+    if (!m_timer3->isActive())
+        m_timer3->start();
+    // The view's own handling scrolls near the edges.
+    QTreeWidget::dragMoveEvent(event);
+    event->setDropAction(event->source() == this ? Qt::MoveAction : Qt::CopyAction);
+    event->accept();
+}
+
+void StoreTreeView::dragLeaveEvent(QDragLeaveEvent *event) {
+    QTreeWidget::dragLeaveEvent(event);
+    SetDropHighlight(this, nullptr);
+    endDragOver();
+}
+
+void StoreTreeView::endDragOver() {
+    m_pointer = QPoint(-1, -1);
+    // A drag of this tree's own keeps Timer3 until it ends; one from elsewhere never ends here.
+    if (!m_dragged.isValid())
+        m_timer3->stop();
+}
+
+void StoreTreeView::dropEvent(QDropEvent *event) {
+    stopAutoScroll();
+    setState(NoState);
+    const QPoint at = event->position().toPoint();
+    endDragOver();
+    const auto finish = qScopeGuard([this] { SetDropHighlight(this, nullptr); });
+
+    QTreeWidgetItem *target = DropHighlight(this);
+    // A target still showing its placeholder is listed now, before anything arrives in it.
+    if (target)
+        target->setExpanded(true);
+    const DropSource source = ReadDropSource(event->mimeData());
+    if (source.several) {
+        event->ignore();
+        emit severalItemsDropped();
+        return;
+    }
+    if (source.path.isEmpty() || !target || !itemAt(at)) {
+        event->ignore();
+        return;
+    }
+    const QPoint global = viewport()->mapToGlobal(at);
+    const int operation = m_dropMenu ? m_dropMenu(global) : showDropMenu(this, global);
+    if (operation != FO_MOVE && operation != FO_COPY) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    emit itemDropped(source.path, target, operation);
+}
+
+void StoreTreeView::openFolderUnderPointer() {
+    if (m_pointer.x() < 0)
+        return;
+    QTreeWidgetItem *node = itemAt(m_pointer);
+    // A folder with exactly one child: the placeholder of one not listed yet (or a listed
+    // folder holding one item, which opening lists again).
+    if (!node || node->childCount() != 1)
+        return;
+    node->setExpanded(true);
+}
