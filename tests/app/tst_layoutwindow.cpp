@@ -223,20 +223,29 @@ private slots:
     }
 
     // "Visible" = "False" starts in the tray, but only where there is a tray to come back from.
+    // A close while hidden in the tray stores it minimized and hidden; the next start hides
+    // it again.
     void startsHiddenOnlyWithTray_data() {
         QTest::addColumn<bool>("tray");
-        QTest::newRow("tray") << true;
-        QTest::newRow("no tray") << false;
+        QTest::addColumn<QString>("state");
+        QTest::newRow("tray") << true << "0";
+        QTest::newRow("tray, minimized") << true << "1";
+        QTest::newRow("no tray") << false << "0";
+        QTest::newRow("no tray, minimized") << false << "1";
     }
     void startsHiddenOnlyWithTray() {
         QFETCH(bool, tray);
+        QFETCH(QString, state);
         TrayIcon::setAvailability([tray] { return tray; });
         WriteIniValue(PrefIniPath(), "Form", "Visible", "False");
+        WriteIniValue(PrefIniPath(), "Form", "MinOrNorm", state);
         Form1 form;
         QVERIFY(form.Form_Load());
+        QTest::qWait(20);
         QCOMPARE(form.isVisible(), !tray);
         form.close();
         QCOMPARE(pref("Form", "Visible"), tray ? QString("False") : QString("True"));
+        QCOMPARE(pref("Form", "MinOrNorm"), state);
     }
 
     // The tray's right click asks; No leaves everything, Yes closes with the note saved.
