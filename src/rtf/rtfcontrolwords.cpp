@@ -51,9 +51,10 @@ void Reader::destination(Kw kw) {
     State &s = top();
     switch (kw) {
     case KwFontTbl:
-        if (fontTableRead_) {
-            // The document's fonts are those of its first table: a second one, damage or a
-            // paste, would name fonts that a kept table does not hold.
+        if (fontTableRead_ || bodyStarted_) {
+            // The document's fonts are those of its first table, before its text: a second
+            // one, damage or a paste, would name fonts that a kept table does not hold, and
+            // one after the text would give text already read another font.
             tokens_.skipToGroupEnd();
             break;
         }
@@ -61,7 +62,13 @@ void Reader::destination(Kw kw) {
         s.tableOwner = true;
         break;
     case KwColorTbl:
+        if (colorTableRead_ || bodyStarted_) {
+            // As with fonts: the first table, before the text, names the colours.
+            tokens_.skipToGroupEnd();
+            break;
+        }
         s.dest = Dest::ColorTable;
+        colorTableRead_ = true;
         colors_.clear();
         break;
     case KwField:
@@ -71,6 +78,7 @@ void Reader::destination(Kw kw) {
             f.outer = s.dest;
             f.start = s.groupStart;
             f.para = s.para;
+            f.depth = int(stack_.size());
             fields_.push_back(f);
             s.fieldOwner = true;
             s.inResult = false;
@@ -88,7 +96,8 @@ void Reader::destination(Kw kw) {
         }
         break;
     case KwFldRslt:
-        if (s.field >= 0 && fields_[s.field].outer == Dest::Text && !s.inResult) {
+        if (s.field >= 0 && fields_[s.field].outer == Dest::Text && !s.inResult &&
+            int(stack_.size()) == fields_[s.field].depth + 1) {
             Field &field = fields_[s.field];
             field.resultStart = s.groupStart;
             s.dest = Dest::Text;
@@ -219,24 +228,30 @@ void Reader::documentWord(Kw kw, std::string_view word, const KeywordInfo *info,
         s.upr = true;
         break;
     case KwAnsi:
-        docCodePage_ = 1252;
+        if (documentHeader())
+            docCodePage_ = 1252;
         break;
     case KwMac:
-        docCodePage_ = 10000;
+        if (documentHeader())
+            docCodePage_ = 10000;
         break;
     case KwPc:
-        docCodePage_ = 437;
+        if (documentHeader())
+            docCodePage_ = 437;
         break;
     case KwPca:
-        docCodePage_ = 850;
+        if (documentHeader())
+            docCodePage_ = 850;
         break;
     case KwAnsiCpg:
-        if (!CodePageName(p).isEmpty())
+        if (documentHeader() && !CodePageName(p).isEmpty())
             docCodePage_ = p;
         break;
     case KwDeff:
-        fonts_.setDefault(p);
-        tablesChanged();
+        if (documentHeader()) {
+            fonts_.setDefault(p);
+            tablesChanged();
+        }
         break;
     case KwUc:
         s.uc = std::clamp(p, 0, 16);

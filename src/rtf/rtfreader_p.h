@@ -73,6 +73,7 @@ struct Field {
     qsizetype resultStart = -1; // offset of the result's "{"
     QByteArray prefix;          // the RTF before the result, for kept fields
     ParaProps para;             // the paragraph the field stands in
+    int depth = 0;              // of the field's group; its result is a group inside it
 };
 
 // A kept group whose picture is shown: the first picture read inside it.
@@ -148,6 +149,10 @@ private:
     bool keptAny_ = false;
     QByteArray prologue_;
     bool fontTableRead_ = false;
+    bool colorTableRead_ = false;
+    // The document's code page and default font are set in its group before its text: found
+    // anywhere else (a pasted document, damage) they would change what was read already.
+    bool documentHeader() const { return stack_.size() == 2 && !bodyStarted_; }
     Container container_;
     int footnotes_ = 0;
     int endnotes_ = 0;

@@ -393,6 +393,12 @@ void TestRtfWriter::damagedInputSettles_data() {
     QTest::newRow("words of the field's group before its result")
         << QByteArray("{\\rtf1\\pard\\qc a{\\field\\pard\\qj\\b{\\*\\fldinst PAGE}{\\fldrslt b\\b0 "
                       "c}}\\par d}");
+    QTest::newRow("result deeper than its field's group")
+        << QByteArray("{\\rtf1 a{\\field{\\*\\fldinst PAGE}{{\\fldrslt 1}}}} b}");
+    QTest::newRow("tables and code page after the text") << QByteArray(
+        "{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fcharset0 Arial;}}" + kept +
+        "\\pard\\f0\\cf1 \\'e4{\\ansicpg1252\\deff0{\\colortbl;\\red9\\green9\\blue9;}"
+        "\\'e4}\\f1 x{\\fonttbl{\\f1 Georgia;}}\\'e4}");
     QTest::newRow("field result over paragraphs of their own")
         << QByteArray("{\\rtf1\\pard\\qc a{\\field{\\*\\fldinst PAGE}{\\fldrslt b\\par\\pard\\qj "
                       "c}}\\par\\pard\\qr d}");
