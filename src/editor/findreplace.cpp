@@ -1,5 +1,6 @@
 #include "editor/findreplace.h"
 
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -63,6 +64,19 @@ void replaceRange(QTextCursor &cursor, int from, int to, const QString &text) {
     format.clearProperty(QTextFormat::ObjectType);
     cursor.setPosition(to, QTextCursor::KeepAnchor);
     cursor.insertText(text, format);
+}
+
+// Where the run of characters in the format of the one at `position` ends, within its
+// paragraph.
+qsizetype sameFormatEnd(const QTextDocument *doc, int position) {
+    const QTextBlock block = doc->findBlock(position);
+    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        const int end = fragment.position() + fragment.length();
+        if (fragment.position() <= position && position < end)
+            return qMin(end, block.position() + block.length() - 1);
+    }
+    return position;
 }
 
 } // namespace
@@ -179,11 +193,30 @@ int ReplaceAll(QTextCursor &cursor, const QString &search, const QString &replac
     if (matches.isEmpty())
         return 0;
 
+    // Matches that lie in one stretch of a paragraph in one format are replaced together: the
+    // text between them stays as it was, and the stretch takes that one format, exactly as
+    // replacing them one by one would leave it, with far fewer edits of the document.
+    const QTextDocument *doc = cursor.document();
+    const qsizetype length = search.size();
     cursor.beginEditBlock();
-    const qsizetype shift = replacement.size() - search.size();
-    for (qsizetype i = 0; i < matches.size(); ++i) {
-        const int from = int(matches.at(i) + i * shift);
-        replaceRange(cursor, from, from + int(search.size()), replacement);
+    qsizetype shift = 0;
+    for (qsizetype first = 0; first < matches.size();) {
+        const qsizetype start = matches.at(first);
+        const qsizetype limit = sameFormatEnd(doc, int(start));
+        qsizetype last = first;
+        while (last + 1 < matches.size() && matches.at(last + 1) + length <= limit)
+            ++last;
+        QString replaced;
+        qsizetype copied = start;
+        for (qsizetype i = first; i <= last; ++i) {
+            replaced += QStringView(text).mid(copied, matches.at(i) - copied);
+            replaced += replacement;
+            copied = matches.at(i) + length;
+        }
+        const qsizetype end = matches.at(last) + length;
+        replaceRange(cursor, int(start + shift), int(end + shift), replaced);
+        shift += replaced.size() - (end - start);
+        first = last + 1;
     }
     cursor.endEditBlock();
     return int(matches.size());
