@@ -45,6 +45,9 @@ StoreTreeView::StoreTreeView(QWidget *parent) : QTreeWidget(parent) {
     // The drop highlight shows the target; the line between rows would suggest an order.
     setDropIndicatorShown(false);
     setAutoScroll(true);
+    // Every row is one line beside a 16-pixel picture; rows of the same height let a change
+    // of the tree (a folder opening, a node moving) be laid out without measuring every row.
+    setUniformRowHeights(true);
 
     m_timer3 = new QTimer(this);
     m_timer3->setObjectName(QStringLiteral("Timer3"));
@@ -141,6 +144,7 @@ void StoreTreeView::dropEvent(QDropEvent *event) {
     const auto finish = qScopeGuard([this] { SetDropHighlight(this, nullptr); });
 
     QTreeWidgetItem *target = DropHighlight(this);
+    const bool overNode = itemAt(at) != nullptr;
     // A target still showing its placeholder is listed now, before anything arrives in it.
     if (target)
         target->setExpanded(true);
@@ -150,7 +154,7 @@ void StoreTreeView::dropEvent(QDropEvent *event) {
         emit severalItemsDropped();
         return;
     }
-    if (source.path.isEmpty() || !target || !itemAt(at)) {
+    if (source.path.isEmpty() || !target || !overNode) {
         event->ignore();
         return;
     }
