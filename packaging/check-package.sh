@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds Quillo's Debian package from a build folder into a temporary folder and checks it:
+# Builds Quillo's Debian package from a build folder into a folder of its own and checks it:
 # its control fields, that it holds what the desktop and the program look for, and lintian's
 # verdict when lintian is installed (errors fail; warnings are printed). With
 # QUILLO_PACKAGE_ROUNDTRIP=1, as root, it also installs the package with apt-get, runs the
@@ -22,7 +22,11 @@ if ! command -v dpkg-deb >/dev/null || ! command -v dpkg-shlibdeps >/dev/null; t
   exit 77
 fi
 
-work="$(mktemp -d)"
+# A folder of its own in the build folder, emptied first, so a run that was killed leaves
+# nothing behind for long.
+work="$build/packaging/package-check"
+rm -rf "$work"
+mkdir -p "$work"
 trap 'rm -rf "$work"' EXIT
 "$cpack" --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 ||
   { cat "$work/cpack.log"; fail "cpack failed"; }
