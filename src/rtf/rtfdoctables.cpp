@@ -41,8 +41,11 @@ void FontTable::setCharset(int charset) {
         return;
     Font &f = fonts_[entry_];
     cacheValid_ = false;
+    // A code page that came with the entry's earlier charset follows the new one; one given
+    // by \cpg stays.
+    const int earlier = CodePageOfCharset(f.charset);
     f.charset = charset;
-    if (f.codePage == 0 || f.codePage == CodePageOfCharset(f.charset))
+    if (f.codePage == 0 || f.codePage == earlier)
         f.codePage = CodePageOfCharset(charset);
 }
 

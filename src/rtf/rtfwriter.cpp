@@ -709,7 +709,8 @@ QByteArray Writer::fontTable() {
             out.append("\\fcharset");
             out.append(QByteArray::number(charset));
         }
-        if (codePage > 0 && codePage != rtf::CodePageOfCharset(charset)) {
+        if (codePage > 0 && codePage != rtf::CodePageOfCharset(charset) &&
+            !rtf::CodePageName(codePage).isEmpty()) {
             out.append("\\cpg");
             out.append(QByteArray::number(codePage));
         }
