@@ -133,6 +133,7 @@ void Form1::createControls() {
 
     m_treeView1 = new StoreTreeView(client);
     m_treeView1->setObjectName(QStringLiteral("TreeView1"));
+    m_treeView1->setAccessibleName(QStringLiteral("Дерево документов"));
     m_treeView1->setHeaderHidden(true);
     m_treeView1->setColumnCount(1);
 
