@@ -189,6 +189,12 @@ void BreakLinePlain(QTextCursor &cursor, bool withinParagraph) {
 bool SelectionHasThroughout(const QTextCursor &cursor, CharSwitch which) {
     if (!cursor.hasSelection())
         return hasSwitch(cursor.charFormat(), which);
+    return VisitSelectedFormats(
+        cursor, [which](const QTextCharFormat &format) { return hasSwitch(format, which); });
+}
+
+bool VisitSelectedFormats(const QTextCursor &cursor,
+                          const std::function<bool(const QTextCharFormat &)> &visit) {
     const int start = cursor.selectionStart();
     const int end = cursor.selectionEnd();
     const QTextDocument *doc = cursor.document();
@@ -198,7 +204,7 @@ bool SelectionHasThroughout(const QTextCursor &cursor, CharSwitch which) {
             const QTextFragment frag = it.fragment();
             if (frag.position() + frag.length() <= start || frag.position() >= end)
                 continue;
-            if (!hasSwitch(frag.charFormat(), which))
+            if (!visit(frag.charFormat()))
                 return false;
         }
     }

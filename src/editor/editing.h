@@ -4,6 +4,8 @@
 #include <QString>
 #include <QTextCharFormat>
 
+#include <functional>
+
 class QTextCursor;
 
 // Edits of the editor's selection that the toolbar and the keys make.
@@ -37,6 +39,11 @@ enum class CharSwitch { Bold = 1, Italic = 2, Underline = 3 };
 // Whether every character of the selection has the switch on; with no selection, whether
 // the formatting typed at the caret has it.
 bool SelectionHasThroughout(const QTextCursor &cursor, CharSwitch which);
+
+// Calls `visit` with the format of each run of text the selection touches, in document order,
+// until it returns false; false when it stopped early. Needs a selection.
+bool VisitSelectedFormats(const QTextCursor &cursor,
+                          const std::function<bool(const QTextCharFormat &)> &visit);
 // The format that sets the switch on or off.
 QTextCharFormat SwitchFormat(CharSwitch which, bool on);
 

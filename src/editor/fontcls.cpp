@@ -1,8 +1,9 @@
 #include "editor/fontcls.h"
 
+#include "editor/editing.h"
+
 #include <QBrush>
 #include <QFont>
-#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -101,17 +102,10 @@ SelectionFont ReadSelectionFont(const QTextCursor &cursor, const QColor &default
     if (!cursor.hasSelection() || !doc) {
         reader.see(cursor.charFormat());
     } else {
-        const int start = cursor.selectionStart();
-        const int end = cursor.selectionEnd();
-        for (QTextBlock block = doc->findBlock(start); block.isValid() && block.position() < end;
-             block = block.next()) {
-            for (auto it = block.begin(); !it.atEnd(); ++it) {
-                const QTextFragment frag = it.fragment();
-                if (frag.position() + frag.length() <= start || frag.position() >= end)
-                    continue;
-                reader.see(frag.charFormat());
-            }
-        }
+        VisitSelectedFormats(cursor, [&reader](const QTextCharFormat &format) {
+            reader.see(format);
+            return true;
+        });
     }
     return {reader.name.value(),   reader.points.value(),    reader.bold.value(),
             reader.italic.value(), reader.underline.value(), reader.strikeThru.value(),
