@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -30,6 +31,24 @@ double medianMs(int runs, const std::function<void()> &work, const std::function
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
+}
+
+// The medians of several rounds of `quillo` and `reference`, in milliseconds, run one after
+// the other in each round, so that a machine busy for a while slows both alike; each
+// `prepare` runs untimed before its own work.
+std::pair<double, double> alternatingMediansMs(int rounds, const std::function<void()> &quillo,
+                                               const std::function<void()> &prepareQuillo,
+                                               const std::function<void()> &reference,
+                                               const std::function<void()> &prepareReference) {
+    std::vector<double> q;
+    std::vector<double> r;
+    for (int i = 0; i < rounds; ++i) {
+        q.push_back(medianMs(1, quillo, prepareQuillo));
+        r.push_back(medianMs(1, reference, prepareReference));
+    }
+    std::sort(q.begin(), q.end());
+    std::sort(r.begin(), r.end());
+    return {q[q.size() / 2], r[r.size() / 2]};
 }
 
 // 20,000 paragraphs of about 250 characters, each holding the word five times.
@@ -71,17 +90,15 @@ int main(int argc, char **argv) {
         note.setPlainText(text);
         std::unique_ptr<QTextDocument> doc;
         int count = 0;
-        const double quillo = medianMs(
+        QTextDocument target;
+        const auto [quillo, reference] = alternatingMediansMs(
             runs,
             [&] {
                 QTextCursor cursor(doc.get());
                 count = ReplaceAll(cursor, QStringLiteral("kiwi"), QStringLiteral("pear"),
                                    FR_DOWN | FR_WHOLEWORD | FR_MATCHCASE);
             },
-            [&] { doc.reset(note.clone()); });
-        QTextDocument target;
-        const double reference = medianMs(
-            runs,
+            [&] { doc.reset(note.clone()); },
             [&] {
                 QString plain = note.toPlainText();
                 plain.replace(QStringLiteral("kiwi"), QStringLiteral("pear"));

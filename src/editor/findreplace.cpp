@@ -1,5 +1,6 @@
 #include "editor/findreplace.h"
 
+#include <QStringMatcher>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -28,18 +29,18 @@ bool touchesWord(QChar before, QChar after) {
     return before.isLetterOrNumber() || after.isLetterOrNumber();
 }
 
-// The next match at or after `from` by the forward search's rules; -1 for none.
+// The next match of `search` at or after `from` by the forward search's rules; -1 for none.
 // `charBefore(start)` names the character in front of a match at `start`. A match rejected
 // as no whole word is passed over whole, as the editor's own search does.
 template <typename CharBefore>
-qsizetype scanForward(QStringView text, QStringView search, qsizetype from, int flags,
+qsizetype scanForward(QStringView text, const QStringMatcher &search, qsizetype from, int flags,
                       CharBefore charBefore) {
-    const Qt::CaseSensitivity cs = caseOf(flags);
+    const qsizetype length = search.pattern().size();
     while (from <= text.size()) {
-        const qsizetype at = text.indexOf(search, from, cs);
+        const qsizetype at = search.indexIn(text, from);
         if (at < 0)
             return -1;
-        const qsizetype end = at + search.size();
+        const qsizetype end = at + length;
         if ((flags & FR_WHOLEWORD) &&
             touchesWord(charBefore(at), end < text.size() ? text.at(end) : QChar())) {
             from = end + 1;
@@ -66,17 +67,67 @@ void replaceRange(QTextCursor &cursor, int from, int to, const QString &text) {
     cursor.insertText(text, format);
 }
 
-// Where the run of characters in the format of the one at `position` ends, within its
-// paragraph.
-qsizetype sameFormatEnd(const QTextDocument *doc, int position) {
-    const QTextBlock block = doc->findBlock(position);
-    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
-        const QTextFragment fragment = it.fragment();
-        const int end = fragment.position() + fragment.length();
-        if (fragment.position() <= position && position < end)
-            return qMin(end, block.position() + block.length() - 1);
+// Where the stretch of text from `position` on that the replacement may rewrite in one edit
+// ends: the characters in the format of the one at `position`, within its paragraph. When
+// `acrossParagraphs`, the stretch goes on through paragraph breaks into paragraphs of the
+// same paragraph format whose text and break are in that format too, as inserting the text
+// with its breaks gives them; that format must be plain text's (no object). The walk stops
+// once the stretch reaches `enough`.
+qsizetype sameFormatEnd(const QTextDocument *doc, int position, qsizetype enough,
+                        bool acrossParagraphs) {
+    // Formats are compared by their place in the document's list of formats, where equal
+    // formats are kept once.
+    QTextBlock block = doc->findBlock(position);
+    const int paragraph = block.blockFormatIndex();
+    int format = -1;
+    bool object = false;
+    qsizetype end = position;
+    for (;;) {
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const int fragmentEnd = fragment.position() + fragment.length();
+            if (fragmentEnd <= position)
+                continue;
+            if (format < 0) {
+                format = fragment.charFormatIndex();
+                const QTextCharFormat first = fragment.charFormat();
+                object = first.hasProperty(QTextFormat::ObjectIndex) ||
+                         first.hasProperty(QTextFormat::ObjectType);
+            } else if (fragment.charFormatIndex() != format) {
+                return end;
+            }
+            end = fragmentEnd;
+            if (end >= enough)
+                return end;
+        }
+        // A match that starts with a paragraph break stands alone.
+        if (format < 0 || object || !acrossParagraphs)
+            return end;
+        block = block.next();
+        if (!block.isValid() || block.blockFormatIndex() != paragraph ||
+            block.charFormatIndex() != format)
+            return end;
+        end = block.position();
     }
-    return position;
+}
+
+// True when every character and paragraph of the document has one and the same format, a
+// plain text one, and no table or other frame divides it, as in every plain-text note.
+bool hasOneFormat(const QTextDocument *doc) {
+    if (!doc->rootFrame()->childFrames().isEmpty())
+        return false;
+    int characterFormats = 0;
+    int paragraphFormats = 0;
+    for (const QTextFormat &format : doc->allFormats()) {
+        if (format.isCharFormat()) {
+            if (++characterFormats > 1 || format.hasProperty(QTextFormat::ObjectIndex) ||
+                format.hasProperty(QTextFormat::ObjectType))
+                return false;
+        } else if (format.isBlockFormat() && ++paragraphFormats > 1) {
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -120,7 +171,7 @@ bool FindForward(QTextCursor &cursor, const QString &search, int flags, int star
         // The editor's own search stays within a paragraph; a text that spans paragraphs is
         // looked for in the whole text by the same rules.
         const QString text = forwardSearchText(doc);
-        at = scanForward(text, search, from, flags,
+        at = scanForward(text, QStringMatcher(search, caseOf(flags)), from, flags,
                          [&text](qsizetype i) { return i > 0 ? text.at(i - 1) : QChar(); });
         if (at < 0)
             return false;
@@ -172,7 +223,10 @@ int ReplaceAll(QTextCursor &cursor, const QString &search, const QString &replac
     // The matches are found in the text as it is, by the forward search's rules; the one
     // difference a replacement makes for the next search is the character in front of a match
     // that directly follows it, which is then the replacement's last character.
-    const QString text = forwardSearchText(cursor.document());
+    QTextDocument *doc = cursor.document();
+    const QString raw = documentText(doc);
+    QString text = raw; // a copy only where the text holds a no-break space
+    text.replace(QChar::Nbsp, QLatin1Char(' '));
     qsizetype previousEnd = -1;
     QChar previousLast; // the text's last character before previousEnd, once replaced
     const auto charBefore = [&](qsizetype at) {
@@ -180,9 +234,10 @@ int ReplaceAll(QTextCursor &cursor, const QString &search, const QString &replac
             return previousLast;
         return at > 0 ? text.at(at - 1) : QChar();
     };
+    const QStringMatcher matcher(search, caseOf(flags));
     QList<qsizetype> matches;
-    for (qsizetype at = scanForward(text, search, 0, flags, charBefore); at >= 0;
-         at = scanForward(text, search, previousEnd, flags, charBefore)) {
+    for (qsizetype at = scanForward(text, matcher, 0, flags, charBefore); at >= 0;
+         at = scanForward(text, matcher, previousEnd, flags, charBefore)) {
         matches.append(at);
         if (!replacement.isEmpty())
             previousLast = replacement.back();
@@ -193,27 +248,34 @@ int ReplaceAll(QTextCursor &cursor, const QString &search, const QString &replac
     if (matches.isEmpty())
         return 0;
 
-    // Matches that lie in one stretch of a paragraph in one format are replaced together: the
-    // text between them stays as it was, and the stretch takes that one format, exactly as
-    // replacing them one by one would leave it, with far fewer edits of the document.
-    const QTextDocument *doc = cursor.document();
+    // Matches that lie in one stretch in one format are replaced together: the text between
+    // them stays as it was (its paragraph breaks too), and the stretch takes that one format,
+    // exactly as replacing them one by one would leave it, with far fewer edits of the
+    // document; a note in one format is one edit. Tables and other frames keep their breaks
+    // out of such a stretch.
+    const bool oneFormat = hasOneFormat(doc);
+    const bool acrossParagraphs = doc->rootFrame()->childFrames().isEmpty();
     const qsizetype length = search.size();
+    const qsizetype lastEnd = matches.back() + length;
     cursor.beginEditBlock();
     qsizetype shift = 0;
+    QString replaced;
     for (qsizetype first = 0; first < matches.size();) {
         const qsizetype start = matches.at(first);
-        const qsizetype limit = sameFormatEnd(doc, int(start));
+        const qsizetype limit =
+            oneFormat ? lastEnd : sameFormatEnd(doc, int(start), lastEnd, acrossParagraphs);
         qsizetype last = first;
         while (last + 1 < matches.size() && matches.at(last + 1) + length <= limit)
             ++last;
-        QString replaced;
+        const qsizetype end = matches.at(last) + length;
+        replaced.clear();
+        replaced.reserve(end - start + (last - first + 1) * (replacement.size() - length));
         qsizetype copied = start;
         for (qsizetype i = first; i <= last; ++i) {
-            replaced += QStringView(text).mid(copied, matches.at(i) - copied);
+            replaced += QStringView(raw).mid(copied, matches.at(i) - copied);
             replaced += replacement;
             copied = matches.at(i) + length;
         }
-        const qsizetype end = matches.at(last) + length;
         replaceRange(cursor, int(start + shift), int(end + shift), replaced);
         shift += replaced.size() - (end - start);
         first = last + 1;

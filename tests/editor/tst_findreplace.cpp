@@ -1,7 +1,10 @@
 #include "editor/findreplace.h"
 
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextList>
+#include <QTextTable>
 #include <QtTest>
 
 // Find and replace on a document, each case written as the text with its caret or selection:
@@ -22,6 +25,8 @@ private slots:
     void replaceAll();
     void replacementKeepsFormat();
     void replaceAllIsOneUndoStep();
+    void replaceAllMatchesOneByOne_data();
+    void replaceAllMatchesOneByOne();
 };
 
 namespace {
@@ -344,6 +349,137 @@ void TestFindReplace::replaceAllIsOneUndoStep() {
     doc.undo();
     QCOMPARE(doc.toPlainText(), text);
     QVERIFY(!doc.isUndoAvailable());
+}
+
+namespace {
+
+// A note built from lines of "text|kind", where kind holds: b for a bold paragraph (its text
+// and the break in front of it), B for a bold break in front of plain text, c for a centred one, l
+// for a list item, i for a picture in front of the text, t for a table after it. "*" marks text in
+// the other weight.
+std::unique_ptr<QTextDocument> formattedNote(const QStringList &lines) {
+    auto doc = std::make_unique<QTextDocument>();
+    QTextCursor c(doc.get());
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    QTextBlockFormat centred;
+    centred.setAlignment(Qt::AlignHCenter);
+    QTextList *list = nullptr;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString text = lines.at(i).section(u'|', 0, 0);
+        const QString kind = lines.at(i).section(u'|', 1);
+        const QTextCharFormat format = kind.contains(u'b') ? bold : QTextCharFormat();
+        QTextBlockFormat paragraph = kind.contains(u'c') ? centred : QTextBlockFormat();
+        if (i > 0)
+            c.insertBlock(paragraph, kind.contains(u'B') ? bold : format);
+        else
+            c.setBlockFormat(paragraph);
+        if (kind.contains(u'l') && list)
+            list->add(c.block());
+        else if (kind.contains(u'l'))
+            list = c.createList(QTextListFormat::ListDisc);
+        if (kind.contains(u'i'))
+            c.insertImage(QStringLiteral("picture.png"));
+        const QStringList parts = text.split(u'*');
+        for (int p = 0; p < parts.size(); ++p)
+            c.insertText(parts.at(p),
+                         p % 2 ? (kind.contains(u'b') ? QTextCharFormat() : bold) : format);
+        if (kind.contains(u't')) {
+            c.insertTable(1, 2)->cellAt(0, 1).firstCursorPosition().insertText(
+                QStringLiteral("kiwi"));
+            c.movePosition(QTextCursor::End);
+        }
+    }
+    return doc;
+}
+
+// Every paragraph's text, paragraph format, list place and break format, and every
+// character's format, are the same in both documents.
+void compareDocuments(const QTextDocument &actual, const QTextDocument &expected) {
+    QCOMPARE(actual.toRawText(), expected.toRawText());
+    QCOMPARE(actual.blockCount(), expected.blockCount());
+    for (QTextBlock a = actual.begin(), e = expected.begin(); a.isValid();
+         a = a.next(), e = e.next()) {
+        const QByteArray where = QByteArray::number(a.blockNumber());
+        QVERIFY2(a.blockFormat() == e.blockFormat(), where);
+        QVERIFY2(a.charFormat() == e.charFormat(), where);
+        QCOMPARE(a.textList() ? a.textList()->itemNumber(a) : -1,
+                 e.textList() ? e.textList()->itemNumber(e) : -1);
+        for (int i = 0; i < a.length() - 1; ++i) {
+            QTextCursor ca(a), ce(e);
+            ca.setPosition(a.position() + i);
+            ca.setPosition(a.position() + i + 1, QTextCursor::KeepAnchor);
+            ce.setPosition(e.position() + i);
+            ce.setPosition(e.position() + i + 1, QTextCursor::KeepAnchor);
+            QVERIFY2(ca.charFormat() == ce.charFormat(), where + ':' + QByteArray::number(i));
+        }
+    }
+}
+
+} // namespace
+
+// Replace All leaves the note exactly as replacing the matches one by one would: the text
+// between matches with its own characters and formats, every paragraph with its format, list
+// and break; and undoing it brings the note back as it was.
+void TestFindReplace::replaceAllMatchesOneByOne_data() {
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<QString>("replacement");
+    const QString kiwi = QStringLiteral("kiwi");
+    QTest::newRow("no-break spaces between matches")
+        << QStringList{QStringLiteral("kiwi\u00A0a kiwi\u00A0kiwi|"), QStringLiteral("b kiwi|")}
+        << kiwi << QStringLiteral("pear");
+    QTest::newRow("one format over paragraphs, empty ones too")
+        << QStringList{QStringLiteral("a kiwi b|"), QString(), QStringLiteral("kiwi kiwi|"),
+                       QStringLiteral("c kiwi|")}
+        << kiwi << QStringLiteral("mango");
+    QTest::newRow("paragraph formats differ")
+        << QStringList{QStringLiteral("kiwi a|"), QStringLiteral("kiwi b|c"),
+                       QStringLiteral("kiwi c|c"), QStringLiteral("kiwi d|")}
+        << kiwi << QStringLiteral("fig");
+    QTest::newRow("a bold paragraph and bold words")
+        << QStringList{QStringLiteral("kiwi a|"), QStringLiteral("kiwi *kiwi* b|b"),
+                       QStringLiteral("kiwi *x* kiwi|"), QStringLiteral("kiwi|B"),
+                       QStringLiteral("kiwi|")}
+        << kiwi << QStringLiteral("pear");
+    QTest::newRow("list items") << QStringList{QStringLiteral("kiwi a|"),
+                                               QStringLiteral("kiwi b|l"),
+                                               QStringLiteral("kiwi c|l"),
+                                               QStringLiteral("kiwi d|")}
+                                << kiwi << QStringLiteral("pear");
+    QTest::newRow("pictures") << QStringList{QStringLiteral("kiwi a|i"), QStringLiteral("kiwi b|i")}
+                              << kiwi << QStringLiteral("pear");
+    QTest::newRow("a table") << QStringList{QStringLiteral("kiwi a|t"), QStringLiteral("kiwi b|")}
+                             << kiwi << QStringLiteral("pear");
+    QTest::newRow("a match over a paragraph break")
+        << QStringList{QStringLiteral("a kiwi|"), QStringLiteral("kiwi b|"),
+                       QStringLiteral("kiwi|")}
+        << QStringLiteral("kiwi\u2029kiwi") << QStringLiteral("-");
+}
+
+void TestFindReplace::replaceAllMatchesOneByOne() {
+    QFETCH(QStringList, lines);
+    QFETCH(QString, search);
+    QFETCH(QString, replacement);
+    const auto note = formattedNote(lines);
+    const std::unique_ptr<QTextDocument> all(note->clone());
+    const std::unique_ptr<QTextDocument> oneByOne(note->clone());
+
+    QTextCursor cursor(all.get());
+    const int count = ReplaceAll(cursor, search, replacement, FR_DOWN);
+    int replaced = 0;
+    QTextCursor one(oneByOne.get());
+    if (FindForward(one, search, FR_DOWN)) {
+        do
+            ++replaced;
+        while (ReplaceOnce(one, search, replacement, FR_DOWN));
+    }
+    QVERIFY(count > 0);
+    QCOMPARE(count, replaced);
+    compareDocuments(*all, *oneByOne);
+
+    all->undo();
+    compareDocuments(*all, *note);
 }
 
 QTEST_MAIN(TestFindReplace)
