@@ -1,6 +1,7 @@
 // Moving a folder of 10,000 documents by drag and drop onto another folder (the drop menu
 // answers "move"), against ShellFileOperation of the same move: the tree's part of a move
-// must not list or rebuild anything. The dragged folder is open, as a drag opens it.
+// must not list or rebuild anything. The dragged folder is open, as a drag opens it. The same
+// drop of a folder of 1,000 documents shows how the drop grows with the folder.
 #include "app/form1.h"
 #include "benchstore.h"
 #include "platform/fileoperation.h"
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -32,32 +34,28 @@ QPoint pointOf(QTreeWidget *tree, QTreeWidgetItem *item) {
     return tree->visualItemRect(item).center();
 }
 
-} // namespace
+struct MoveTimes {
+    double quillo = 0;    // the drop, median
+    double reference = 0; // ShellFileOperation of the same move, median
+    double layout = 0;    // laying the tree out after the drop (the view's deferred work), median
+};
 
-int main(int argc, char *argv[]) {
-    QApplication app(argc, argv);
-    BenchStore store;
-    BenchStore::fill(QStringLiteral("from/big/"), 0, 10000);
-    QDir().mkpath(UserFilesFolder() + QStringLiteral("to"));
-    BenchStore::writeFile(UserFilesFolder() + QStringLiteral("to/note.txt"), "x");
-    const QString big = UserFilesFolder() + QStringLiteral("from/big");
-    const QString moved = UserFilesFolder() + QStringLiteral("to/big");
-
-    Form1 form;
-    if (!form.Form_Load())
-        return 1;
-    form.resize(900, 700);
+// Drops the folder from/NAME (open, as a drag opens it) on the folder to/ `runs` times, moving
+// it back untimed after each; nullopt when a drop did not move it.
+std::optional<MoveTimes> measureMove(Form1 &form, const QString &name, int runs) {
     auto *view = qobject_cast<StoreTreeView *>(form.TreeView1());
-    view->setDropMenu([](const QPoint &) { return int(FO_MOVE); });
+    const QString from = UserFilesFolder() + QStringLiteral("from/") + name;
+    const QString moved = UserFilesFolder() + QStringLiteral("to/") + name;
     std::vector<double> quillo;
     std::vector<double> reference;
-    for (int run = 0; run < 7; ++run) {
+    std::vector<double> layout;
+    for (int run = 0; run < runs; ++run) {
         // Untimed: a fresh tree with the source open, the drag started, the pointer over the
         // target.
         form.RefreshTree();
         QTreeWidget *tree = form.TreeView1();
         FindNodeByKey(tree, UserFilesFolder() + QStringLiteral("from/"))->setExpanded(true);
-        QTreeWidgetItem *source = FindNodeByKey(tree, big + QLatin1Char('/'));
+        QTreeWidgetItem *source = FindNodeByKey(tree, from + QLatin1Char('/'));
         QTreeWidgetItem *target = FindNodeByKey(tree, UserFilesFolder() + QStringLiteral("to/"));
         std::unique_ptr<QMimeData> data(view->startDragOf(source));
         const QPoint at = pointOf(tree, target);
@@ -71,24 +69,54 @@ int main(int argc, char *argv[]) {
         t.start();
         QApplication::sendEvent(tree->viewport(), &drop);
         quillo.push_back(t.nsecsElapsed() / 1e6);
+        // What the view has left to do, done as the tree is next shown.
+        t.restart();
+        tree->visualItemRect(source);
+        layout.push_back(t.nsecsElapsed() / 1e6);
         if (!QFileInfo(moved).isDir() || NodeKey(source) != moved + QLatin1Char('/')) {
             std::printf("tree-move: the drop did not move the folder (%s, at %d,%d, %s)\n",
                         qPrintable(NodeKey(source)), at.x(), at.y(),
                         qPrintable(NodeKey(tree->itemAt(at))));
-            return 2;
+            return std::nullopt;
         }
         view->Timer3()->stop();
         ShellFileOperation(moved, UserFilesFolder() + QStringLiteral("from/"), FO_MOVE);
 
         t.restart();
-        ShellFileOperation(big, UserFilesFolder() + QStringLiteral("to/"), FO_MOVE);
+        ShellFileOperation(from, UserFilesFolder() + QStringLiteral("to/"), FO_MOVE);
         reference.push_back(t.nsecsElapsed() / 1e6);
         ShellFileOperation(moved, UserFilesFolder() + QStringLiteral("from/"), FO_MOVE);
     }
-    const double q = median(quillo);
-    const double r = median(reference);
-    std::printf("tree-move ratio=%.2f goal<=1.5 quillo=%.3fms reference=%.3fms documents=10000\n",
-                q / r, q, r);
+    return MoveTimes{median(quillo), median(reference), median(layout)};
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+    QApplication app(argc, argv);
+    BenchStore store;
+    BenchStore::fill(QStringLiteral("from/big/"), 0, 10000);
+    BenchStore::fill(QStringLiteral("from/small/"), 0, 1000);
+    QDir().mkpath(UserFilesFolder() + QStringLiteral("to"));
+    BenchStore::writeFile(UserFilesFolder() + QStringLiteral("to/note.txt"), "x");
+
+    Form1 form;
+    if (!form.Form_Load())
+        return 1;
+    form.resize(900, 700);
+    qobject_cast<StoreTreeView *>(form.TreeView1())->setDropMenu([](const QPoint &) {
+        return int(FO_MOVE);
+    });
+    const std::optional<MoveTimes> big = measureMove(form, QStringLiteral("big"), 7);
+    const std::optional<MoveTimes> small = measureMove(form, QStringLiteral("small"), 7);
+    if (!big || !small)
+        return 2;
+    // The same drop of 1,000 documents shows how the drop grows with the folder; the layout
+    // after it is the view's own work, left for when the tree is next shown.
+    std::printf("tree-move ratio=%.2f goal<=1.5 quillo=%.3fms reference=%.3fms documents=10000 "
+                "layout_after=%.3fms quillo_1000=%.3fms reference_1000=%.3fms\n",
+                big->quillo / big->reference, big->quillo, big->reference, big->layout,
+                small->quillo, small->reference);
     form.close();
     return 0;
 }
