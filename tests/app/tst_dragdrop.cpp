@@ -273,6 +273,17 @@ void TstDragDrop::drops() {
         QVERIFY(!FindNodeByKey(m_form->TreeView1(), UserFilesFolder() + item));
         QVERIFY(!FindNodeByKey(m_form->TreeView1(), UserFilesFolder() + item + '/'));
     }
+    // Once the menu was asked, the target is open and its rows show what is in it.
+    if (choice > 0) {
+        QVERIFY(targetNode->isExpanded());
+        for (const QString &key : nodes) {
+            const QString item = key.endsWith(u'/') ? key.chopped(1) : key;
+            if (item.section(u'/', 0, -2) != target)
+                continue;
+            QTreeWidgetItem *shown = FindNodeByKey(m_form->TreeView1(), UserFilesFolder() + key);
+            QVERIFY2(m_form->TreeView1()->visualItemRect(shown).height() > 0, qPrintable(key));
+        }
+    }
     if (dragged.startsWith(QLatin1String("text:outside")) && choice == FO_MOVE)
         QVERIFY(!QFileInfo::exists(m_outside->filePath(QStringLiteral("note.txt"))));
     if (dragged.startsWith(QLatin1String("url:")))

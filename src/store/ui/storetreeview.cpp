@@ -146,8 +146,13 @@ void StoreTreeView::dropEvent(QDropEvent *event) {
     QTreeWidgetItem *target = DropHighlight(this);
     const bool overNode = itemAt(at) != nullptr;
     // A target still showing its placeholder is listed now, before anything arrives in it.
-    if (target)
+    // The drop changes the tree (the target opens, a node moves or arrives): the rows are
+    // laid out once when the tree is next shown rather than after each change, so opening
+    // the target does not lay out every open row (the dragged folder's too) right away.
+    if (target) {
+        scheduleDelayedItemsLayout();
         target->setExpanded(true);
+    }
     const DropSource source = ReadDropSource(event->mimeData());
     if (source.several) {
         event->ignore();
