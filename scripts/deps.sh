@@ -6,7 +6,7 @@ packages=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-multimedia-dev qt6-translations-l10n
   libgl1-mesa-dev
-  libzip-dev zip unzip
+  libzip-dev zlib1g-dev zip unzip
   xvfb xauth
   fonts-liberation2 fonts-dejavu-core
   desktop-file-utils appstream

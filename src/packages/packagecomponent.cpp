@@ -1,6 +1,9 @@
 #include "packages/packagecomponent.h"
 
+#include "packages/deflateahead.h"
 #include "packages/entrynames.h"
+#include "packages/zipoutput.h"
+#include "packages/zipreader.h"
 #include "platform/atomicfile.h"
 #include "platform/nativepath.h"
 #include "store/documentio.h"
@@ -8,14 +11,20 @@
 
 #include <zip.h>
 
+#include <QThread>
+#include <QThreadPool>
+
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <deque>
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <mutex>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -26,6 +35,12 @@ namespace {
 constexpr qint64 kBombSize = 100LL * 1024 * 1024;
 constexpr qint64 kBombRatio = 1000;
 constexpr qsizetype kChunk = 256 * 1024;
+// The deflate level of Info-ZIP's zip and of most archivers: libzip's own default, the
+// slowest level, takes about three times as long for a few percent.
+constexpr int kDeflateLevel = 6;
+// Entries up to this size are unpacked in memory and written by writer threads; larger ones
+// stream to their file.
+constexpr qint64 kHeldEntry = 8LL * 1024 * 1024;
 
 QString systemError(int code) {
     return QString::fromLocal8Bit(std::strerror(code));
@@ -52,14 +67,6 @@ QString zipErrorText(zip_error_t *error) {
     default:
         return QString::fromLocal8Bit(zip_error_strerror(error));
     }
-}
-
-QString zipErrorText(int code) {
-    zip_error_t error;
-    zip_error_init_with_code(&error, code);
-    const QString text = zipErrorText(&error);
-    zip_error_fini(&error);
-    return text;
 }
 
 QByteArray withoutTrailingSlash(QByteArray path) {
@@ -125,10 +132,10 @@ void syncFolderOf(const QByteArray &path) {
     syncFile(folder);
 }
 
-// libzip turns every entry's DOS time into a time_t with mktime(), and glibc's mktime looks
-// at /etc/localtime again on each call while TZ is unset: a stat per entry, most of the time
-// of listing a large package. TZ naming that same file keeps the local time as it was and
-// lets glibc read it once. Qt reads ":/etc/localtime" as the system's zone too.
+// libzip turns every entry's time into a DOS time with localtime(), and glibc looks at
+// /etc/localtime again on each call while TZ is unset: a stat per entry. TZ naming that same file
+// keeps the local time as it was and lets glibc read it once. Qt reads ":/etc/localtime" as the
+// system's zone too.
 void readLocalTimeOnce() {
     static const bool done = [] {
         if (!qEnvironmentVariableIsSet("TZ"))
@@ -146,6 +153,9 @@ struct PackageComponent::PackItem {
     QByteArray diskPath;
     QString entryName; // "/"-separated, folders ending with "/"
     bool folder = false;
+    qint64 size = 0;
+    time_t mtime = 0;
+    mode_t mode = 0;
 };
 
 // The packing's progress as libzip reports it while it writes, turned into the signals.
@@ -191,14 +201,11 @@ qint64 PackageComponent::PackedSize() const {
 }
 
 qint64 PackageComponent::EntrySize(const QString &entry) const {
-    const auto found = m_entries.constFind(entry);
-    if (!m_opened || found == m_entries.constEnd())
+    const QHash<QString, std::size_t> &index = entryIndex();
+    const auto found = index.constFind(entry);
+    if (!m_reader.isOpen() || found == index.constEnd())
         return 0;
-    zip_stat_t stat;
-    zip_stat_init(&stat);
-    if (zip_stat_index(m_opened, *found, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
-        return 0;
-    return qint64(stat.size);
+    return qint64(m_reader.entries()[*found].size);
 }
 
 void PackageComponent::Reset() {
@@ -214,11 +221,10 @@ void PackageComponent::dropBuilt() {
 }
 
 void PackageComponent::dropOpened() {
-    if (m_opened)
-        zip_discard(m_opened);
-    m_opened = nullptr;
+    m_reader.close();
     m_openedPath.clear();
     m_entries.clear();
+    m_names.clear();
     m_checkedFolders.clear();
     m_spaceLeft = 0;
     m_spaceCheckedFor.clear();
@@ -233,6 +239,7 @@ bool PackageComponent::FileExists(const QString &path) {
 }
 
 bool PackageComponent::PackFolder(const QString &item) {
+    readLocalTimeOnce();
     dropBuilt();
     m_builtSize = 0;
     m_error.clear();
@@ -325,7 +332,8 @@ bool PackageComponent::PackFolder(const QString &item) {
                     else
                         subfolders.append({path, relative});
                 } else if (S_ISREG(info.st_mode)) {
-                    items.append({path, ShownPath(PathFromNative(relative)), false});
+                    items.append({path, ShownPath(PathFromNative(relative)), false,
+                                  qint64(info.st_size), info.st_mtime, info.st_mode});
                 } else {
                     skip(path, QStringLiteral("не файл"));
                 }
@@ -335,7 +343,8 @@ bool PackageComponent::PackFolder(const QString &item) {
                 stack.append(*it);
         }
     } else if (S_ISREG(itemInfo.st_mode)) {
-        items.append({itemPath, ShownPath(PathFromNative(rootName)), false});
+        items.append({itemPath, ShownPath(PathFromNative(rootName)), false,
+                      qint64(itemInfo.st_size), itemInfo.st_mtime, itemInfo.st_mode});
     } else {
         m_error = QStringLiteral("не файл и не папка");
         dropBuilt();
@@ -350,6 +359,11 @@ bool PackageComponent::PackFolder(const QString &item) {
         if (m_error.isEmpty()) {
             QList<PackItem> readable;
             for (const PackItem &it : std::as_const(items)) {
+                const auto unreadable = m_unreadable.constFind(it.diskPath);
+                if (unreadable != m_unreadable.constEnd()) {
+                    skip(it.diskPath, systemError(*unreadable));
+                    continue;
+                }
                 const int test =
                     it.folder ? 0 : ::open(it.diskPath.constData(), O_RDONLY | O_CLOEXEC);
                 if (test < 0) {
@@ -386,15 +400,36 @@ bool PackageComponent::PackFolder(const QString &item) {
 // read (the caller leaves it out and tries again); false with a reason for anything else.
 bool PackageComponent::packOnce(const QList<PackItem> &items, const QString &path) {
     m_error.clear();
-    int code = 0;
-    zip_t *archive = zip_open(NativePath(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    zip_error_t openError;
+    zip_error_init(&openError);
+    zip_source_t *target = BufferedArchiveTarget(NativePath(path), &openError);
+    zip_t *archive =
+        target ? zip_open_from_source(target, ZIP_CREATE | ZIP_TRUNCATE, &openError) : nullptr;
     if (!archive) {
-        m_error = zipErrorText(code);
+        if (target)
+            zip_source_free(target);
+        m_error = zipErrorText(&openError);
+        zip_error_fini(&openError);
         return false;
     }
+    zip_error_fini(&openError);
+    // Files that fit in memory are read and deflated ahead on worker threads; larger ones
+    // are streamed by libzip itself.
+    std::vector<DeflateAhead::File> held;
+    std::vector<qsizetype> heldItems;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const PackItem &it = items.at(i);
+        if (!it.folder && it.size <= DeflateAhead::kLargestHeld) {
+            held.push_back({it.diskPath, it.size, it.mtime, it.mode});
+            heldItems.push_back(i);
+        }
+    }
+    m_ahead = std::make_unique<DeflateAhead>(std::move(held), kDeflateLevel);
+    std::size_t nextHeld = 0;
     QList<PackItem> added;
     added.reserve(items.size());
-    for (const PackItem &it : items) {
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const PackItem &it = items.at(i);
         const QByteArray name = it.entryName.toUtf8();
         zip_int64_t index;
         if (it.folder) {
@@ -402,10 +437,14 @@ bool PackageComponent::packOnce(const QList<PackItem> &items, const QString &pat
         } else {
             zip_error_t error;
             zip_error_init(&error);
-            zip_source_t *source = zip_source_file_create(it.diskPath.constData(), 0, -1, &error);
+            const bool isHeld = nextHeld < heldItems.size() && heldItems[nextHeld] == i;
+            zip_source_t *source =
+                isHeld ? m_ahead->source(archive, nextHeld++)
+                       : zip_source_file_create(it.diskPath.constData(), 0, -1, &error);
             if (!source) {
-                m_skipped.append(ShownPath(DisplayPath(PathFromNative(it.diskPath))) +
-                                 QStringLiteral(" (") + zipErrorText(&error) + QLatin1Char(')'));
+                m_skipped.append(
+                    ShownPath(DisplayPath(PathFromNative(it.diskPath))) + QStringLiteral(" (") +
+                    zipErrorText(isHeld ? zip_get_error(archive) : &error) + QLatin1Char(')'));
                 zip_error_fini(&error);
                 continue;
             }
@@ -413,6 +452,9 @@ bool PackageComponent::packOnce(const QList<PackItem> &items, const QString &pat
             index = zip_file_add(archive, name.constData(), source, ZIP_FL_ENC_UTF_8);
             if (index < 0)
                 zip_source_free(source);
+            else if (!isHeld)
+                zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE,
+                                         kDeflateLevel);
         }
         // Two names on disk that show alike (one in UTF-8, one in an old code page) would
         // be one entry: the second is named instead of lost silently.
@@ -435,16 +477,23 @@ bool PackageComponent::packOnce(const QList<PackItem> &items, const QString &pat
     zip_register_progress_callback_with_state(archive, 0.001, &PackProgress::report, nullptr,
                                               &progress);
     zip_register_cancel_callback_with_state(archive, &PackProgress::cancelled, nullptr, &progress);
-    if (zip_close(archive) == 0)
-        return true;
-    zip_error_t *error = zip_get_error(archive);
-    const int zipCode = zip_error_code_zip(error);
-    if (!progress.cancel && (zipCode == ZIP_ER_OPEN || zipCode == ZIP_ER_READ))
-        m_error.clear();
-    else
-        m_error = zipErrorText(error);
-    zip_discard(archive);
-    return false;
+    m_ahead->start();
+    const bool written = zip_close(archive) == 0;
+    if (!written) {
+        zip_error_t *error = zip_get_error(archive);
+        const int zipCode = zip_error_code_zip(error);
+        if (!progress.cancel && (zipCode == ZIP_ER_OPEN || zipCode == ZIP_ER_READ))
+            m_error.clear();
+        else
+            m_error = zipErrorText(error);
+        zip_discard(archive);
+    }
+    // The sources are gone with the archive: the workers can stop.
+    m_unreadable.clear();
+    for (const auto &[index, code] : m_ahead->failedFiles())
+        m_unreadable.insert(items.at(heldItems[index]).diskPath, code);
+    m_ahead.reset();
+    return written;
 }
 
 bool PackageComponent::SavePackage(const QString &path) {
@@ -501,27 +550,15 @@ bool PackageComponent::SavePackage(const QString &path) {
 QStringList PackageComponent::ListEntries(const QString &package) {
     dropOpened();
     m_error.clear();
-    readLocalTimeOnce();
-    int code = 0;
-    zip_t *archive = zip_open(NativePath(package).constData(), ZIP_RDONLY, &code);
-    if (!archive) {
-        m_error = zipErrorText(code);
+    if (!m_reader.open(NativePath(package), &m_error))
         return {QString()};
-    }
-    m_opened = archive;
     m_openedPath = package;
-    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    const std::vector<ZipReader::Entry> &entries = m_reader.entries();
     QStringList names;
-    names.reserve(qsizetype(count));
-    m_entries.reserve(qsizetype(count));
-    for (zip_int64_t i = 0; i < count; ++i) {
-        const char *raw = zip_get_name(archive, zip_uint64_t(i), ZIP_FL_ENC_RAW);
-        if (!raw)
-            continue;
-        const QString name = DecodeEntryName(raw);
-        names.append(name);
-        m_entries.insert(name, zip_uint64_t(i)); // a repeated name means its last entry
-    }
+    names.reserve(qsizetype(entries.size()));
+    for (const ZipReader::Entry &entry : entries)
+        names.append(DecodeEntryName(entry.name));
+    m_names = names;
     if (names.isEmpty())
         names.append(QString());
     return names;
@@ -541,12 +578,157 @@ PackageComponent::Extracted PackageComponent::ExtractEntry(const QString &destin
                                                            const QString &entry, int) {
     m_error.clear();
     m_lastWritten.clear();
-    if (!m_opened)
+    FileEntry file;
+    if (const std::optional<Extracted> outcome = prepare(destination, entry, &file))
+        return *outcome;
+    if (const std::optional<Extracted> refused = checkRoom(*file.stored, file.folder))
+        return *refused;
+    return streamFile(file);
+}
+
+PackageComponent::Extracted PackageComponent::streamFile(const FileEntry &file) {
+    AtomicFileStream out(file.folder);
+    QString error;
+    if (!out.open(&error))
+        return fail(error);
+    QString writeError;
+    if (!m_reader.read(
+            *file.stored,
+            [&](const char *data, qsizetype length) {
+                return out.write(data, length, &writeError);
+            },
+            &error))
+        return fail(writeError.isEmpty() ? error : writeError);
+    return nameNewFile(out, file.folder, file.name, m_clock(), &m_error, &m_lastWritten);
+}
+
+void PackageComponent::ExtractEntries(const QString &destination, const QStringList &entries,
+                                      const std::function<void(qsizetype, Extracted)> &done) {
+    // What a writer thread did with one entry.
+    struct Outcome {
+        qsizetype index = 0;
+        Extracted result = Extracted::Failed;
+        QString error;
+        QString written;
+        qint64 bytes = 0;
+        bool finished = false;
+    };
+    constexpr qint64 kBytesInFlight = 32LL * 1024 * 1024;
+    constexpr std::size_t kEntriesInFlight = 512;
+    std::mutex mutex;
+    std::condition_variable finished;
+    std::deque<std::shared_ptr<Outcome>> pending; // in the order given
+    qint64 bytesInFlight = 0;
+    bool stopped = false;
+    const QDateTime when = m_clock();
+    QThreadPool writers;
+    writers.setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, 4));
+
+    // Reports what has finished, in order; with `all`, waits for everything first.
+    const auto report = [&](bool all) {
+        while (!pending.empty()) {
+            const std::shared_ptr<Outcome> front = pending.front();
+            {
+                std::unique_lock lock(mutex);
+                const bool mustWait =
+                    all || pending.size() >= kEntriesInFlight || bytesInFlight >= kBytesInFlight;
+                if (!front->finished && !mustWait)
+                    return;
+                finished.wait(lock, [&] { return front->finished; });
+                bytesInFlight -= front->bytes;
+            }
+            pending.pop_front();
+            m_error = front->error;
+            m_lastWritten = front->written;
+            stopped = stopped || front->result == Extracted::Failed;
+            done(front->index, front->result);
+        }
+    };
+    const auto finish = [&](qsizetype index, Extracted result) {
+        auto outcome = std::make_shared<Outcome>();
+        outcome->index = index;
+        outcome->result = result;
+        outcome->error = m_error;
+        outcome->written = m_lastWritten;
+        outcome->finished = true;
+        pending.push_back(std::move(outcome));
+        stopped = stopped || result == Extracted::Failed;
+    };
+
+    for (qsizetype i = 0; i < entries.size() && !stopped; ++i) {
+        m_error.clear();
+        m_lastWritten.clear();
+        FileEntry file;
+        if (const std::optional<Extracted> outcome = prepare(destination, entries.at(i), &file)) {
+            finish(i, *outcome);
+        } else if (const std::optional<Extracted> refused = checkRoom(*file.stored, file.folder)) {
+            finish(i, *refused);
+        } else if (file.stored->size > quint64(kHeldEntry)) {
+            // A large entry streams to its file here, after everything before it.
+            report(true);
+            if (stopped)
+                break;
+            finish(i, streamFile(file));
+        } else {
+            // A small one is read here and written by a writer thread while the next
+            // entries are read.
+            QByteArray data;
+            data.reserve(qsizetype(file.stored->size));
+            QString error;
+            if (!m_reader.read(
+                    *file.stored,
+                    [&](const char *bytes, qsizetype length) {
+                        data.append(bytes, length);
+                        return true;
+                    },
+                    &error)) {
+                m_error = error;
+                finish(i, Extracted::Failed);
+            } else {
+                auto outcome = std::make_shared<Outcome>();
+                outcome->index = i;
+                outcome->bytes = data.size();
+                {
+                    std::lock_guard lock(mutex);
+                    bytesInFlight += outcome->bytes;
+                }
+                pending.push_back(outcome);
+                writers.start([&, outcome, data = std::move(data), file = std::move(file)] {
+                    Outcome result;
+                    AtomicFileStream out(file.folder);
+                    if (!out.open(&result.error) ||
+                        !out.write(data.constData(), data.size(), &result.error))
+                        result.result = Extracted::Failed;
+                    else
+                        result.result = nameNewFile(out, file.folder, file.name, when,
+                                                    &result.error, &result.written);
+                    {
+                        std::lock_guard lock(mutex);
+                        outcome->result = result.result;
+                        outcome->error = std::move(result.error);
+                        outcome->written = std::move(result.written);
+                        outcome->finished = true;
+                    }
+                    finished.notify_all();
+                });
+            }
+        }
+        report(false);
+    }
+    // Entries already handed to the writers are written even after a failure: they are
+    // reported too, so what was written is counted.
+    report(true);
+}
+
+std::optional<PackageComponent::Extracted>
+PackageComponent::prepare(const QString &destination, const QString &entry, FileEntry *file) {
+    if (!m_reader.isOpen())
         return fail(QStringLiteral("пакет не открыт"));
-    const auto found = m_entries.constFind(entry);
-    if (found == m_entries.constEnd())
+    const QHash<QString, std::size_t> &index = entryIndex();
+    const auto found = index.constFind(entry);
+    if (found == index.constEnd())
         return refuse(QStringLiteral("нет в пакете"));
-    const quint64 index = *found;
+    const ZipReader::Entry &stored = m_reader.entries()[*found];
 
     QStringList parts;
     bool folder = false;
@@ -555,11 +737,8 @@ PackageComponent::Extracted PackageComponent::ExtractEntry(const QString &destin
         return refuse(EntryProblemText(problem));
 
     // Links and device files are never made: a link could point the next entry anywhere.
-    zip_uint8_t system = 0;
-    zip_uint32_t attributes = 0;
-    if (zip_file_get_external_attributes(m_opened, index, 0, &system, &attributes) == 0 &&
-        system == ZIP_OPSYS_UNIX) {
-        const mode_t type = mode_t(attributes >> 16) & S_IFMT;
+    if (stored.system == ZIP_OPSYS_UNIX) {
+        const mode_t type = mode_t(stored.externalAttributes >> 16) & S_IFMT;
         if (type == S_IFLNK)
             return refuse(QStringLiteral("символическая ссылка"));
         if (type == S_IFDIR)
@@ -569,10 +748,13 @@ PackageComponent::Extracted PackageComponent::ExtractEntry(const QString &destin
     }
 
     QByteArray path = withoutTrailingSlash(NativePath(destination));
-    std::error_code made;
-    std::filesystem::create_directories(std::filesystem::path(path.toStdString()), made);
-    if (made)
-        return fail(QString::fromStdString(made.message()));
+    if (!m_checkedFolders.contains(path)) {
+        std::error_code made;
+        std::filesystem::create_directories(std::filesystem::path(path.toStdString()), made);
+        if (made)
+            return fail(QString::fromStdString(made.message()));
+        m_checkedFolders.insert(path);
+    }
     const qsizetype folders = folder ? parts.size() : parts.size() - 1;
     bool madeAny = false;
     for (qsizetype i = 0; i < folders; ++i) {
@@ -599,17 +781,16 @@ PackageComponent::Extracted PackageComponent::ExtractEntry(const QString &destin
         return madeAny ? Extracted::Written : Extracted::Unchanged;
     }
     m_destination = destination;
-    return extractFile(index, PathFromNative(path), parts.last());
+    file->stored = &stored;
+    file->folder = PathFromNative(path);
+    file->name = parts.last();
+    return std::nullopt;
 }
 
-PackageComponent::Extracted PackageComponent::extractFile(quint64 index, const QString &folder,
-                                                          const QString &name) {
-    zip_stat_t stat;
-    zip_stat_init(&stat);
-    if (zip_stat_index(m_opened, index, 0, &stat) != 0)
-        return fail(zipErrorText(zip_get_error(m_opened)));
-    const qint64 size = (stat.valid & ZIP_STAT_SIZE) ? qint64(stat.size) : 0;
-    const qint64 packed = (stat.valid & ZIP_STAT_COMP_SIZE) ? qint64(stat.comp_size) : 0;
+std::optional<PackageComponent::Extracted>
+PackageComponent::checkRoom(const ZipReader::Entry &stored, const QString &folder) {
+    const qint64 size = qint64(std::min<quint64>(stored.size, quint64(LLONG_MAX)));
+    const qint64 packed = qint64(std::min<quint64>(stored.compressedSize, quint64(LLONG_MAX)));
     if (size > kBombSize && (packed == 0 || size / packed > kBombRatio))
         return refuse(QStringLiteral("сжат в %1 раз: похоже на ZIP-бомбу")
                           .arg(packed ? size / packed : size));
@@ -626,71 +807,49 @@ PackageComponent::Extracted PackageComponent::extractFile(quint64 index, const Q
     }
     // What the entry will take, counted off until the next look (a block at the least).
     m_spaceLeft -= qMax<qint64>(size, 4096);
+    return std::nullopt;
+}
 
-    zip_file_t *file = zip_fopen_index(m_opened, index, 0);
-    if (!file)
-        return fail(zipErrorText(zip_get_error(m_opened)));
-    AtomicFileStream out(folder);
-    QString error;
-    if (!out.open(&error)) {
-        zip_fclose(file);
-        return fail(error);
-    }
-    if (m_buffer.size() != kChunk)
-        m_buffer.resize(kChunk);
-    char *buffer = m_buffer.data();
-    qint64 total = 0;
-    for (;;) {
-        const zip_int64_t got = zip_fread(file, buffer, zip_uint64_t(kChunk));
-        if (got < 0) {
-            const QString reason = zipErrorText(zip_file_get_error(file));
-            zip_fclose(file);
-            return fail(reason);
-        }
-        if (got == 0)
-            break;
-        total += got;
-        // An entry may not hold more than it declared: the free-space check relied on it.
-        if (total > size) {
-            zip_fclose(file);
-            return fail(QStringLiteral("данные длиннее заявленного размера"));
-        }
-        if (!out.write(buffer, qsizetype(got), &error)) {
-            zip_fclose(file);
-            return fail(error);
-        }
-    }
-    const int closed = zip_fclose(file);
-    if (closed != 0)
-        return fail(zipErrorText(closed));
-    if (total != size)
-        return fail(QStringLiteral("архив поврежден или обрезан"));
-
+PackageComponent::Extracted
+PackageComponent::nameNewFile(AtomicFileStream &out, const QString &folder, const QString &name,
+                              const QDateTime &when, QString *error, QString *written) {
     const QString target = folder + QLatin1Char('/') + name;
     bool exists = false;
-    if (out.commit(target, false, &error, &exists, false)) {
-        m_lastWritten = target;
+    if (out.commit(target, false, error, &exists, false)) {
+        *written = target;
         return Extracted::Written;
     }
     if (!exists)
-        return fail(error);
+        return Extracted::Failed;
+    error->clear();
     struct stat there {};
     if (::lstat(NativePath(target).constData(), &there) == 0 && S_ISREG(there.st_mode) &&
         sameContent(NativePath(out.temporaryPath()), NativePath(target))) {
         out.abandon();
-        m_lastWritten = target;
+        *written = target;
         return Extracted::Unchanged;
     }
     // The user's file stays as it is; the imported one goes beside it.
-    const QDateTime when = m_clock();
     for (int number = 1; number < 1000; ++number) {
         const QString besidePath = folder + QLatin1Char('/') + ImportedCopyName(name, when, number);
-        if (out.commit(besidePath, false, &error, &exists, false)) {
-            m_lastWritten = besidePath;
+        if (out.commit(besidePath, false, error, &exists, false)) {
+            error->clear();
+            *written = besidePath;
             return Extracted::KeptBeside;
         }
         if (!exists)
-            return fail(error);
+            return Extracted::Failed;
     }
-    return fail(systemError(EEXIST));
+    *error = systemError(EEXIST);
+    return Extracted::Failed;
+}
+
+const QHash<QString, std::size_t> &PackageComponent::entryIndex() const {
+    // Built at the first look-up: a listing alone does not need it.
+    if (m_entries.isEmpty() && !m_names.isEmpty()) {
+        m_entries.reserve(m_names.size());
+        for (qsizetype i = 0; i < m_names.size(); ++i)
+            m_entries.insert(m_names.at(i), std::size_t(i)); // a repeated name: its last entry
+    }
+    return m_entries;
 }

@@ -7,9 +7,15 @@
 #include <QString>
 #include <QStringList>
 
+#include "packages/zipreader.h"
+
 #include <functional>
+#include <memory>
+#include <optional>
 
 struct zip;
+class DeflateAhead;
+class AtomicFileStream;
 
 // Package files (".QPK"): standard ZIP archives, deflated, entry names in UTF-8 with "/"
 // separators, relative to the packed item's parent folder. One instance builds a package
@@ -49,6 +55,13 @@ public:
     // "/"), making missing folders. Entries never land outside `destination` and never
     // replace a file there; see Extracted.
     Extracted ExtractEntry(const QString &destination, const QString &entry, int unused = 0);
+    // Unpacks the listed entries in the order given, each as ExtractEntry does: small files
+    // are written by writer threads while the next entries are read. `done` is called on
+    // this thread for each entry in order, with errorString() and lastWrittenPath() set as
+    // ExtractEntry leaves them. After a Failed entry no further entry is begun; those
+    // already begun are still reported.
+    void ExtractEntries(const QString &destination, const QStringList &entries,
+                        const std::function<void(qsizetype, Extracted)> &done);
     // Packs the folder or document at `item` (no trailing "/") and all below it into a
     // temporary file in temporaryFolder(). False when nothing could be built; files that
     // could not be read are left out and named by skippedFiles().
@@ -85,7 +98,21 @@ private:
     void dropOpened();
     Extracted refuse(const QString &reason);
     Extracted fail(const QString &reason);
-    Extracted extractFile(quint64 index, const QString &folder, const QString &name);
+    struct FileEntry {
+        const ZipReader::Entry *stored = nullptr;
+        QString folder;
+        QString name;
+    };
+    // Checks an entry and makes its folders; no value when a file is to be written.
+    std::optional<Extracted> prepare(const QString &destination, const QString &entry,
+                                     FileEntry *file);
+    // Refuses a bomb or an entry the disk has no room for.
+    std::optional<Extracted> checkRoom(const ZipReader::Entry &stored, const QString &folder);
+    Extracted streamFile(const FileEntry &file);
+    // Names a complete file without replacing anything (see Extracted).
+    static Extracted nameNewFile(AtomicFileStream &out, const QString &folder, const QString &name,
+                                 const QDateTime &when, QString *error, QString *written);
+    const QHash<QString, std::size_t> &entryIndex() const;
     friend struct PackProgress;
 
     QString m_error;
@@ -97,14 +124,16 @@ private:
     // The package being built, and the file it was built into.
     QString m_built;
     qint64 m_builtSize = 0;
+    std::unique_ptr<DeflateAhead> m_ahead; // the files being deflated for it
+    QHash<QByteArray, int> m_unreadable;   // files the last write could not read, and why
 
     // The opened package, its entry indexes by listed name.
-    zip *m_opened = nullptr;
+    ZipReader m_reader;
     QString m_openedPath;
-    QHash<QString, quint64> m_entries;
+    QStringList m_names;                           // as listed
+    mutable QHash<QString, std::size_t> m_entries; // listed name to entry, when asked
     QSet<QByteArray> m_checkedFolders; // folders below the destination known to be folders
     qint64 m_spaceLeft = 0;            // free space there at the last look, less what came since
     QString m_spaceCheckedFor;         // the destination it was looked at for
     QString m_destination;
-    QByteArray m_buffer;
 };

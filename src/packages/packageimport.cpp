@@ -26,27 +26,31 @@ ImportReport ImportEntries(PackageComponent &component, const QString &package,
         return report;
     }
     int done = 0;
-    for (const QString &entry : entries) {
-        switch (component.ExtractEntry(destination, entry, 0)) {
-        case PackageComponent::Extracted::Written:
-            ++report.written;
-            break;
-        case PackageComponent::Extracted::Unchanged:
-            ++report.unchanged;
-            break;
-        case PackageComponent::Extracted::KeptBeside:
-            report.keptBeside.append(ShownPath(DisplayPath(component.lastWrittenPath())));
-            break;
-        case PackageComponent::Extracted::Refused:
-            report.refused.append(entry + QStringLiteral(": ") + component.errorString());
-            break;
-        case PackageComponent::Extracted::Failed:
-            report.failure = entry + QStringLiteral(": ") + component.errorString();
-            return report;
-        }
-        if (progress)
-            progress(++done, int(entries.size()));
-    }
+    component.ExtractEntries(
+        destination, entries, [&](qsizetype index, PackageComponent::Extracted result) {
+            const QString &entry = entries.at(index);
+            switch (result) {
+            case PackageComponent::Extracted::Written:
+                ++report.written;
+                break;
+            case PackageComponent::Extracted::Unchanged:
+                ++report.unchanged;
+                break;
+            case PackageComponent::Extracted::KeptBeside:
+                report.keptBeside.append(ShownPath(DisplayPath(component.lastWrittenPath())));
+                break;
+            case PackageComponent::Extracted::Refused:
+                report.refused.append(entry + QStringLiteral(": ") + component.errorString());
+                break;
+            case PackageComponent::Extracted::Failed:
+                // The first failure is the one that stopped the import.
+                if (report.failure.isEmpty())
+                    report.failure = entry + QStringLiteral(": ") + component.errorString();
+                break;
+            }
+            if (progress)
+                progress(++done, int(entries.size()));
+        });
     return report;
 }
 

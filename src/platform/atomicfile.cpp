@@ -134,11 +134,22 @@ AtomicFileStream::~AtomicFileStream() {
 
 bool AtomicFileStream::open(QString *error) {
     abandon();
-    // A name of its own per stream; the mode is that of any new file (umask applied).
+    // An unnamed file where the file system has them: it never shows in the folder, a
+    // crash leaves nothing, and naming it later is one step.
+    static const bool procFds = ::access("/proc/self/fd", X_OK) == 0;
+    if (procFds) {
+        m_fd = ::open(m_folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        if (m_fd >= 0) {
+            m_unnamed = true;
+            m_temporary = "/proc/self/fd/" + QByteArray::number(m_fd);
+            return true;
+        }
+    }
+    // Otherwise a hidden name of its own per stream.
     static std::atomic<unsigned> counter{0};
+    static const QByteArray process = QByteArray::number(::getpid());
     for (int attempt = 0; attempt < 100; ++attempt) {
-        m_temporary = m_folder + "/.quillo-" + QByteArray::number(::getpid()) + '-' +
-                      QByteArray::number(counter++);
+        m_temporary = m_folder + "/.quillo-" + process + '-' + QByteArray::number(counter++);
         m_fd = ::open(m_temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (m_fd >= 0)
             return true;
@@ -164,33 +175,61 @@ bool AtomicFileStream::commit(const QString &path, bool replace, QString *error,
                               bool sync) {
     if (exists)
         *exists = false;
-    if (m_temporary.isEmpty())
+    if (m_temporary.isEmpty() || (m_fd < 0 && m_unnamed))
         return fail(error, EBADF);
-    if (m_fd >= 0) {
-        const bool closed = (!sync || ::fsync(m_fd) == 0) && ::close(m_fd) == 0;
-        const int code = errno;
-        if (!closed)
-            ::close(m_fd);
-        m_fd = -1;
-        if (!closed) {
+    if (m_fd >= 0 && sync && !m_synced) {
+        if (::fsync(m_fd) != 0) {
+            const int code = errno;
             abandon();
             return fail(error, code);
         }
+        m_synced = true;
     }
     const QByteArray target = NativePath(path);
     int result;
-    if (replace) {
-        result = ::rename(m_temporary.constData(), target.constData());
+    if (m_unnamed && !replace) {
+        // Linking fails when the name is taken: nothing is replaced.
+        result = ::linkat(AT_FDCWD, m_temporary.constData(), AT_FDCWD, target.constData(),
+                          AT_SYMLINK_FOLLOW);
     } else {
-        result = ::renameat2(AT_FDCWD, m_temporary.constData(), AT_FDCWD, target.constData(),
-                             RENAME_NOREPLACE);
-        // A file system without the exclusive rename: look, then rename.
-        if (result != 0 && (errno == EINVAL || errno == ENOSYS)) {
-            struct stat there {};
-            if (::lstat(target.constData(), &there) == 0)
-                errno = EEXIST;
-            else
-                result = ::rename(m_temporary.constData(), target.constData());
+        if (m_unnamed) {
+            // Replacing needs a name to rename from: the file gets a hidden one first.
+            static std::atomic<unsigned> counter{0};
+            const QByteArray hidden = m_folder + "/.quillo-" + QByteArray::number(::getpid()) +
+                                      "-l" + QByteArray::number(counter++);
+            if (::linkat(AT_FDCWD, m_temporary.constData(), AT_FDCWD, hidden.constData(),
+                         AT_SYMLINK_FOLLOW) != 0) {
+                const int code = errno;
+                abandon();
+                return fail(error, code);
+            }
+            ::close(m_fd);
+            m_fd = -1;
+            m_unnamed = false;
+            m_temporary = hidden;
+        }
+        if (m_fd >= 0) {
+            const bool closed = ::close(m_fd) == 0;
+            const int code = errno;
+            m_fd = -1;
+            if (!closed) {
+                abandon();
+                return fail(error, code);
+            }
+        }
+        if (replace) {
+            result = ::rename(m_temporary.constData(), target.constData());
+        } else {
+            result = ::renameat2(AT_FDCWD, m_temporary.constData(), AT_FDCWD, target.constData(),
+                                 RENAME_NOREPLACE);
+            // A file system without the exclusive rename: look, then rename.
+            if (result != 0 && (errno == EINVAL || errno == ENOSYS)) {
+                struct stat there {};
+                if (::lstat(target.constData(), &there) == 0)
+                    errno = EEXIST;
+                else
+                    result = ::rename(m_temporary.constData(), target.constData());
+            }
         }
     }
     if (result != 0) {
@@ -203,6 +242,18 @@ bool AtomicFileStream::commit(const QString &path, bool replace, QString *error,
         }
         abandon();
         return fail(error, code);
+    }
+    if (m_unnamed) {
+        // The file has its name; closing now reports what the disk said.
+        const bool closed = ::close(m_fd) == 0;
+        const int code = errno;
+        m_fd = -1;
+        m_unnamed = false;
+        m_temporary.clear();
+        if (!closed) {
+            ::unlink(target.constData());
+            return fail(error, code);
+        }
     }
     m_temporary.clear();
     if (!sync)
@@ -220,8 +271,9 @@ void AtomicFileStream::abandon() {
         ::close(m_fd);
         m_fd = -1;
     }
-    if (!m_temporary.isEmpty()) {
+    if (!m_temporary.isEmpty() && !m_unnamed)
         ::unlink(m_temporary.constData());
-        m_temporary.clear();
-    }
+    m_temporary.clear();
+    m_unnamed = false;
+    m_synced = false;
 }

@@ -13,8 +13,9 @@
 bool WriteFileAtomically(const QString &path, const QByteArray &bytes, QString *error = nullptr);
 
 // The same rules for content too large to hold at once (an unpacked entry of a package): the
-// bytes go to a hidden temporary file in `folder` as they come, and commit() gives the
-// complete file its name. A stream dropped before commit() leaves nothing behind.
+// bytes go to an unnamed file in `folder` as they come (a hidden temporary file where the
+// file system has no unnamed ones), and commit() gives the complete file its name. A stream
+// dropped before commit() leaves nothing behind.
 class AtomicFileStream {
 public:
     explicit AtomicFileStream(const QString &folder);
@@ -42,4 +43,6 @@ private:
     QByteArray m_folder;
     QByteArray m_temporary;
     int m_fd = -1;
+    bool m_unnamed = false; // an O_TMPFILE file: m_temporary is its /proc/self/fd path
+    bool m_synced = false;
 };

@@ -391,18 +391,41 @@ private slots:
                  QStringLiteral("Работа/ 0\nРабота/план.rtf 12\nРабота/дела/ 0\n"
                                 "Работа/дела/список.txt 13\nРабота/пусто/ 0\n"));
     }
+    // What other tools write imports: deflated and stored entries, an archive comment
+    // before which the directory must be found, and ZIP64 records.
+    void packagesFromOtherTools_data() {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("script");
+        const QString python = "import sys, zipfile\n"
+                               "with zipfile.ZipFile(sys.argv[1], 'w', %1) as z:\n"
+                               "    z.comment = b'%2'\n"
+                               "    z.writestr('Заметки/', '')\n"
+                               "    z.writestr('Заметки/день.txt', 'день ' * 1000)\n";
+        QTest::newRow("deflated") << "python3" << python.arg("zipfile.ZIP_DEFLATED", "");
+        QTest::newRow("stored") << "python3" << python.arg("zipfile.ZIP_STORED", "");
+        QTest::newRow("comment") << "python3"
+                                 << python.arg("zipfile.ZIP_DEFLATED", QString(300, 'c'));
+        // Info-ZIP's -fz writes the directory's place only in the ZIP64 records.
+        QTest::newRow("zip64") << "zip" << QString();
+    }
     void packagesFromOtherTools() {
-        const QString python = QStandardPaths::findExecutable("python3");
-        if (python.isEmpty())
-            QSKIP("python3 is not installed");
-        const QString package = PackageFolder() + "python.QPK";
+        QFETCH(QString, program);
+        QFETCH(QString, script);
+        const QString found = QStandardPaths::findExecutable(program);
+        if (found.isEmpty())
+            QSKIP("the other tool is not installed");
+        const QString package = PackageFolder() + "other.QPK";
         QProcess run;
-        run.start(python, {"-c",
-                           "import sys, zipfile\n"
-                           "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:\n"
-                           "    z.writestr('Заметки/', '')\n"
-                           "    z.writestr('Заметки/день.txt', 'день ' * 1000)\n",
-                           package});
+        QTemporaryDir source;
+        if (script.isEmpty()) {
+            QVERIFY(QDir(source.path()).mkpath("Заметки"));
+            writeFile(source.path() + "/Заметки/день.txt",
+                      QString("день ").repeated(1000).toUtf8());
+            run.setWorkingDirectory(source.path());
+            run.start(found, {"-q", "-r", "-fz", package, "Заметки"});
+        } else {
+            run.start(found, {"-c", script, package});
+        }
         QVERIFY(run.waitForFinished());
         QCOMPARE(run.exitCode(), 0);
         PackageComponent component;
@@ -413,6 +436,29 @@ private slots:
         QCOMPARE(report.written, 2);
         QCOMPARE(readFile(ImportFolder() + "Заметки/день.txt"),
                  QString("день ").repeated(1000).toUtf8());
+    }
+
+    // Files too large to hold in memory stream both ways: packed by libzip itself and
+    // unpacked straight to their file, between small ones that take the fast paths.
+    void largeFilesStream() {
+        QByteArray big;
+        big.reserve(9 * 1024 * 1024);
+        for (int i = 0; big.size() < 9 * 1024 * 1024; ++i)
+            big += QByteArray::number(i) + ' ';
+        QVERIFY(QDir().mkpath(store("Большое")));
+        writeFile(store("Большое/а.txt"), "first");
+        writeFile(store("Большое/б.txt"), big);
+        writeFile(store("Большое/в.txt"), "last");
+        PackageComponent component;
+        const QString package = packed(component, store("Большое"), "Большое");
+        QVERIFY2(!package.isEmpty(), qPrintable(component.errorString()));
+        const QStringList entries = component.ListEntries(package);
+        QCOMPARE(component.EntrySize("Большое/б.txt"), big.size());
+        const ImportReport report = ImportEntries(component, package, ImportFolder(), entries);
+        QCOMPARE(report.written, 4);
+        QCOMPARE(readFile(ImportFolder() + "Большое/а.txt"), QByteArray("first"));
+        QVERIFY(readFile(ImportFolder() + "Большое/б.txt") == big);
+        QCOMPARE(readFile(ImportFolder() + "Большое/в.txt"), QByteArray("last"));
     }
 
 private:

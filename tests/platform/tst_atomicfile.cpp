@@ -139,6 +139,68 @@ private slots:
         QVERIFY(WriteFileAtomically(path, QByteArray(size, 'a'), &error));
         QCOMPARE(readBytes(path).size(), size);
     }
+    // A stream names its file only when complete, and without `replace` never replaces: the
+    // complete file then waits for another name. A dropped stream leaves nothing.
+    void streamNamesOnlyCompleteFiles_data() {
+        QTest::addColumn<bool>("existing");
+        QTest::addColumn<bool>("replace");
+        QTest::newRow("new name") << false << false;
+        QTest::newRow("taken name, kept") << true << false;
+        QTest::newRow("taken name, replaced") << true << true;
+        QTest::newRow("new name, replacing") << false << true;
+    }
+    void streamNamesOnlyCompleteFiles() {
+        QFETCH(bool, existing);
+        QFETCH(bool, replace);
+        QTemporaryDir dir;
+        const QString target = dir.path() + QStringLiteral("/plan.rtf");
+        if (existing)
+            writeBytes(target, "mine");
+        AtomicFileStream stream(dir.path());
+        QString error;
+        QVERIFY(stream.open(&error));
+        QVERIFY(stream.write("new ", 4, &error));
+        QVERIFY(stream.write("content", 7, &error));
+        // Nothing shows under a name before the commit.
+        QCOMPARE(entries(dir.path()).size(), existing ? 1 : 0);
+        QCOMPARE(readBytes(stream.temporaryPath()), QByteArray("new content"));
+        bool exists = false;
+        const bool committed = stream.commit(target, replace, &error, &exists, false);
+        QCOMPARE(committed, !existing || replace);
+        QCOMPARE(exists, existing && !replace);
+        QCOMPARE(readBytes(target), committed ? QByteArray("new content") : QByteArray("mine"));
+        if (!committed) {
+            QVERIFY(stream.commit(dir.path() + QStringLiteral("/plan 2.rtf"), false, &error));
+            QCOMPARE(readBytes(dir.path() + QStringLiteral("/plan 2.rtf")),
+                     QByteArray("new content"));
+        }
+        QCOMPARE(entries(dir.path()).size(), committed ? 1 : 2);
+
+        AtomicFileStream dropped(dir.path());
+        QVERIFY(dropped.open(&error));
+        QVERIFY(dropped.write("lost", 4, &error));
+        dropped.abandon();
+        QCOMPARE(entries(dir.path()).size(), committed ? 1 : 2);
+    }
+
+    // On a full disk the stream's write fails and no file, named or hidden, stays.
+    void streamOnFullDisk() {
+        SmallFileSystem disk;
+        if (!disk.isMounted())
+            QSKIP("needs root to mount a small tmpfs");
+        disk.fill();
+        {
+            AtomicFileStream stream(disk.path());
+            QString error;
+            bool written = stream.open(&error);
+            const QByteArray block(64 * 1024, 'a');
+            for (int i = 0; written && i < 64; ++i)
+                written = stream.write(block.constData(), block.size(), &error);
+            QVERIFY(!written);
+            QVERIFY(!error.isEmpty());
+        }
+        QCOMPARE(entries(disk.path()), QStringList{QStringLiteral(".filler")});
+    }
 };
 
 QTEST_GUILESS_MAIN(TestAtomicFile)
