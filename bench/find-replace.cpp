@@ -116,17 +116,15 @@ int main(int argc, char **argv) {
         note.setPlainText(findNote());
         const QString word = QStringLiteral("mango");
         int found = 0;
-        const double quillo = medianMs(
+        int reference_found = 0;
+        const auto [quillo, reference] = alternatingMediansMs(
             runs,
             [&] {
                 QTextCursor cursor(&note);
                 for (int i = 0; i < 1000; ++i)
                     found += FindForward(cursor, word, FR_DOWN);
             },
-            [&] { found = 0; });
-        int reference_found = 0;
-        const double reference = medianMs(
-            runs,
+            [&] { found = 0; },
             [&] {
                 QTextCursor cursor(&note);
                 for (int i = 0; i < 1000; ++i) {
