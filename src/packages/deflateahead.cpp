@@ -17,6 +17,8 @@ namespace {
 // How far the workers may run ahead of the writer.
 constexpr std::size_t kAheadFiles = 4096;
 constexpr qint64 kAheadBytes = 64LL * 1024 * 1024;
+// Files smaller than 2^this bytes are deflated with a window of that size.
+constexpr int kSmallWindowBits = 12;
 
 } // namespace
 
@@ -151,10 +153,14 @@ std::vector<std::pair<std::size_t, int>> DeflateAhead::failedFiles() const {
 }
 
 void DeflateAhead::work() {
-    z_stream stream{};
-    // Raw deflate: the ZIP entry holds no zlib header.
+    // Raw deflate: the ZIP entry holds no zlib header. A small file gets a stream with a
+    // window and hash table its size: resetting zlib's full table for each of 100,000 notes
+    // would take longer than compressing them, and the output is the same.
+    z_stream stream{}, small{};
     if (deflateInit2(&stream, m_level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         stream.state = nullptr;
+    if (deflateInit2(&small, m_level, Z_DEFLATED, -kSmallWindowBits, 5, Z_DEFAULT_STRATEGY) != Z_OK)
+        small.state = nullptr;
     for (;;) {
         std::size_t index;
         {
@@ -175,8 +181,9 @@ void DeflateAhead::work() {
             index = m_next++;
         }
         Slot slot;
-        if (stream.state)
-            compress(index, stream, slot);
+        z_stream &chosen = m_files[index].size < (1 << kSmallWindowBits) ? small : stream;
+        if (chosen.state)
+            compress(index, chosen, slot);
         else
             slot.error = ENOMEM;
         {
@@ -196,6 +203,8 @@ void DeflateAhead::work() {
     }
     if (stream.state)
         deflateEnd(&stream);
+    if (small.state)
+        deflateEnd(&small);
 }
 
 void DeflateAhead::compress(std::size_t index, z_stream &stream, Slot &slot) const {

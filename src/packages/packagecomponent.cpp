@@ -307,27 +307,28 @@ bool PackageComponent::PackFolder(const QString &item) {
                 if (name != "." && name != "..")
                     names.append(name);
             }
-            ::closedir(dir);
             std::sort(names.begin(), names.end());
+            // Looked at relative to the open folder: the path is not walked again per file.
+            const int at = ::dirfd(dir);
             QList<Pending> subfolders;
             for (const QByteArray &name : names) {
                 const QByteArray path = folder.path + '/' + name;
-                const QByteArray relative = folder.relative + '/' + name;
                 struct stat info {};
-                if (::lstat(path.constData(), &info) != 0) {
+                if (::fstatat(at, name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
                     skip(path, systemError(errno));
                     continue;
                 }
                 // A link to a folder could lead back up the tree: it is not followed.
-                if (S_ISLNK(info.st_mode) && ::stat(path.constData(), &info) != 0) {
+                const bool link = S_ISLNK(info.st_mode);
+                if (link && ::fstatat(at, name.constData(), &info, 0) != 0) {
                     skip(path, systemError(errno));
                     continue;
                 }
                 if (isTemporary(info))
                     continue;
+                const QByteArray relative = folder.relative + '/' + name;
                 if (S_ISDIR(info.st_mode)) {
-                    struct stat own {};
-                    if (::lstat(path.constData(), &own) == 0 && S_ISLNK(own.st_mode))
+                    if (link)
                         skip(path, QStringLiteral("ссылка на папку"));
                     else
                         subfolders.append({path, relative});
@@ -338,6 +339,7 @@ bool PackageComponent::PackFolder(const QString &item) {
                     skip(path, QStringLiteral("не файл"));
                 }
             }
+            ::closedir(dir);
             // Pushed in reverse so they come off the stack in name order.
             for (auto it = subfolders.rbegin(); it != subfolders.rend(); ++it)
                 stack.append(*it);
@@ -564,6 +566,10 @@ QStringList PackageComponent::ListEntries(const QString &package) {
     return names;
 }
 
+bool PackageComponent::IsListed(const QString &package) const {
+    return m_openedPath == package && m_reader.isStill(NativePath(package));
+}
+
 PackageComponent::Extracted PackageComponent::refuse(const QString &reason) {
     m_error = reason;
     return Extracted::Refused;
@@ -620,6 +626,9 @@ void PackageComponent::ExtractEntries(const QString &destination, const QStringL
     std::deque<std::shared_ptr<Outcome>> pending; // in the order given
     qint64 bytesInFlight = 0;
     bool stopped = false;
+    // Folders and free space are looked at afresh for each import.
+    m_checkedFolders.clear();
+    m_spaceCheckedFor.clear();
     const QDateTime when = m_clock();
     QThreadPool writers;
     writers.setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, 4));

@@ -48,6 +48,8 @@ public:
     // Opens a package for EntrySize and ExtractEntry and gives its entry names in stored
     // order; the one empty text when it holds none or cannot be read (errorString() says why).
     QStringList ListEntries(const QString &package);
+    // True when `package` is the opened package and has not changed since it was listed.
+    bool IsListed(const QString &package) const;
     // Drops the built and the opened package: no package file stays open, and a built
     // package that was not saved is removed.
     void Reset();

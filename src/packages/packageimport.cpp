@@ -19,11 +19,14 @@ ImportReport ImportEntries(PackageComponent &component, const QString &package,
                            const std::function<void(int, int)> &progress) {
     ImportReport report;
     report.package = ShownPath(LastPathPart(package));
-    component.Reset();
-    const QStringList listed = component.ListEntries(package);
-    if (listed.size() == 1 && listed.first().isEmpty() && !component.errorString().isEmpty()) {
-        report.failure = component.errorString();
-        return report;
+    // A package listed just before (as the manager shows it) is not read again.
+    if (!component.IsListed(package)) {
+        component.Reset();
+        const QStringList listed = component.ListEntries(package);
+        if (listed.size() == 1 && listed.first().isEmpty() && !component.errorString().isEmpty()) {
+            report.failure = component.errorString();
+            return report;
+        }
     }
     int done = 0;
     component.ExtractEntries(

@@ -105,6 +105,15 @@ bool ZipReader::open(const QByteArray &path, QString *error) {
     return true;
 }
 
+bool ZipReader::isStill(const QByteArray &path) const {
+    struct stat opened {
+    }, named{};
+    return m_fd >= 0 && ::fstat(m_fd, &opened) == 0 && ::stat(path.constData(), &named) == 0 &&
+           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino &&
+           opened.st_size == named.st_size && opened.st_mtim.tv_sec == named.st_mtim.tv_sec &&
+           opened.st_mtim.tv_nsec == named.st_mtim.tv_nsec && quint64(named.st_size) == m_fileSize;
+}
+
 bool ZipReader::readDirectory(QString *error) {
     // The end record sits in the last 22 bytes plus a comment of up to 65,535 bytes.
     const qsizetype tailSize = qsizetype(std::min<quint64>(m_fileSize, kEndSize + 0xFFFF));

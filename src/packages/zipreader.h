@@ -38,6 +38,8 @@ public:
     bool open(const QByteArray &path, QString *error);
     void close();
     bool isOpen() const { return m_fd >= 0; }
+    // True when `path` still names the opened file, unchanged since it was read.
+    bool isStill(const QByteArray &path) const;
     const std::vector<Entry> &entries() const { return m_entries; }
 
     // Hands the entry's data to `sink` in pieces. Stops when the sink returns false (its own

@@ -438,6 +438,20 @@ private slots:
                  QString("день ").repeated(1000).toUtf8());
     }
 
+    // An import reuses the listing the manager just made, but not once the package changed.
+    void importReadsAChangedPackageAgain() {
+        const QString package = writePackage("same.QPK", {{"old.txt", "old"}});
+        PackageComponent component;
+        QCOMPARE(component.ListEntries(package), QStringList{"old.txt"});
+        QVERIFY(component.IsListed(package));
+        QCOMPARE(ImportEntries(component, package, ImportFolder(), {"old.txt"}).written, 1);
+        writePackage("same.QPK", {{"new.txt", "newer"}, {"more.txt", "more"}});
+        QVERIFY(!component.IsListed(package));
+        const ImportReport report = ImportEntries(component, package, ImportFolder(), {"new.txt"});
+        QCOMPARE(report.written, 1);
+        QCOMPARE(readFile(ImportFolder() + "new.txt"), QByteArray("newer"));
+    }
+
     // Files too large to hold in memory stream both ways: packed by libzip itself and
     // unpacked straight to their file, between small ones that take the fast paths.
     void largeFilesStream() {
