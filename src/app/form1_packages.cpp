@@ -53,6 +53,10 @@ void PackageCommands::mnuQPKManager_Click() {
 }
 
 bool PackageCommands::ExportPackage(const QString &source, const QString &target) {
+    // The package holds what is on screen: the open note's edits are saved first. After a
+    // failed save (its message was shown) nothing is packed.
+    if (!m_form->SaveCurrentDocument())
+        return false;
     return ::ExportPackage(m_form, m_frame, *m_component, source, target, showMessage);
 }
 

@@ -25,6 +25,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <mutex>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -146,6 +147,31 @@ void readLocalTimeOnce() {
     Q_UNUSED(done);
 }
 
+constexpr char kBuildingPrefix[] = ".quillo-package-";
+
+// Removes packages an earlier export was building when it was killed: their lock is free
+// and they have not been written to for a minute.
+void removeAbandonedPackages(const QByteArray &folder) {
+    DIR *dir = ::opendir(folder.constData());
+    if (!dir)
+        return;
+    const int at = ::dirfd(dir);
+    const time_t now = ::time(nullptr);
+    while (const dirent *entry = ::readdir(dir)) {
+        if (std::strncmp(entry->d_name, kBuildingPrefix, sizeof kBuildingPrefix - 1) != 0)
+            continue;
+        const int fd = ::openat(at, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat info {};
+        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && now - info.st_mtime > 60 &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlinkat(at, entry->d_name, 0);
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
 } // namespace
 
 // One file or folder of the item being packed.
@@ -218,6 +244,13 @@ void PackageComponent::dropBuilt() {
     if (!m_built.isEmpty())
         ::unlink(NativePath(m_built).constData());
     m_built.clear();
+    releaseBuilt();
+}
+
+void PackageComponent::releaseBuilt() {
+    if (m_builtLock >= 0)
+        ::close(m_builtLock);
+    m_builtLock = -1;
 }
 
 void PackageComponent::dropOpened() {
@@ -254,13 +287,17 @@ bool PackageComponent::PackFolder(const QString &item) {
 
     // The package is built under a hidden name beside where it will be saved; that file is
     // never packed, even when it lies inside the item.
-    QByteArray temporary =
-        withoutTrailingSlash(NativePath(m_temporaryFolder)) + "/.quillo-package-XXXXXX";
+    const QByteArray temporaryFolder = withoutTrailingSlash(NativePath(m_temporaryFolder));
+    removeAbandonedPackages(temporaryFolder);
+    QByteArray temporary = temporaryFolder + '/' + kBuildingPrefix + "XXXXXX";
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) {
         m_error = systemError(errno);
         return false;
     }
+    // Held while the package is built: an export that is killed lets go of it, and the
+    // next export removes what it left.
+    ::flock(fd, LOCK_EX);
     struct stat temporaryInfo {};
     ::fstat(fd, &temporaryInfo);
     // The saved package gets the permissions of any new file, not the private ones of a
@@ -268,7 +305,7 @@ bool PackageComponent::PackFolder(const QString &item) {
     const mode_t mask = ::umask(0);
     ::umask(mask);
     ::fchmod(fd, 0666 & ~mask);
-    ::close(fd);
+    m_builtLock = fd;
     m_built = PathFromNative(temporary);
 
     emit FileSaving(QStringLiteral("Поиск файлов:\n") + ShownPath(PathFromNative(itemPath)));
@@ -544,6 +581,7 @@ bool PackageComponent::SavePackage(const QString &path) {
         syncFolderOf(to);
     }
     m_built.clear();
+    releaseBuilt();
     bool cancel = false;
     emit PercentSaved(100, &cancel);
     return true;

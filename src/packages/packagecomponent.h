@@ -97,6 +97,7 @@ private:
     struct PackItem;
     bool packOnce(const QList<PackItem> &items, const QString &root);
     void dropBuilt();
+    void releaseBuilt();
     void dropOpened();
     Extracted refuse(const QString &reason);
     Extracted fail(const QString &reason);
@@ -125,6 +126,7 @@ private:
 
     // The package being built, and the file it was built into.
     QString m_built;
+    int m_builtLock = -1; // the built file, locked while it is ours
     qint64 m_builtSize = 0;
     std::unique_ptr<DeflateAhead> m_ahead; // the files being deflated for it
     QHash<QByteArray, int> m_unreadable;   // files the last write could not read, and why

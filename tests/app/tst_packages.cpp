@@ -4,12 +4,14 @@
 #include "app/messages.h"
 #include "packages/packagecomponent.h"
 #include "packages/packagefiles.h"
+#include "packages/packageimport.h"
 #include "packages/ui/exportframe.h"
 #include "packages/ui/form5.h"
 #include "store/paths.h"
 #include "store/ui/treenodes.h"
 #include "temporaryhome.h"
 #include "testfiles.h"
+#include "typing.h"
 #include "widgets/glintbutton.h"
 
 #include <QDir>
@@ -117,6 +119,24 @@ private slots:
                  QStringLiteral("UserFiles/"));
         QVERIFY(m_form->isEnabled());
         QVERIFY(!commands()->frame()->isVisible());
+    }
+
+    // The open note's unsaved edits are saved before its branch is packed.
+    void exportSavesTheOpenNoteFirst() {
+        start();
+        const QString note = UserFilesFolder() + "Работа/дела/список.txt";
+        m_form->setCurrentDocumentPath(note);
+        QVERIFY(m_form->LoadFileNow(note, true));
+        TypeOver(m_form->TXT(), QStringLiteral("milk, bread"));
+        select("Работа");
+        m_form->menus().mnuExportThisTree->trigger();
+        QCOMPARE(readFile(note), QByteArray("milk, bread"));
+        PackageComponent component;
+        const QString package = PackageFolder() + "Работа.QPK";
+        const QString unpacked = m_home->path() + "/unpacked/";
+        QCOMPARE(ImportEntries(component, package, unpacked, {"Работа/дела/список.txt"}).written,
+                 1);
+        QCOMPARE(readFile(unpacked + "Работа/дела/список.txt"), QByteArray("milk, bread"));
     }
 
     // The whole store: the name window suggests the date, takes no kind, and adds no

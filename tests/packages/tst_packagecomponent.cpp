@@ -17,8 +17,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
 #include <filesystem>
 #include <memory>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -436,6 +438,29 @@ private slots:
         QCOMPARE(report.written, 2);
         QCOMPARE(readFile(ImportFolder() + "Заметки/день.txt"),
                  QString("день ").repeated(1000).toUtf8());
+    }
+
+    // What a killed export left in the package folder goes at the next export; a package
+    // another export is still building (its lock held) stays.
+    void exportRemovesAbandonedBuilds() {
+        makeBranch();
+        QVERIFY(QDir().mkpath(PackageFolder()));
+        const auto oldFile = [](const QString &path) {
+            writeFile(path, "half a package");
+            const timespec times[2] = {{1577836800, 0}, {1577836800, 0}}; // 2020-01-01
+            QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+        };
+        oldFile(PackageFolder() + ".quillo-package-killed");
+        oldFile(PackageFolder() + ".quillo-package-busy");
+        const int busy =
+            ::open(QFile::encodeName(PackageFolder() + ".quillo-package-busy").constData(),
+                   O_RDONLY | O_CLOEXEC);
+        QVERIFY(busy >= 0);
+        QCOMPARE(::flock(busy, LOCK_EX), 0);
+        PackageComponent component;
+        QVERIFY(!packed(component, store("Работа"), "Работа").isEmpty());
+        ::close(busy);
+        QCOMPARE(filesBelow(PackageFolder()), (QStringList{".quillo-package-busy", "Работа.QPK"}));
     }
 
     // An import reuses the listing the manager just made, but not once the package changed.
