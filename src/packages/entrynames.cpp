@@ -80,6 +80,14 @@ EntryNameProblem CheckEntryName(const QString &name, QStringList *parts, bool *f
     return EntryNameProblem::None;
 }
 
+bool IsPlainEntryPart(QStringView part) {
+    if (part.isEmpty() || part == u"." || part == u"..")
+        return false;
+    if (part.contains(QLatin1Char('/')) || part.contains(QLatin1Char('\\')))
+        return false;
+    return !isDriveLetter(part.toString());
+}
+
 QString EntryProblemText(EntryNameProblem problem) {
     switch (problem) {
     case EntryNameProblem::None:

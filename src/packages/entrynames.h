@@ -26,6 +26,11 @@ enum class EntryNameProblem {
 EntryNameProblem CheckEntryName(const QString &name, QStringList *parts = nullptr,
                                 bool *folder = nullptr);
 
+// True when `part`, following a folder that passed CheckEntryName, names a file as it
+// stands: no separator, not "." or "..", not a disk name. (CheckEntryName of the whole
+// name then keeps it as the last part.)
+bool IsPlainEntryPart(QStringView part);
+
 // The reason shown to the user for an entry that was refused.
 QString EntryProblemText(EntryNameProblem problem);
 

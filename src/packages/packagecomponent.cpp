@@ -12,7 +12,6 @@
 #include <zip.h>
 
 #include <QThread>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <cerrno>
@@ -28,6 +27,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -259,6 +259,7 @@ void PackageComponent::dropOpened() {
     m_entries.clear();
     m_names.clear();
     m_checkedFolders.clear();
+    m_lastFolderName.clear();
     m_spaceLeft = 0;
     m_spaceCheckedFor.clear();
 }
@@ -648,7 +649,7 @@ PackageComponent::Extracted PackageComponent::streamFile(const FileEntry &file) 
 
 void PackageComponent::ExtractEntries(const QString &destination, const QStringList &entries,
                                       const std::function<void(qsizetype, Extracted)> &done) {
-    // What a writer thread did with one entry.
+    // One entry's outcome, reported in the order given once it is finished.
     struct Outcome {
         qsizetype index = 0;
         Extracted result = Extracted::Failed;
@@ -657,48 +658,91 @@ void PackageComponent::ExtractEntries(const QString &destination, const QStringL
         qint64 bytes = 0;
         bool finished = false;
     };
+    // A small file for a writer thread.
+    struct Job {
+        Outcome *outcome;
+        QByteArray data;
+        QString folder;
+        QString name;
+    };
     constexpr qint64 kBytesInFlight = 32LL * 1024 * 1024;
-    constexpr std::size_t kEntriesInFlight = 512;
+    constexpr std::size_t kEntriesInFlight = 1024;
     std::mutex mutex;
-    std::condition_variable finished;
-    std::deque<std::shared_ptr<Outcome>> pending; // in the order given
+    std::condition_variable jobsReady, outcomeReady;
+    std::deque<Outcome> pending; // in the order given; a deque keeps their places
+    std::deque<Job> jobs;
     qint64 bytesInFlight = 0;
+    bool noMoreJobs = false;
+    int writersWaiting = 0;
+    const Outcome *awaited = nullptr; // the outcome this thread sleeps on
     bool stopped = false;
+
     // Folders and free space are looked at afresh for each import.
     m_checkedFolders.clear();
+    m_lastFolderName.clear();
     m_spaceCheckedFor.clear();
     const QDateTime when = m_clock();
-    QThreadPool writers;
-    writers.setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, 4));
+
+    const auto write = [&] {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            if (jobs.empty() && !noMoreJobs) {
+                ++writersWaiting;
+                jobsReady.wait(lock, [&] { return !jobs.empty() || noMoreJobs; });
+                --writersWaiting;
+            }
+            if (jobs.empty())
+                return;
+            Job job = std::move(jobs.front());
+            jobs.pop_front();
+            lock.unlock();
+            Outcome &outcome = *job.outcome;
+            QString error, written;
+            Extracted result = Extracted::Failed;
+            AtomicFileStream out(job.folder);
+            if (out.open(&error) && out.write(job.data.constData(), job.data.size(), &error))
+                result = nameNewFile(out, job.folder, job.name, when, &error, &written);
+            job.data = QByteArray();
+            lock.lock();
+            outcome.result = result;
+            outcome.error = std::move(error);
+            outcome.written = std::move(written);
+            outcome.finished = true;
+            if (awaited == &outcome)
+                outcomeReady.notify_one();
+        }
+    };
+    std::vector<std::thread> writers;
+    const int writerCount = std::clamp(QThread::idealThreadCount(), 1, 4);
 
     // Reports what has finished, in order; with `all`, waits for everything first.
     const auto report = [&](bool all) {
         while (!pending.empty()) {
-            const std::shared_ptr<Outcome> front = pending.front();
+            Outcome &front = pending.front();
             {
                 std::unique_lock lock(mutex);
                 const bool mustWait =
                     all || pending.size() >= kEntriesInFlight || bytesInFlight >= kBytesInFlight;
-                if (!front->finished && !mustWait)
+                if (!front.finished && !mustWait)
                     return;
-                finished.wait(lock, [&] { return front->finished; });
-                bytesInFlight -= front->bytes;
+                if (!front.finished) {
+                    awaited = &front;
+                    outcomeReady.wait(lock, [&] { return front.finished; });
+                    awaited = nullptr;
+                }
+                bytesInFlight -= front.bytes;
             }
+            m_error = front.error;
+            m_lastWritten = front.written;
+            const qsizetype index = front.index;
+            const Extracted result = front.result;
             pending.pop_front();
-            m_error = front->error;
-            m_lastWritten = front->written;
-            stopped = stopped || front->result == Extracted::Failed;
-            done(front->index, front->result);
+            stopped = stopped || result == Extracted::Failed;
+            done(index, result);
         }
     };
     const auto finish = [&](qsizetype index, Extracted result) {
-        auto outcome = std::make_shared<Outcome>();
-        outcome->index = index;
-        outcome->result = result;
-        outcome->error = m_error;
-        outcome->written = m_lastWritten;
-        outcome->finished = true;
-        pending.push_back(std::move(outcome));
+        pending.push_back({index, result, m_error, m_lastWritten, 0, true});
         stopped = stopped || result == Extracted::Failed;
     };
 
@@ -732,32 +776,16 @@ void PackageComponent::ExtractEntries(const QString &destination, const QStringL
                 m_error = error;
                 finish(i, Extracted::Failed);
             } else {
-                auto outcome = std::make_shared<Outcome>();
-                outcome->index = i;
-                outcome->bytes = data.size();
-                {
-                    std::lock_guard lock(mutex);
-                    bytesInFlight += outcome->bytes;
-                }
-                pending.push_back(outcome);
-                writers.start([&, outcome, data = std::move(data), file = std::move(file)] {
-                    Outcome result;
-                    AtomicFileStream out(file.folder);
-                    if (!out.open(&result.error) ||
-                        !out.write(data.constData(), data.size(), &result.error))
-                        result.result = Extracted::Failed;
-                    else
-                        result.result = nameNewFile(out, file.folder, file.name, when,
-                                                    &result.error, &result.written);
-                    {
-                        std::lock_guard lock(mutex);
-                        outcome->result = result.result;
-                        outcome->error = std::move(result.error);
-                        outcome->written = std::move(result.written);
-                        outcome->finished = true;
-                    }
-                    finished.notify_all();
-                });
+                if (writers.empty())
+                    for (int w = 0; w < writerCount; ++w)
+                        writers.emplace_back(write);
+                pending.push_back({i, Extracted::Failed, {}, {}, data.size(), false});
+                std::lock_guard lock(mutex);
+                bytesInFlight += data.size();
+                jobs.push_back({&pending.back(), std::move(data), std::move(file.folder),
+                                std::move(file.name)});
+                if (writersWaiting > 0)
+                    jobsReady.notify_one();
             }
         }
         report(false);
@@ -765,6 +793,13 @@ void PackageComponent::ExtractEntries(const QString &destination, const QStringL
     // Entries already handed to the writers are written even after a failure: they are
     // reported too, so what was written is counted.
     report(true);
+    {
+        std::lock_guard lock(mutex);
+        noMoreJobs = true;
+    }
+    jobsReady.notify_all();
+    for (std::thread &writer : writers)
+        writer.join();
 }
 
 std::optional<PackageComponent::Extracted>
@@ -776,6 +811,23 @@ PackageComponent::prepare(const QString &destination, const QString &entry, File
     if (found == index.constEnd())
         return refuse(QStringLiteral("нет в пакете"));
     const ZipReader::Entry &stored = m_reader.entries()[*found];
+
+    // Entries of one folder come together: a file in the folder of the entry before takes
+    // that folder as it was checked and made.
+    const qsizetype slash = entry.lastIndexOf(QLatin1Char('/'));
+    if (slash > 0 && slash + 1 == m_lastFolderName.size() &&
+        destination == m_lastFolderDestination &&
+        QStringView(entry).left(slash + 1) == m_lastFolderName &&
+        IsPlainEntryPart(QStringView(entry).mid(slash + 1)) &&
+        (stored.system != ZIP_OPSYS_UNIX ||
+         (mode_t(stored.externalAttributes >> 16) & S_IFMT) == S_IFREG ||
+         (mode_t(stored.externalAttributes >> 16) & S_IFMT) == 0)) {
+        m_destination = destination;
+        file->stored = &stored;
+        file->folder = m_lastFolderPath;
+        file->name = entry.mid(slash + 1);
+        return std::nullopt;
+    }
 
     QStringList parts;
     bool folder = false;
@@ -831,6 +883,11 @@ PackageComponent::prepare(const QString &destination, const QString &entry, File
     file->stored = &stored;
     file->folder = PathFromNative(path);
     file->name = parts.last();
+    if (slash > 0 && !entry.contains(QLatin1Char('\\'))) {
+        m_lastFolderName = entry.left(slash + 1);
+        m_lastFolderPath = file->folder;
+        m_lastFolderDestination = destination;
+    }
     return std::nullopt;
 }
 

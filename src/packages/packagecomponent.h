@@ -137,6 +137,9 @@ private:
     QStringList m_names;                           // as listed
     mutable QHash<QString, std::size_t> m_entries; // listed name to entry, when asked
     QSet<QByteArray> m_checkedFolders; // folders below the destination known to be folders
+    QString m_lastFolderName;          // the folder part of the last file entry ("a/b/")
+    QString m_lastFolderPath;          // and where it was made
+    QString m_lastFolderDestination;   // below this destination
     qint64 m_spaceLeft = 0;            // free space there at the last look, less what came since
     QString m_spaceCheckedFor;         // the destination it was looked at for
     QString m_destination;

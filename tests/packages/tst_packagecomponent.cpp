@@ -294,6 +294,15 @@ private slots:
             << QStringList{"Работа/", "Работа/план.txt"} << 0 << false;
         QTest::newRow("utf-8 flag") << QList<E>{{"Работа/план.txt", "p", true}}
                                     << QStringList{"Работа/", "Работа/план.txt"} << 0 << false;
+        // Unsafe entries right after a file of the same folder are looked at as closely.
+        QTest::newRow("same folder")
+            << QList<E>{{"dir/ok.txt", "1"},
+                        {"dir/..", "x"},
+                        {"dir/C:", "x"},
+                        {"dir/link", "/tmp", false, S_IFLNK | 0777},
+                        {"dir/dev", "", false, S_IFCHR | 0666},
+                        {"dir/late.txt", "3"}}
+            << QStringList{"dir/", "dir/late.txt", "dir/ok.txt"} << 4 << false;
         // Claims far more than it holds: refused before a byte is written.
         QTest::newRow("bomb") << QList<E>{{"bomb.txt", "0123456789", false, 0, 0xF0000000LL},
                                           {"ok.txt", "ok"}}
