@@ -424,10 +424,10 @@ bool PackageComponent::PackFolder(const QString &item) {
         return false;
     }
 
-    const QByteArray built = NativePath(m_built);
-    syncFile(built);
+    // The package is on the disk before it may replace an older one; a full disk may
+    // only show here.
     struct stat builtInfo {};
-    if (::stat(built.constData(), &builtInfo) != 0) {
+    if (::fsync(m_builtLock) != 0 || ::fstat(m_builtLock, &builtInfo) != 0) {
         m_error = systemError(errno);
         dropBuilt();
         return false;

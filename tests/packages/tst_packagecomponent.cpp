@@ -134,10 +134,11 @@ private slots:
 
     // Unreadable and odd files are left out and named; the rest is still packed. A file
     // that vanishes while the package is written makes the component write it again
-    // without it.
+    // without it. (The file is a large one, which is read when its turn comes: a small one
+    // may already have been read ahead.)
     void skipsWhatCannotBeRead() {
         makeBranch();
-        writeFile(store("Работа/уйдет.txt"), "gone soon");
+        writeFile(store("Работа/уйдет.txt"), QByteArray(9 * 1024 * 1024, 'g'));
         QVERIFY(QFile::link(store("нет-файла"), store("Работа/висячая")));
         QVERIFY(::mkfifo(QFile::encodeName(store("Работа/канал")).constData(), 0600) == 0);
         PackageComponent component;
