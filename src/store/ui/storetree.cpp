@@ -12,8 +12,12 @@
 #include <QTreeWidgetItemIterator>
 
 StoreTree::StoreTree(QTreeWidget *view, QObject *parent) : QObject(parent), m_view(view) {
-    connect(m_view, &QTreeWidget::itemExpanded, this,
-            [](QTreeWidgetItem *folder) { FillFolderOnExpand(folder); });
+    connect(m_view, &QTreeWidget::itemExpanded, this, [](QTreeWidgetItem *folder) {
+        SetExpandedMark(folder, true);
+        FillFolderOnExpand(folder);
+    });
+    connect(m_view, &QTreeWidget::itemCollapsed, this,
+            [](QTreeWidgetItem *folder) { SetExpandedMark(folder, false); });
 }
 
 void StoreTree::build() {
@@ -65,18 +69,23 @@ void StoreTree::highlight(const QString &path) {
 
 namespace {
 
-// Each folder's path is its parent's path and its own name, so no node walks up to the root.
-void collectExpanded(const QTreeWidgetItem *parent, const QString &parentPath,
-                     QStringList *folders) {
+// Each folder's path is its parent's path and its own name, built in one buffer, so no node
+// walks up to the root. The view is not asked: the nodes carry their expanded marks. Only
+// nodes with children or a mark can matter (documents and placeholders have no children).
+void collectExpanded(const QTreeWidgetItem *parent, QString &path, QStringList *folders) {
     for (int i = 0, n = parent->childCount(); i < n; ++i) {
         const QTreeWidgetItem *child = parent->child(i);
-        if (!IsFolderNode(child))
+        const bool expanded = HasExpandedMark(child);
+        if ((!expanded && child->childCount() == 0) || !IsFolderNode(child))
             continue;
-        const QString path = parentPath + NodeName(child) + QLatin1Char('/');
+        const qsizetype length = path.size();
+        path += NodeName(child);
+        path += QLatin1Char('/');
         // Folders below a collapsed one keep their state too.
-        if (child->isExpanded())
-            folders->append(path);
+        if (expanded)
+            folders->append(QString(path.constData(), path.size()));
         collectExpanded(child, path, folders);
+        path.truncate(length);
     }
 }
 
@@ -84,8 +93,10 @@ void collectExpanded(const QTreeWidgetItem *parent, const QString &parentPath,
 
 QStringList StoreTree::expandedFolders() const {
     QStringList folders;
-    if (const QTreeWidgetItem *root = m_view->topLevelItem(0))
-        collectExpanded(root, NodeName(root) + QLatin1Char('/'), &folders);
+    if (const QTreeWidgetItem *root = m_view->topLevelItem(0)) {
+        QString path = NodeName(root) + QLatin1Char('/');
+        collectExpanded(root, path, &folders);
+    }
     return folders;
 }
 
@@ -185,5 +196,6 @@ void StoreTree::moveNode(QTreeWidgetItem *node, QTreeWidgetItem *folder) {
     }
     parent->takeChild(parent->indexOfChild(node));
     folder->addChild(node);
+    ClearExpandedMarks(node); // the view shows the branch collapsed now
     RekeyBranch(node);
 }

@@ -168,6 +168,9 @@ public:
             m_icon = value.value<QIcon>();
         QTreeWidgetItem::setData(column, role, value);
     }
+    bool expandedMark() const { return m_expanded; }
+    void setExpandedMark(bool expanded) { m_expanded = expanded; }
+
     QTreeWidgetItem *clone() const override {
         auto *copy = new StoreNode(key(), m_name, m_icon);
         for (int i = 0; i < childCount(); ++i)
@@ -196,6 +199,7 @@ private:
     QString m_name;
     QIcon m_icon;
     bool m_folder;
+    bool m_expanded = false; // a copy starts collapsed, as it shows when added
 };
 
 QTreeWidgetItem *makeNode(const QString &key, const QString &name, const QIcon &icon) {
@@ -281,6 +285,27 @@ void FillFolderOnExpand(QTreeWidgetItem *node) {
         return;
     delete node->takeChild(0);
     AddSubfolders(node, ProgramFolder() + TreePath(node) + QLatin1Char('/'));
+}
+
+void SetExpandedMark(QTreeWidgetItem *node, bool expanded) {
+    if (node && node->type() == StoreNodeType)
+        static_cast<StoreNode *>(node)->setExpandedMark(expanded);
+}
+
+bool HasExpandedMark(const QTreeWidgetItem *node) {
+    if (!node)
+        return false;
+    if (node->type() == StoreNodeType)
+        return static_cast<const StoreNode *>(node)->expandedMark();
+    return node->isExpanded();
+}
+
+void ClearExpandedMarks(QTreeWidgetItem *node) {
+    if (!node)
+        return;
+    SetExpandedMark(node, false);
+    for (int i = 0, n = node->childCount(); i < n; ++i)
+        ClearExpandedMarks(node->child(i));
 }
 
 bool IsPlaceholderNode(const QTreeWidgetItem *node) {

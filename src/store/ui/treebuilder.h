@@ -23,6 +23,16 @@ bool FolderHasEntries(const QString &folderPath);
 // by the folder's fresh listing.
 void FillFolderOnExpand(QTreeWidgetItem *node);
 
+// Listed nodes remember whether the tree last reported them expanded, so the expanded folders
+// can be collected without asking the view about every node (StoreTree keeps the marks from
+// the tree's expanded and collapsed signals). A node that is not a listed one (the root)
+// answers from the view.
+void SetExpandedMark(QTreeWidgetItem *node, bool expanded);
+bool HasExpandedMark(const QTreeWidgetItem *node);
+// Clears the marks of a node and every node below it: the tree shows a branch it has taken
+// out and put back collapsed, without reporting it.
+void ClearExpandedMarks(QTreeWidgetItem *node);
+
 // True for the placeholder child of a folder that has not been listed yet.
 bool IsPlaceholderNode(const QTreeWidgetItem *node);
 

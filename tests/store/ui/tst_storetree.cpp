@@ -23,6 +23,26 @@ class TestStoreTree : public QObject {
 
     static QStringList expanded(const StoreTree &tree) { return tree.expandedFolders(); }
 
+    // What the view itself shows as expanded: every folder node below the root that it
+    // reports open, in node order.
+    static void shownOpen(const StoreTree &tree, const QTreeWidgetItem *parent,
+                          QStringList *folders) {
+        for (int i = 0; i < parent->childCount(); ++i) {
+            const QTreeWidgetItem *child = parent->child(i);
+            const QString path = tree.pathOf(child);
+            if (!path.endsWith(QLatin1Char('/')))
+                continue;
+            if (child->isExpanded())
+                folders->append(QStringLiteral("UserFiles/") + path.mid(store().size()));
+            shownOpen(tree, child, folders);
+        }
+    }
+    static QStringList shownOpen(const StoreTree &tree) {
+        QStringList folders;
+        shownOpen(tree, tree.view()->topLevelItem(0), &folders);
+        return folders;
+    }
+
 private slots:
     void init() {
         home = new QTemporaryDir;
@@ -78,6 +98,67 @@ private slots:
         tree.build();
         tree.expandFolders({"UserFiles\\other\\"});
         QCOMPARE(expanded(tree), QStringList{"UserFiles/other/"});
+    }
+
+    // The list follows what the view shows through every way a folder opens or closes: a
+    // collapse keeps the state of the folders below, a moved branch shows collapsed, a
+    // document opened by a drag is no folder, a folder listed again loses its nodes' state,
+    // and "*" opens a whole branch.
+    void expandedFoldersFollowTheView() {
+        writeFile(store("A/B/C/D/z.txt"), "z");
+        writeFile(store("other/only/w.txt"), "w");
+        writeFile(store("E/only/v.txt"), "v");
+        QTreeWidget view;
+        StoreTree tree(&view);
+        tree.build();
+        view.show();
+        // The same folders as the view shows, in its order (folders come in directory order).
+        const auto check = [&](QStringList open) {
+            QStringList shown = shownOpen(tree);
+            QCOMPARE(expanded(tree), shown);
+            shown.sort();
+            open.sort();
+            QCOMPARE(shown, open);
+        };
+
+        tree.expandTo(store("A/B/C/D/"));
+        tree.expandTo(store("other/only/"));
+        check({"UserFiles/A/", "UserFiles/A/B/", "UserFiles/A/B/C/", "UserFiles/A/B/C/D/",
+               "UserFiles/other/", "UserFiles/other/only/"});
+
+        tree.node(store("A/"))->setExpanded(false);
+        tree.node(store("A/B/C/"))->setExpanded(false);
+        check(
+            {"UserFiles/A/B/", "UserFiles/A/B/C/D/", "UserFiles/other/", "UserFiles/other/only/"});
+
+        tree.node(store("A/B/doc.txt"))->setExpanded(true); // a drag opens what it lifts
+        check(
+            {"UserFiles/A/B/", "UserFiles/A/B/C/D/", "UserFiles/other/", "UserFiles/other/only/"});
+
+        // The branch moves on disk first, then its node.
+        QVERIFY(QDir().rename(store("A/B/"), store("other/B/")));
+        tree.moveNode(tree.node(store("A/B/")), tree.node(store("other/")));
+        QVERIFY(tree.node(store("other/B/C/D/")));
+        check({"UserFiles/other/", "UserFiles/other/only/"});
+        tree.node(store("other/B/C/"))->setExpanded(true);
+        check({"UserFiles/other/", "UserFiles/other/only/", "UserFiles/other/B/C/"});
+
+        // "E" holds one item: opening it again lists it again, as a new node.
+        tree.expandTo(store("E/only/"));
+        check({"UserFiles/other/", "UserFiles/other/only/", "UserFiles/other/B/C/", "UserFiles/E/",
+               "UserFiles/E/only/"});
+        tree.node(store("E/"))->setExpanded(false);
+        tree.node(store("E/"))->setExpanded(true);
+        check(
+            {"UserFiles/other/", "UserFiles/other/only/", "UserFiles/other/B/C/", "UserFiles/E/"});
+
+        view.setCurrentItem(tree.node(store("other/B/")));
+        QTest::keyClick(&view, Qt::Key_Asterisk);
+        check({"UserFiles/other/", "UserFiles/other/only/", "UserFiles/other/B/",
+               "UserFiles/other/B/C/", "UserFiles/other/B/C/D/", "UserFiles/E/"});
+
+        view.collapseAll();
+        check({});
     }
 
     void singleNodes() {
