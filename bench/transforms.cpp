@@ -5,6 +5,8 @@
 #include "editor/transforms.h"
 #include "editor/editing.h"
 
+#include "benchediting.h"
+
 #include <QColor>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -14,11 +16,11 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -35,18 +37,33 @@ QString sampleText(qsizetype length) {
     return s;
 }
 
-// Best of several runs of many calls, in microseconds per call.
-double measure(const std::function<QString()> &run) {
-    double best = 1e300;
-    for (int round = 0; round < 7; ++round) {
-        QElapsedTimer t;
-        t.start();
-        constexpr int calls = 200;
-        for (int i = 0; i < calls; ++i)
-            g_sink = run();
-        best = std::min(best, t.nsecsElapsed() / 1000.0 / calls);
+// Many calls of `run`, in microseconds per call.
+double timeCalls(const std::function<QString()> &run) {
+    QElapsedTimer t;
+    t.start();
+    constexpr int calls = 200;
+    for (int i = 0; i < calls; ++i)
+        g_sink = run();
+    return t.nsecsElapsed() / 1000.0 / calls;
+}
+
+// The medians of several rounds of Quillo and of the reference, each round timed by its
+// function. The two alternate round by round, taking turns at going first, so that a busy
+// spell of the shared machine falls on both alike.
+std::pair<double, double> alternatingMedians(int rounds, const std::function<double()> &quillo,
+                                             const std::function<double()> &reference) {
+    std::vector<double> q;
+    std::vector<double> r;
+    for (int round = 0; round < rounds; ++round) {
+        if (round % 2) {
+            r.push_back(reference());
+            q.push_back(quillo());
+        } else {
+            q.push_back(quillo());
+            r.push_back(reference());
+        }
     }
-    return best;
+    return {MedianOf(q), MedianOf(r)};
 }
 
 // A note of 2,000 paragraphs (about 210,000 characters) in mixed formats and alignments, with
@@ -77,21 +94,17 @@ QTextDocument *richNote() {
     return doc;
 }
 
-// Best of several runs, in microseconds: the edit alone, on a fresh copy of the note with
-// everything selected.
-double measureNote(const QTextDocument &note, const std::function<void(QTextCursor &)> &edit) {
-    double best = 1e300;
-    for (int round = 0; round < 5; ++round) {
-        std::unique_ptr<QTextDocument> doc(note.clone());
-        QTextCursor c(doc.get());
-        c.select(QTextCursor::Document);
-        QElapsedTimer t;
-        t.start();
-        edit(c);
-        best = std::min(best, t.nsecsElapsed() / 1000.0);
-        g_sink = doc->toRawText().left(16);
-    }
-    return best;
+// The edit alone, in microseconds, on a fresh copy of the note with everything selected.
+double timeNoteEdit(const QTextDocument &note, const std::function<void(QTextCursor &)> &edit) {
+    std::unique_ptr<QTextDocument> doc(note.clone());
+    QTextCursor c(doc.get());
+    c.select(QTextCursor::Document);
+    QElapsedTimer t;
+    t.start();
+    edit(c);
+    const double elapsed = t.nsecsElapsed() / 1000.0;
+    g_sink = doc->toRawText().left(16);
+    return elapsed;
 }
 
 // The selection replaced by the transformed text in the format of its first character, as
@@ -134,8 +147,9 @@ int main(int argc, char **argv) {
                               {"transforms-lower", LowerText},
                               {"transforms-capitalise", CapitalizeWords}};
     for (const Figure &f : figures) {
-        const double ref = measure(reference);
-        const double ours = measure([&] { return f.fn(text); });
+        const auto [ours, ref] = alternatingMedians(
+            7, [&] { return timeCalls([&] { return f.fn(text); }); },
+            [&] { return timeCalls(reference); });
         std::printf("%s ratio=%.2f goal<=2 quillo=%.1fus reference=%.1fus chars=%lld\n", f.name,
                     ours / ref, ours, ref, static_cast<long long>(text.size()));
     }
@@ -153,8 +167,9 @@ int main(int argc, char **argv) {
     const NoteFigure noteFigures[] = {{"transforms-note-upper", flatUpper, keptUpper},
                                       {"transforms-note-reverse", flatReverse, keptReverse}};
     for (const NoteFigure &f : noteFigures) {
-        const double ref = measureNote(*note, f.flat);
-        const double ours = measureNote(*note, f.kept);
+        const auto [ours, ref] = alternatingMedians(
+            5, [&] { return timeNoteEdit(*note, f.kept); },
+            [&] { return timeNoteEdit(*note, f.flat); });
         std::printf("%s ratio=%.2f goal<=4 quillo=%.0fus reference=%.0fus chars=%lld\n", f.name,
                     ours / ref, ours, ref, noteChars);
     }

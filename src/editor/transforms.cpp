@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -118,56 +117,120 @@ bool isWordSeparator(char16_t c) {
     return (u == 0) | (u - 9u <= 4u) | (u == 32) | ((u | 1u) == 0x2029u);
 }
 
-#if defined(__SSE2__)
-// The same test on eight characters at once: all bits set in the lanes that separate.
-__m128i asciiSeparatorLanes(__m128i c) {
-    const __m128i zero = _mm_setzero_si128();
-    // c - 9 <= 4 as unsigned numbers: tab to carriage return.
-    const __m128i control = _mm_cmpeq_epi16(
-        _mm_subs_epu16(_mm_sub_epi16(c, _mm_set1_epi16(9)), _mm_set1_epi16(4)), zero);
-    return _mm_or_si128(
-        control, _mm_or_si128(_mm_cmpeq_epi16(c, zero), _mm_cmpeq_epi16(c, _mm_set1_epi16(32))));
+// Many characters at a time where all are ASCII or basic Cyrillic (U+0400 to U+045F): there a
+// letter's other case lies at a fixed distance, 0x20 for Latin and U+0410 to U+044F, 0x50
+// between U+0400 to U+040F and U+0450 to U+045F, so the cases are worked out side by side
+// without the tables. Chunks holding any other character go through the tables.
+#if defined(__GNUC__)
+#define QUILLO_VECTOR_CAPITALIZE 1
+
+// The vector helpers are always inlined and never leave this file, so how a vector would be
+// returned from a function does not matter.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+// Characters side by side in vectors of UTF-16 code units, as unsigned and as signed numbers;
+// comparisons give all bits set in the lanes where they hold.
+template <typename UnitVector, typename SignedVector> struct Lanes {
+    using Units = UnitVector;
+    using Signed = SignedVector;
+    static constexpr qsizetype kCount = sizeof(Units) / sizeof(char16_t);
+
+    // The lanes where `low <= x < low + count`. SSE2 compares only signed numbers, so the
+    // range is first moved to start at the smallest of them.
+    [[gnu::always_inline]] static Signed inRange(const Units &x, std::uint16_t low,
+                                                 std::uint16_t count) {
+        const Signed moved = Signed(x + std::uint16_t(0x8000 - low));
+        return moved < std::int16_t(-0x8000 + count);
+    }
+
+    [[gnu::always_inline]] static bool allSet(const Signed &mask) {
+        std::uint64_t words[sizeof(Signed) / sizeof(std::uint64_t)];
+        std::memcpy(words, &mask, sizeof mask);
+        std::uint64_t all = ~std::uint64_t(0);
+        for (std::uint64_t word : words)
+            all &= word;
+        return all == ~std::uint64_t(0);
+    }
+};
+
+typedef std::uint16_t Units16 __attribute__((vector_size(16)));
+typedef std::int16_t Signed16 __attribute__((vector_size(16)));
+using Lanes16 = Lanes<Units16, Signed16>;
+typedef std::uint16_t Units32 __attribute__((vector_size(32)));
+typedef std::int16_t Signed32 __attribute__((vector_size(32)));
+using Lanes32 = Lanes<Units32, Signed32>;
+
+// Whether all characters are simple is looked at once per chunk.
+constexpr qsizetype kChunk = 64;
+
+// Capitalises whole chunks of characters from `from` (at least 1: each vector looks at the
+// character before it) and returns where they end. `tabled` is set when a chunk went through
+// the tables.
+template <typename L>
+[[gnu::always_inline]] inline qsizetype
+capitalizeChunks(const char16_t *const tables[2], const char16_t *in, char16_t *out, qsizetype from,
+                 qsizetype n, bool &tabled) {
+    using Units = typename L::Units;
+    using Signed = typename L::Signed;
+    qsizetype i = from;
+    for (; i + kChunk <= n; i += kChunk) {
+        Signed simple = ~Signed{};
+        for (qsizetype at = i; at < i + kChunk; at += L::kCount) {
+            Units c;
+            Units before;
+            std::memcpy(&c, in + at, sizeof c);
+            std::memcpy(&before, in + at - 1, sizeof before);
+            const Signed cyrillic = L::inRange(c, 0x400, 0x60);
+            simple &= L::inRange(c, 0, 0x80) | cyrillic;
+            // A word starts after NUL or space (equal but for bit 0x20), tab to carriage
+            // return and the line and paragraph breaks; the character before may be any
+            // character.
+            const Signed starts =
+                ((before & 0xFFDF) == 0) | L::inRange(before, 9, 5) | ((before | 1) == 0x2029);
+            // Lanes that are not simple give nonsense here, which the tables replace.
+            const Signed latin = L::inRange(c | 0x20, u'a', 26);
+            const Signed farRow = cyrillic & ~L::inRange(c, 0x410, 0x40);
+            const Units distance = (Units(latin | cyrillic) & 0x20) + (Units(farRow) & 0x30);
+            // Capitals lie below lower case: below 0x60 in Latin, below U+0430 in Cyrillic.
+            // Simple lanes are below 0x8000, so they compare as signed numbers.
+            const Signed capital = Signed(c) < Signed(0x60 + (Units(cyrillic) & (0x430 - 0x60)));
+            // Lower case first; then the word starts, letters or not, go up by their distance.
+            const Units result = c + (Units(capital) & distance) - (Units(starts) & distance);
+            std::memcpy(out + at, &result, sizeof result);
+        }
+        if (!L::allSet(simple)) {
+            tabled = true;
+            for (qsizetype k = i; k < i + kChunk; ++k)
+                out[k] = tables[isWordSeparator(in[k - 1])][in[k]];
+        }
+    }
+    return i;
 }
 
-__m128i separatorLanes(__m128i c) {
-    const __m128i breaks =
-        _mm_cmpeq_epi16(_mm_or_si128(c, _mm_set1_epi16(1)), _mm_set1_epi16(short(0x2029)));
-    return _mm_or_si128(asciiSeparatorLanes(c), breaks);
+using ChunkCapitalizer = qsizetype (*)(const char16_t *const[2], const char16_t *, char16_t *,
+                                       qsizetype, qsizetype, bool &);
+
+// Eight characters per vector: SSE2, which every x86-64 processor has, or NEON.
+qsizetype capitalizeChunks16(const char16_t *const tables[2], const char16_t *in, char16_t *out,
+                             qsizetype from, qsizetype n, bool &tabled) {
+    return capitalizeChunks<Lanes16>(tables, in, out, from, n, tabled);
 }
 
-// c in [low, high] as unsigned numbers, lane by lane.
-__m128i lanesInRange(__m128i c, char16_t low, char16_t high) {
-    const __m128i offset = _mm_sub_epi16(c, _mm_set1_epi16(short(low)));
-    return _mm_cmpeq_epi16(_mm_subs_epu16(offset, _mm_set1_epi16(short(high - low))),
-                           _mm_setzero_si128());
+#if defined(__x86_64__)
+// Sixteen characters per vector, for processors with AVX2.
+[[gnu::target("avx2")]] qsizetype capitalizeChunks32(const char16_t *const tables[2],
+                                                     const char16_t *in, char16_t *out,
+                                                     qsizetype from, qsizetype n, bool &tabled) {
+    return capitalizeChunks<Lanes32>(tables, in, out, from, n, tabled);
 }
+#endif
 
-// Lanes holding ASCII or basic Cyrillic (U+0400 to U+045F).
-__m128i simpleCaseLanes(__m128i c) {
-    const __m128i ascii =
-        _mm_cmpeq_epi16(_mm_and_si128(c, _mm_set1_epi16(short(0xFF80))), _mm_setzero_si128());
-    return _mm_or_si128(ascii, lanesInRange(c, 0x400, 0x45F));
-}
-
-// Eight ASCII or basic Cyrillic characters in lower case, except the word starts (lanes set
-// in `starts`) in upper case. There a letter's other case lies at a fixed distance: 0x20 for
-// Latin and U+0410 to U+044F, 0x50 between U+0400 to U+040F and U+0450 to U+045F.
-__m128i capitalizeLanes(__m128i c, __m128i starts) {
-    // All lanes are below 0x8000, so signed comparisons work.
-    const __m128i by32 =
-        _mm_or_si128(lanesInRange(_mm_or_si128(c, _mm_set1_epi16(0x20)), u'a', u'z'),
-                     lanesInRange(c, 0x410, 0x44F));
-    const __m128i row = _mm_and_si128(c, _mm_set1_epi16(short(0xFFF0)));
-    const __m128i by80 = _mm_or_si128(_mm_cmpeq_epi16(row, _mm_set1_epi16(0x400)),
-                                      _mm_cmpeq_epi16(row, _mm_set1_epi16(0x450)));
-    const __m128i distance = _mm_or_si128(_mm_and_si128(by32, _mm_set1_epi16(0x20)),
-                                          _mm_and_si128(by80, _mm_set1_epi16(0x50)));
-    // Latin capitals lie below 0x60, Cyrillic ones below U+0430.
-    const __m128i capital =
-        _mm_or_si128(_mm_cmplt_epi16(c, _mm_set1_epi16(0x60)), lanesInRange(c, 0x400, 0x42F));
-    // Lower case first; then the word starts, letters or not, go up by their distance.
-    const __m128i lower = _mm_add_epi16(c, _mm_and_si128(capital, distance));
-    return _mm_sub_epi16(lower, _mm_and_si128(starts, distance));
+ChunkCapitalizer chunkCapitalizer() {
+#if defined(__x86_64__)
+    if (__builtin_cpu_supports("avx2"))
+        return capitalizeChunks32;
+#endif
+    return capitalizeChunks16;
 }
 #endif
 
@@ -233,48 +296,28 @@ QString LowerText(const QString &text) {
 
 QString CapitalizeWords(const QString &text) {
     const CaseTables &t = caseTables();
-    const char16_t *tables[2] = {t.lower.data(), t.upper.data()};
+    const char16_t *const tables[2] = {t.lower.data(), t.upper.data()};
     const qsizetype n = text.size();
     QString result(n, Qt::Uninitialized);
+    if (n == 0)
+        return result;
     const auto *in = reinterpret_cast<const char16_t *>(text.constData());
     auto *out = reinterpret_cast<char16_t *>(result.data());
     // A character starts a word when it is the first or follows a separator.
-    qsizetype i = 0;
+    out[0] = t.upper[in[0]];
+    qsizetype i = 1;
     // Surrogates can only be among the characters that go through the tables.
     bool tabled = false;
-#if defined(__SSE2__)
-    // Sixteen characters at a time: where all are ASCII or basic Cyrillic, which of them
-    // start words and their cases are worked out side by side; other characters go through
-    // the tables.
-    __m128i carried = _mm_cvtsi32_si128(0xFFFF); // the first character starts a word
-    for (; i + 16 <= n; i += 16) {
-        const __m128i chars[2] = {_mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i)),
-                                  _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i + 8))};
-        const bool simple = _mm_movemask_epi8(_mm_and_si128(simpleCaseLanes(chars[0]),
-                                                            simpleCaseLanes(chars[1]))) == 0xFFFF;
-        tabled = tabled || !simple;
-        for (int half = 0; half < 2; ++half) {
-            // The line and paragraph breaks are neither ASCII nor Cyrillic.
-            const __m128i sep =
-                simple ? asciiSeparatorLanes(chars[half]) : separatorLanes(chars[half]);
-            const __m128i starts = _mm_or_si128(_mm_slli_si128(sep, 2), carried);
-            carried = _mm_srli_si128(sep, 14);
-            char16_t *to = out + i + 8 * half;
-            if (simple) {
-                _mm_storeu_si128(reinterpret_cast<__m128i *>(to),
-                                 capitalizeLanes(chars[half], starts));
-                continue;
-            }
-            const unsigned mask = unsigned(_mm_movemask_epi8(starts));
-            const char16_t *from = in + i + 8 * half;
-            for (int k = 0; k < 8; ++k)
-                to[k] = tables[(mask >> (2 * k)) & 1][from[k]];
-        }
-    }
+#if defined(QUILLO_VECTOR_CAPITALIZE)
+    static const ChunkCapitalizer chunked = chunkCapitalizer();
+    i = chunked(tables, in, out, i, n, tabled);
+#else
+    tabled = true;
 #endif
-    const bool surrogates = tabled ? hasSurrogates(in, n) : hasSurrogates(in + i, n - i);
-    for (; i < n; ++i)
-        out[i] = tables[i == 0 || isWordSeparator(in[i - 1])][in[i]];
+    for (qsizetype k = i; k < n; ++k)
+        out[k] = tables[isWordSeparator(in[k - 1])][in[k]];
+    const bool surrogates =
+        tabled ? hasSurrogates(in, n) : hasSurrogates(in, 1) || hasSurrogates(in + i, n - i);
     if (surrogates) {
         const auto startsWord = [in](qsizetype k) { return k == 0 || isWordSeparator(in[k - 1]); };
         mapSurrogatePairs(in, out, n, startsWord);

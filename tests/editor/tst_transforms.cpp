@@ -220,14 +220,23 @@ void TestTransforms::transforms() {
     QCOMPARE(result, expected);
 }
 
-// Runs of sixteen characters and more take the vectorised path; each must agree with the
-// character-by-character rule.
+// Long runs are capitalised many characters at a time, in chunks of 64 after the first
+// character; a chunk holding anything but ASCII and basic Cyrillic goes through the tables.
+// Each must agree with the character-by-character rule, a pair of surrogates being one
+// character.
 QString capitalisedOneByOne(const QString &text) {
     QString out = text;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t before = i ? text[i - 1].unicode() : 0;
         const bool starts = i == 0 || before == 0 || (before >= 9 && before <= 13) ||
                             before == 32 || before == 0x2028 || before == 0x2029;
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            const char32_t c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            const char32_t mapped = starts ? QChar::toUpper(c) : QChar::toLower(c);
+            out[i] = QChar::highSurrogate(mapped);
+            out[++i] = QChar::lowSurrogate(mapped);
+            continue;
+        }
         out[i] = starts ? text[i].toUpper() : text[i].toLower();
     }
     return out;
@@ -242,22 +251,41 @@ void TestTransforms::capitaliseLongRuns_data() {
         << QStringLiteral("abcdefg hijklmno\tpqrstuvwxyzабвгд");
     QTest::newRow("greek forces the tables") << QStringLiteral("αβγ ΔΕΖ ёЁ abc ЖЖЖ ηθι Ёж");
     QTest::newRow("line separators") << QStringLiteral("ёж\u2028ЁЖ\u2029жёЖЁ ёёёёёёёё");
-    // Every combination of interesting characters, over runs from 1 to 70 characters.
-    const QString alphabet = QStringLiteral("aZёЁѐЏџЀжЖ \t\n.-αΩ\u2029я");
+    QTest::newRow("next to the simple ranges")
+        << QStringLiteral("@[`{\x7F\u0080 \u00C0\u00E0 \u03FF\u0460\u0461 ѠѡЯаА Џѐ");
+    QTest::newRow("cased letters outside the basic plane")
+        << QStringLiteral("\U00010428\U00010428 \U00010400\U00010400 x\U00010428");
+    // Texts drawn at random from an alphabet, the same ones on every run.
     quint32 seed = 12345;
-    for (int length = 1; length <= 70; length += 3) {
+    const auto drawn = [&seed](const QString &alphabet, int length) {
         QString text;
         for (int k = 0; k < length; ++k) {
             seed = seed * 1103515245u + 12345u;
             text += alphabet[(seed >> 16) % alphabet.size()];
         }
-        QTest::addRow("mixed %d", length) << text;
-    }
+        return text;
+    };
+    // Every combination of interesting characters, over runs from 1 to 70 characters.
+    const QString alphabet = QStringLiteral("aZёЁѐЏџЀжЖ \t\n.-αΩ\u2029я");
+    for (int length = 1; length <= 70; length += 3)
+        QTest::addRow("mixed %d", length) << drawn(alphabet, length);
+    // Only ASCII and basic Cyrillic, with the characters at the ends of their ranges and the
+    // control characters next to the separators.
+    const QString simple =
+        QStringLiteral("aZ@[`{\x7F\x01\x08\x0E\x1F ЁѐЏџЀЯаАяж\t\n\r\v\f.-") + QChar(0);
+    for (int length = 60; length <= 330; length += 15)
+        QTest::addRow("simple %d", length) << drawn(simple, length);
 }
 
 void TestTransforms::capitaliseLongRuns() {
     QFETCH(QString, text);
     QCOMPARE(CapitalizeWords(text), capitalisedOneByOne(text));
+    // The same text at the edges of vectors and chunks, inside a long run.
+    const QString run = QStringLiteral("hELLO wORLD мИР ").repeated(10);
+    for (int at : {1, 15, 16, 17, 63, 64, 65, 66, 100}) {
+        const QString inside = run.left(at) + text + run;
+        QCOMPARE(CapitalizeWords(inside), capitalisedOneByOne(inside));
+    }
 }
 
 void TestTransforms::selectionKeepsFormats_data() {
