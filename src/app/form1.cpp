@@ -173,10 +173,10 @@ void Form1::RestoreExpandedList() {
     m_tree->expandFolders(LoadExpandedList(ExpandedListPath()));
 }
 
-void Form1::WriteExpandedList() {
+std::future<bool> Form1::WriteExpandedList() {
     // The whole list is one new file, written at once: the old list stays until the new one
     // is complete.
-    SaveExpandedList(ExpandedListPath(), m_tree->expandedFolders());
+    return StartSavingExpandedList(ExpandedListPath(), m_tree->expandedFolders());
 }
 
 void Form1::closeEvent(QCloseEvent *event) {
@@ -198,7 +198,9 @@ void Form1::Form_Unload() {
     if (!m_documentSettled)
         SaveCurrentDocument();
 
-    WriteExpandedList();
+    // The list goes to the disk while the settings below are gathered and written: the two
+    // files wait for the disk together rather than one after the other.
+    std::future<bool> expandedList = WriteExpandedList();
 
     // The palette and the About window close first; the palette's check box goes with the
     // settings below.
@@ -221,4 +223,5 @@ void Form1::Form_Unload() {
         m_prefs.windowHeightTwips = PixelsToTwips(height(), tpp);
     }
     m_prefs.Save(PrefIniPath());
+    expandedList.wait();
 }

@@ -134,8 +134,9 @@ public:
 
     // The tree.
     void BuildTree();
-    // Writes "ExpandedList": every expanded folder below the root, in node order.
-    void WriteExpandedList();
+    // Writes "ExpandedList": every expanded folder below the root, in node order. The folders
+    // are collected at once; the file is complete when the result is ready.
+    std::future<bool> WriteExpandedList();
     // Re-expands the folders stored in "ExpandedList".
     void RestoreExpandedList();
 

@@ -9,8 +9,10 @@
 #include <QStringList>
 
 #include <cerrno>
+#include <charconv>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 #include <unordered_map>
 
@@ -382,21 +384,69 @@ bool ReplaceIniFile(const QString &file, const QList<IniEntry> &entries) {
     return writeLines(file, lines);
 }
 
-bool ReplaceIniFileWithList(const QString &file, const QString &section,
-                            const QStringList &values) {
-    struct stat info {};
-    statSettingsFile(NativePath(file), &info); // a damaged file is kept aside, not lost
+namespace {
+
+// The text of ReplaceIniFileWithList, as the bytes to write. Only plain functions: it may run
+// on a thread of its own.
+QByteArray listFileBytes(const QString &section, const QStringList &values) {
     const QLatin1String crlf("\r\n");
     QString text;
     text.reserve(32 + values.size() * 48);
-    text += QLatin1Char('[') + section + QLatin1Char(']') + crlf;
-    for (qsizetype i = 0; i < values.size(); ++i)
-        text += QString::number(i + 1) + QLatin1Char('=') + storedForm(values[i]) + crlf;
-    text += QStringLiteral("Count=") + QString::number(values.size()) + crlf;
+    text += QLatin1Char('[');
+    text += section;
+    text += QLatin1Char(']');
+    text += crlf;
+    // Appended piece by piece: thousands of lines make no temporary strings.
+    char number[24];
+    const auto appendNumber = [&](qsizetype n) {
+        const auto end = std::to_chars(number, number + sizeof number, n).ptr;
+        text += QLatin1String(number, end);
+    };
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        appendNumber(i + 1);
+        text += QLatin1Char('=');
+        text += storedForm(values[i]);
+        text += crlf;
+    }
+    text += QLatin1String("Count=");
+    appendNumber(values.size());
+    text += crlf;
+    return NativePath(text);
+}
+
+// What comes before a list file is replaced: a damaged file is kept aside, not lost, and
+// nothing read of the file before stays cached.
+void prepareListFile(const QString &file) {
+    struct stat info {};
+    statSettingsFile(NativePath(file), &info);
+    cache().remove(file);
     ++g_writeCount;
-    const bool ok = WriteFileAtomically(file, NativePath(text));
+}
+
+} // namespace
+
+bool ReplaceIniFileWithList(const QString &file, const QString &section,
+                            const QStringList &values) {
+    prepareListFile(file);
+    const bool ok = WriteFileAtomically(file, listFileBytes(section, values));
     cache().remove(file);
     return ok;
+}
+
+std::future<bool> StartReplacingIniFileWithList(const QString &file, const QString &section,
+                                                const QStringList &values) {
+    prepareListFile(file);
+    const auto write = [file, section, values] {
+        return WriteFileAtomically(file, listFileBytes(section, values));
+    };
+    try {
+        return std::async(std::launch::async, write);
+    } catch (const std::system_error &) {
+        // No thread to be had: the file is written here and now.
+        std::promise<bool> written;
+        written.set_value(write());
+        return written.get_future();
+    }
 }
 
 int IniFileParseCount() {

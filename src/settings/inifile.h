@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <future>
 #include <optional>
 
 // The INI-layout files pref.ini and ExpandedList. Files are UTF-8, written with CR LF line
@@ -61,6 +62,12 @@ bool ReplaceIniFile(const QString &file, const QList<IniEntry> &entries);
 // the same text ReplaceIniFile gives for those entries, made directly (a list of thousands of
 // folders is written at every shut-down).
 bool ReplaceIniFileWithList(const QString &file, const QString &section, const QStringList &values);
+// The same write, with the file's way to the disk on a thread of its own, so that the caller
+// goes on meanwhile (another file can wait for the disk at the same time): the text is made
+// before this returns, and the result tells whether the file was written. Nothing may read
+// or write the file before the result is ready.
+std::future<bool> StartReplacingIniFileWithList(const QString &file, const QString &section,
+                                                const QStringList &values);
 
 // How many times a file was parsed so far (for tests of the cache).
 int IniFileParseCount();

@@ -183,3 +183,7 @@ QStringList LoadExpandedList(const QString &path) {
 bool SaveExpandedList(const QString &path, const QStringList &folders) {
     return ReplaceIniFileWithList(path, kExpanded, folders);
 }
+
+std::future<bool> StartSavingExpandedList(const QString &path, const QStringList &folders) {
+    return StartReplacingIniFileWithList(path, kExpanded, folders);
+}

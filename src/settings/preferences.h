@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <array>
+#include <future>
 #include <optional>
 #include <utility>
 
@@ -155,3 +156,6 @@ private:
 QStringList LoadExpandedList(const QString &path);
 // Replaces the list by `folders`, in one write.
 bool SaveExpandedList(const QString &path, const QStringList &folders);
+// The same write, going to the disk while the caller goes on (see
+// StartReplacingIniFileWithList in settings/inifile.h).
+std::future<bool> StartSavingExpandedList(const QString &path, const QStringList &folders);

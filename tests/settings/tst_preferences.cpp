@@ -307,6 +307,17 @@ private slots:
         QCOMPARE(IniFileWriteCount(), writes + 1);
         QCOMPARE(LoadExpandedList(list()), folders);
         QCOMPARE(ReadIniValue(list(), "Other", "K", "<gone>"), QString("<gone>"));
+
+        // The same through the write that goes on beside the caller (the shut-down's), over
+        // a list that was just read: the same bytes, and nothing stale read back.
+        const QByteArray written = readFile(list());
+        writeFile(list(), "[Expanded]\r\nCount=9\r\n9=UserFiles/stale/\r\n[Other]\r\nK=v\r\n");
+        QCOMPARE(LoadExpandedList(list()), QStringList{"UserFiles/stale/"});
+        std::future<bool> started = StartSavingExpandedList(list(), folders);
+        QVERIFY(started.get());
+        QCOMPARE(readFile(list()), written);
+        QCOMPARE(LoadExpandedList(list()), folders);
+        QCOMPARE(ReadIniValue(list(), "Other", "K", "<gone>"), QString("<gone>"));
     }
 
     void expandedListWrittenAsBefore() {

@@ -76,10 +76,16 @@ void collectExpanded(const QTreeWidgetItem *parent, QString &path, QStringList *
     for (int i = 0, n = parent->childCount(); i < n; ++i) {
         const QTreeWidgetItem *child = parent->child(i);
         const bool expanded = HasExpandedMark(child);
-        if ((!expanded && child->childCount() == 0) || !IsFolderNode(child))
+        if (!expanded && child->childCount() == 0)
+            continue;
+        bool folder = false;
+        const QString *name = ListedNodeName(child, &folder);
+        if (!name)
+            folder = IsFolderNode(child);
+        if (!folder)
             continue;
         const qsizetype length = path.size();
-        path += NodeName(child);
+        path += name ? *name : NodeName(child);
         path += QLatin1Char('/');
         // Folders below a collapsed one keep their state too.
         if (expanded)

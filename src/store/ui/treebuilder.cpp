@@ -168,6 +168,8 @@ public:
             m_icon = value.value<QIcon>();
         QTreeWidgetItem::setData(column, role, value);
     }
+    const QString &name() const { return m_name; }
+    bool isFolder() const { return m_folder; }
     bool expandedMark() const { return m_expanded; }
     void setExpandedMark(bool expanded) { m_expanded = expanded; }
 
@@ -298,6 +300,14 @@ bool HasExpandedMark(const QTreeWidgetItem *node) {
     if (node->type() == StoreNodeType)
         return static_cast<const StoreNode *>(node)->expandedMark();
     return node->isExpanded();
+}
+
+const QString *ListedNodeName(const QTreeWidgetItem *node, bool *folder) {
+    if (!node || node->type() != StoreNodeType)
+        return nullptr;
+    const auto *listed = static_cast<const StoreNode *>(node);
+    *folder = listed->isFolder();
+    return &listed->name();
 }
 
 void ClearExpandedMarks(QTreeWidgetItem *node) {

@@ -29,6 +29,9 @@ void FillFolderOnExpand(QTreeWidgetItem *node);
 // answers from the view.
 void SetExpandedMark(QTreeWidgetItem *node, bool expanded);
 bool HasExpandedMark(const QTreeWidgetItem *node);
+// A listed node's exact name, read without going through the item's roles, and whether it is
+// a folder; nullptr for other nodes (ask NodeName and IsFolderNode then).
+const QString *ListedNodeName(const QTreeWidgetItem *node, bool *folder);
 // Clears the marks of a node and every node below it: the tree shows a branch it has taken
 // out and put back collapsed, without reporting it.
 void ClearExpandedMarks(QTreeWidgetItem *node);
