@@ -7,6 +7,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-multimedia-dev qt6-translations-l10n
   libgl1-mesa-dev
   libzip-dev zlib1g-dev zip unzip
+  libssl-dev
   xvfb xauth
   fonts-liberation2 fonts-dejavu-core
   desktop-file-utils appstream

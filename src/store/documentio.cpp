@@ -4,9 +4,9 @@
 #include "platform/nativepath.h"
 #include "rtf/rtfreader.h"
 #include "rtf/rtfwriter.h"
+#include "store/contenthash.h"
 #include "store/textcodec.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -44,7 +44,7 @@ bool isBlank(const QByteArray &data) {
 }
 
 QByteArray contentHash(const QByteArray &bytes) {
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+    return ContentHash(bytes);
 }
 
 qint64 nanoseconds(const timespec &t) {

@@ -2,10 +2,10 @@
 
 #include "platform/atomicfile.h"
 #include "platform/nativepath.h"
+#include "store/contenthash.h"
 #include "store/documentio.h"
 #include "store/paths.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QTextDocument>
 
@@ -97,7 +97,7 @@ QString documentText(const QString &kindPath, const QByteArray &bytes) {
 }
 
 QByteArray hashOf(const QByteArray &bytes) {
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+    return ContentHash(bytes);
 }
 
 bool makeParentFolder(const QString &path, QString *error) {
