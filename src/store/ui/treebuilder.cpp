@@ -9,9 +9,11 @@
 #include <QPixmap>
 #include <QTreeWidget>
 
-#include <filesystem>
+#include <dirent.h>
+#include <fcntl.h>
 #include <string_view>
-#include <system_error>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -79,52 +81,94 @@ QIcon documentIcon() {
     return icon;
 }
 
-namespace fs = std::filesystem;
+// One entry of a folder being listed: its exact name and, asked once, its kind. Links are
+// followed to tell folders from files, but never into a listing.
+class FolderEntry {
+public:
+    FolderEntry(int folder, const dirent *entry) : m_folder(folder), m_entry(entry) {}
 
-// The exact bytes of a path of the program's form: a name that is not UTF-8 stays itself.
-fs::path nativePath(const QString &path) {
-    return fs::path(NativePath(path).toStdString());
-}
-
-// The entry's name: what follows the last "/" of its path (cheaper than path::filename()).
-std::string_view nameOf(const fs::directory_entry &entry) {
-    const std::string &path = entry.path().native();
-    const auto slash = path.find_last_of('/');
-    return std::string_view(path).substr(slash == std::string::npos ? 0 : slash + 1);
-}
-
-// The entry's exact name in the program's path form; only its node's text is decoded.
-QString entryName(const fs::directory_entry &entry) {
-    const std::string_view name = nameOf(entry);
-    return PathFromNative(QByteArrayView(name.data(), qsizetype(name.size())));
-}
-
-bool isHiddenName(const fs::directory_entry &entry) {
-    const std::string_view name = nameOf(entry);
-    return !name.empty() && name.front() == '.';
-}
-
-// One pass over a folder in the file system's order; a folder that cannot be listed
-// yields nothing. Links are followed to tell folders from files, but never into a listing.
-template <typename Visit> void listFolder(const QString &folderPath, Visit visit) {
-    std::error_code ec;
-    fs::directory_iterator it(nativePath(folderPath), fs::directory_options::skip_permission_denied,
-                              ec);
-    for (const fs::directory_iterator end; !ec && it != end; it.increment(ec)) {
-        if (!visit(*it))
-            return;
+    std::string_view name() const { return m_entry->d_name; }
+    // The entry's exact name in the program's path form; only its node's text is decoded.
+    QString programName() const {
+        const std::string_view n = name();
+        return PathFromNative(QByteArrayView(n.data(), qsizetype(n.size())));
     }
+    bool isHidden() const { return m_entry->d_name[0] == '.'; }
+    bool isFolder() const { return kind() == Kind::Folder; }
+    // Only regular files are documents: pipes, sockets and devices would hang or never end.
+    bool isDocument() const { return !isHidden() && kind() == Kind::File; }
+
+private:
+    enum class Kind { Unknown, Folder, File, Other };
+
+    Kind kind() const {
+        if (m_kind != Kind::Unknown)
+            return m_kind;
+        switch (m_entry->d_type) {
+        case DT_DIR:
+            return m_kind = Kind::Folder;
+        case DT_REG:
+            return m_kind = Kind::File;
+        case DT_LNK:
+        case DT_UNKNOWN: {
+            // What a link leads to (a dangling one is neither), or a file system that does
+            // not tell kinds in its listing.
+            struct stat info {};
+            if (::fstatat(m_folder, m_entry->d_name, &info, 0) != 0)
+                return m_kind = Kind::Other;
+            return m_kind = S_ISDIR(info.st_mode)   ? Kind::Folder
+                            : S_ISREG(info.st_mode) ? Kind::File
+                                                    : Kind::Other;
+        }
+        default:
+            return m_kind = Kind::Other;
+        }
+    }
+
+    int m_folder;
+    const dirent *m_entry;
+    mutable Kind m_kind = Kind::Unknown;
+};
+
+// One pass over an open folder in the file system's order ("." and ".." left out); takes
+// over `dir` and closes it.
+template <typename Visit> void listOpenFolder(DIR *dir, Visit visit) {
+    if (!dir)
+        return; // a folder that cannot be listed yields nothing
+    const int fd = ::dirfd(dir);
+    while (const dirent *entry = ::readdir(dir)) {
+        const char *name = entry->d_name;
+        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
+            continue;
+        if (!visit(FolderEntry(fd, entry)))
+            break;
+    }
+    ::closedir(dir);
 }
 
-// Only regular files are documents: pipes, sockets and devices would hang or never end.
-bool isDocumentEntry(const fs::directory_entry &entry) {
-    std::error_code ec;
-    return !isHiddenName(entry) && entry.is_regular_file(ec);
+// The same for a folder by its path (the exact bytes of a path of the program's form).
+template <typename Visit> void listFolder(const QString &folderPath, Visit visit) {
+    listOpenFolder(::opendir(NativePath(folderPath).constData()), visit);
 }
 
-bool isFolderEntry(const fs::directory_entry &entry) {
-    std::error_code ec;
-    return entry.is_directory(ec);
+// Whether a listed folder holds at least one entry that is shown: opened by its name in the
+// folder being listed, so the system does not walk the whole path again.
+bool subfolderHasEntries(const FolderEntry &subfolder, int parent) {
+    const int fd =
+        ::openat(parent, subfolder.name().data(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    DIR *dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return false;
+    }
+    bool found = false;
+    listOpenFolder(dir, [&](const FolderEntry &entry) {
+        found = !entry.isHidden() && (entry.isFolder() || entry.isDocument());
+        return !found;
+    });
+    return found;
 }
 
 // A listed node keeps its key, name and picture in members rather than in the item's role
@@ -225,8 +269,8 @@ QTreeWidgetItem *AddDocumentNode(QTreeWidgetItem *parent, const QString &key, co
 bool FolderHasEntries(const QString &folderPath) {
     // Hidden entries are not seen by this test.
     bool found = false;
-    listFolder(folderPath, [&](const fs::directory_entry &entry) {
-        found = !isHiddenName(entry) && (isFolderEntry(entry) || isDocumentEntry(entry));
+    listFolder(folderPath, [&](const FolderEntry &entry) {
+        found = !entry.isHidden() && (entry.isFolder() || entry.isDocument());
         return !found;
     });
     return found;
@@ -239,16 +283,18 @@ void AddSubfolders(QTreeWidgetItem *node, const QString &folderPath) {
     QList<QTreeWidgetItem *> documents;
     const QIcon folder = folderIcon();
     const QIcon document = documentIcon();
-    listFolder(folderPath, [&](const fs::directory_entry &entry) {
-        if (isFolderEntry(entry)) {
-            const QString name = entryName(entry);
+    DIR *dir = ::opendir(NativePath(folderPath).constData());
+    const int fd = dir ? ::dirfd(dir) : -1;
+    listOpenFolder(dir, [&](const FolderEntry &entry) {
+        if (entry.isFolder()) {
+            const QString name = entry.programName();
             const QString key = folderPath + name + QLatin1Char('/');
             QTreeWidgetItem *child = makeNode(key, name, folder);
-            if (FolderHasEntries(key))
+            if (subfolderHasEntries(entry, fd))
                 new QTreeWidgetItem(child); // placeholder: no key, no text
             folders.append(child);
-        } else if (isDocumentEntry(entry)) {
-            const QString name = entryName(entry);
+        } else if (entry.isDocument()) {
+            const QString name = entry.programName();
             documents.append(makeNode(folderPath + name, name, document));
         }
         return true;
@@ -261,9 +307,9 @@ void AddDocuments(QTreeWidgetItem *node, const QString &folderPath) {
     // Files that are not hidden; every extension is a document.
     QList<QTreeWidgetItem *> documents;
     const QIcon document = documentIcon();
-    listFolder(folderPath, [&](const fs::directory_entry &entry) {
-        if (!isFolderEntry(entry) && isDocumentEntry(entry)) {
-            const QString name = entryName(entry);
+    listFolder(folderPath, [&](const FolderEntry &entry) {
+        if (!entry.isFolder() && entry.isDocument()) {
+            const QString name = entry.programName();
             documents.append(makeNode(folderPath + name, name, document));
         }
         return true;
