@@ -1,10 +1,13 @@
 // Opening a 5 MB RTF note from the tree and saving it, against the RTF library's own read
-// and write of that file: the cost of the tree and the window around it.
+// and write of that file: the cost of the tree and the window around it. Medians of rounds
+// that alternate the two sides.
 
 #include "app/form1.h"
+#include "benchediting.h"
 #include "benchstore.h"
 #include "rtf/rtfreader.h"
 #include "rtf/rtfwriter.h"
+#include "store/recoverywriter.h"
 #include "store/ui/treenodes.h"
 
 #include <QApplication>
@@ -57,24 +60,34 @@ int main(int argc, char *argv[]) {
     Form1 form;
     if (!form.Form_Load())
         return 1;
-    const int runs = 5;
-    const double quillo = bestMs(
-        runs,
-        [&] {
+    // Rounds of both sides in turn, medians compared, so a busy spell of the machine does not
+    // fall on one side only. Before each round the copy thread has finished with the note
+    // opened last (it reads the note again for its mirror), so its work never runs into the
+    // reference's timing; the note's own reading still runs beside Quillo's open, as it does
+    // for the user.
+    const int rounds = 7;
+    std::vector<double> quilloTimes;
+    std::vector<double> referenceTimes;
+    for (int round = 0; round < rounds; ++round) {
+        clickNode(form, small);
+        form.recoveryWriter()->waitForIdle();
+        quilloTimes.push_back(bestMs(1, [&] {
             clickNode(form, big);
             form.SaveCurrentDocument();
-        },
-        [&] { clickNode(form, small); });
-
-    const double reference = bestMs(runs, [&] {
-        QFile in(big);
-        in.open(QIODevice::ReadOnly);
-        QTextDocument doc;
-        ReadRtf(in.readAll(), &doc);
-        QFile out(copy);
-        out.open(QIODevice::WriteOnly);
-        out.write(WriteRtf(&doc));
-    });
+        }));
+        form.recoveryWriter()->waitForIdle();
+        referenceTimes.push_back(bestMs(1, [&] {
+            QFile in(big);
+            in.open(QIODevice::ReadOnly);
+            QTextDocument doc;
+            ReadRtf(in.readAll(), &doc);
+            QFile out(copy);
+            out.open(QIODevice::WriteOnly);
+            out.write(WriteRtf(&doc));
+        }));
+    }
+    const double quillo = MedianOf(quilloTimes);
+    const double reference = MedianOf(referenceTimes);
     std::printf("tree-open ratio=%.2f goal<=1.2 quillo=%.1fms reference=%.1fms size=%lldbytes\n",
                 quillo / reference, quillo, reference, static_cast<long long>(note.size()));
     form.tool_SaveOrNot()->setChecked(false);
