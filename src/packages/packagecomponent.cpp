@@ -6,6 +6,7 @@
 #include "packages/zipreader.h"
 #include "platform/atomicfile.h"
 #include "platform/nativepath.h"
+#include "platform/readfully.h"
 #include "store/documentio.h"
 #include "store/paths.h"
 
@@ -76,21 +77,6 @@ QByteArray withoutTrailingSlash(QByteArray path) {
     return path;
 }
 
-bool readAll(int fd, char *buffer, qsizetype size, qsizetype *got) {
-    *got = 0;
-    while (*got < size) {
-        const ssize_t n = ::read(fd, buffer + *got, size_t(size - *got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        if (n == 0)
-            break;
-        *got += n;
-    }
-    return true;
-}
-
 // True when the two files hold the same bytes; a file that cannot be read is not the same.
 bool sameContent(const QByteArray &a, const QByteArray &b) {
     const int fa = ::open(a.constData(), O_RDONLY | O_CLOEXEC);
@@ -103,8 +89,8 @@ bool sameContent(const QByteArray &a, const QByteArray &b) {
     QByteArray bufferA(kChunk, Qt::Uninitialized), bufferB(kChunk, Qt::Uninitialized);
     while (same) {
         qsizetype gotA = 0, gotB = 0;
-        if (!readAll(fa, bufferA.data(), kChunk, &gotA) ||
-            !readAll(fb, bufferB.data(), kChunk, &gotB) || gotA != gotB ||
+        if (!ReadFully(fa, bufferA.data(), kChunk, &gotA) ||
+            !ReadFully(fb, bufferB.data(), kChunk, &gotB) || gotA != gotB ||
             std::memcmp(bufferA.constData(), bufferB.constData(), size_t(gotA)) != 0) {
             same = false;
             break;
@@ -173,6 +159,12 @@ void removeAbandonedPackages(const QByteArray &folder) {
 }
 
 } // namespace
+
+// The kind of file a Unix packer recorded for an entry (S_IFREG, S_IFDIR, S_IFLNK...); 0 when
+// the entry tells none.
+mode_t storedType(const ZipReader::Entry &stored) {
+    return stored.system == ZIP_OPSYS_UNIX ? mode_t(stored.externalAttributes >> 16) & S_IFMT : 0;
+}
 
 // One file or folder of the item being packed.
 struct PackageComponent::PackItem {
@@ -562,7 +554,7 @@ bool PackageComponent::SavePackage(const QString &path) {
         QByteArray buffer(kChunk, Qt::Uninitialized);
         while (copied) {
             qsizetype got = 0;
-            if (!readAll(in, buffer.data(), kChunk, &got)) {
+            if (!ReadFully(in, buffer.data(), kChunk, &got)) {
                 m_error = systemError(errno);
                 copied = false;
             } else if (got == 0) {
@@ -819,9 +811,7 @@ PackageComponent::prepare(const QString &destination, const QString &entry, File
         destination == m_lastFolderDestination &&
         QStringView(entry).left(slash + 1) == m_lastFolderName &&
         IsPlainEntryPart(QStringView(entry).mid(slash + 1)) &&
-        (stored.system != ZIP_OPSYS_UNIX ||
-         (mode_t(stored.externalAttributes >> 16) & S_IFMT) == S_IFREG ||
-         (mode_t(stored.externalAttributes >> 16) & S_IFMT) == 0)) {
+        (storedType(stored) == 0 || storedType(stored) == S_IFREG)) {
         m_destination = destination;
         file->stored = &stored;
         file->folder = m_lastFolderPath;
@@ -836,15 +826,13 @@ PackageComponent::prepare(const QString &destination, const QString &entry, File
         return refuse(EntryProblemText(problem));
 
     // Links and device files are never made: a link could point the next entry anywhere.
-    if (stored.system == ZIP_OPSYS_UNIX) {
-        const mode_t type = mode_t(stored.externalAttributes >> 16) & S_IFMT;
-        if (type == S_IFLNK)
-            return refuse(QStringLiteral("символическая ссылка"));
-        if (type == S_IFDIR)
-            folder = true;
-        else if (type != 0 && type != S_IFREG)
-            return refuse(QStringLiteral("не файл"));
-    }
+    const mode_t type = storedType(stored);
+    if (type == S_IFLNK)
+        return refuse(QStringLiteral("символическая ссылка"));
+    if (type == S_IFDIR)
+        folder = true;
+    else if (type != 0 && type != S_IFREG)
+        return refuse(QStringLiteral("не файл"));
 
     QByteArray path = withoutTrailingSlash(NativePath(destination));
     if (!m_checkedFolders.contains(path)) {

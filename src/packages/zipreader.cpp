@@ -1,5 +1,7 @@
 #include "packages/zipreader.h"
 
+#include "platform/readfully.h"
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -46,22 +48,6 @@ QString damaged() {
     return QStringLiteral("архив поврежден или обрезан");
 }
 
-bool readAt(int fd, char *buffer, qsizetype length, quint64 offset, qsizetype *got) {
-    *got = 0;
-    while (*got < length) {
-        const ssize_t n =
-            ::pread(fd, buffer + *got, size_t(length - *got), off_t(offset + quint64(*got)));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        if (n == 0)
-            break;
-        *got += n;
-    }
-    return true;
-}
-
 } // namespace
 
 ZipReader::ZipReader() = default;
@@ -98,6 +84,7 @@ bool ZipReader::open(const QByteArray &path, QString *error) {
         return false;
     }
     m_fileSize = quint64(info.st_size);
+    m_identity = info;
     if (!readDirectory(error)) {
         close();
         return false;
@@ -106,12 +93,14 @@ bool ZipReader::open(const QByteArray &path, QString *error) {
 }
 
 bool ZipReader::isStill(const QByteArray &path) const {
-    struct stat opened {
-    }, named{};
-    return m_fd >= 0 && ::fstat(m_fd, &opened) == 0 && ::stat(path.constData(), &named) == 0 &&
-           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino &&
-           opened.st_size == named.st_size && opened.st_mtim.tv_sec == named.st_mtim.tv_sec &&
-           opened.st_mtim.tv_nsec == named.st_mtim.tv_nsec && quint64(named.st_size) == m_fileSize;
+    // The file as it was when it was opened: the same file (not one put in its place), not
+    // written since.
+    struct stat named {};
+    return m_fd >= 0 && ::stat(path.constData(), &named) == 0 &&
+           named.st_dev == m_identity.st_dev && named.st_ino == m_identity.st_ino &&
+           named.st_size == m_identity.st_size &&
+           named.st_mtim.tv_sec == m_identity.st_mtim.tv_sec &&
+           named.st_mtim.tv_nsec == m_identity.st_mtim.tv_nsec;
 }
 
 bool ZipReader::readDirectory(QString *error) {
@@ -119,7 +108,7 @@ bool ZipReader::readDirectory(QString *error) {
     const qsizetype tailSize = qsizetype(std::min<quint64>(m_fileSize, kEndSize + 0xFFFF));
     QByteArray tail(tailSize, Qt::Uninitialized);
     qsizetype got = 0;
-    if (!readAt(m_fd, tail.data(), tailSize, m_fileSize - quint64(tailSize), &got) ||
+    if (!ReadFully(m_fd, tail.data(), tailSize, &got, qint64(m_fileSize - quint64(tailSize))) ||
         got != tailSize) {
         *error = damaged();
         return false;
@@ -152,8 +141,8 @@ bool ZipReader::readDirectory(QString *error) {
         const quint64 zip64End = u64(tail.constData() + end - kZip64LocatorSize + 8);
         char zip64[kZip64EndSize];
         if (zip64End + kZip64EndSize > endOffset ||
-            !readAt(m_fd, zip64, kZip64EndSize, zip64End, &got) || got != kZip64EndSize ||
-            u32(zip64) != kZip64End) {
+            !ReadFully(m_fd, zip64, kZip64EndSize, &got, qint64(zip64End)) ||
+            got != kZip64EndSize || u32(zip64) != kZip64End) {
             *error = damaged();
             return false;
         }
@@ -170,7 +159,7 @@ bool ZipReader::readDirectory(QString *error) {
     m_directoryStart = directoryOffset;
 
     QByteArray directory(qsizetype(directorySize), Qt::Uninitialized);
-    if (!readAt(m_fd, directory.data(), directory.size(), directoryOffset, &got) ||
+    if (!ReadFully(m_fd, directory.data(), directory.size(), &got, qint64(directoryOffset)) ||
         got != directory.size()) {
         *error = damaged();
         return false;
@@ -249,8 +238,9 @@ const char *ZipReader::bytesAt(quint64 offset, qsizetype length) {
     qsizetype got = 0;
     const bool read =
         offset < m_fileSize &&
-        readAt(m_fd, m_window.data(),
-               qsizetype(std::min<quint64>(quint64(capacity), m_fileSize - offset)), offset, &got);
+        ReadFully(m_fd, m_window.data(),
+                  qsizetype(std::min<quint64>(quint64(capacity), m_fileSize - offset)), &got,
+                  qint64(offset));
     m_windowFilled = read ? got : 0;
     return m_windowFilled >= length ? m_window.constData() : nullptr;
 }

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <sys/stat.h>
 #include <vector>
 
 struct z_stream_s;
@@ -55,6 +56,7 @@ private:
 
     int m_fd = -1;
     quint64 m_fileSize = 0;
+    struct stat m_identity {};    // the file as opened
     quint64 m_directoryStart = 0; // entries' data lies before it
     std::vector<Entry> m_entries;
     QByteArray m_window;

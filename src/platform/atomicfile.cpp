@@ -57,6 +57,14 @@ QByteArray folderOf(const QByteArray &path) {
     return path.left(slash);
 }
 
+// A hidden name of a stream's own in `folder`: unique in this process, and the process id
+// keeps two processes apart.
+QByteArray hiddenNameIn(const QByteArray &folder) {
+    static std::atomic<unsigned> counter{0};
+    static const QByteArray process = QByteArray::number(::getpid());
+    return folder + "/.quillo-" + process + '-' + QByteArray::number(counter++);
+}
+
 } // namespace
 
 bool WriteFileAtomically(const QString &path, const QByteArray &bytes, QString *error) {
@@ -146,10 +154,8 @@ bool AtomicFileStream::open(QString *error) {
         }
     }
     // Otherwise a hidden name of its own per stream.
-    static std::atomic<unsigned> counter{0};
-    static const QByteArray process = QByteArray::number(::getpid());
     for (int attempt = 0; attempt < 100; ++attempt) {
-        m_temporary = m_folder + "/.quillo-" + process + '-' + QByteArray::number(counter++);
+        m_temporary = hiddenNameIn(m_folder);
         m_fd = ::open(m_temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (m_fd >= 0)
             return true;
@@ -194,9 +200,7 @@ bool AtomicFileStream::commit(const QString &path, bool replace, QString *error,
     } else {
         if (m_unnamed) {
             // Replacing needs a name to rename from: the file gets a hidden one first.
-            static std::atomic<unsigned> counter{0};
-            const QByteArray hidden = m_folder + "/.quillo-" + QByteArray::number(::getpid()) +
-                                      "-l" + QByteArray::number(counter++);
+            const QByteArray hidden = hiddenNameIn(m_folder);
             if (::linkat(AT_FDCWD, m_temporary.constData(), AT_FDCWD, hidden.constData(),
                          AT_SYMLINK_FOLLOW) != 0) {
                 const int code = errno;
