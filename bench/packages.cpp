@@ -151,14 +151,14 @@ void benchStore(const char *suffix, const QString &store, const QString &zip, co
         listTheirs.push_back(timeMs([&] { run(unzip, {"-l", ours}); }));
     }
     const QString name = QString::fromLatin1(suffix);
-    report(qPrintable("package-export" + name), 1.0, exportOurs, exportTheirs,
+    report(qPrintable("package-export" + name), 0.5, exportOurs, exportTheirs,
            QStringLiteral(" peak=%1MB (%2MB before) size=%3/%4 bytes")
                .arg(exportPeak / 1024)
                .arg(before / 1024)
                .arg(QFileInfo(ours).size())
                .arg(QFileInfo(theirs).size()));
-    report(qPrintable("package-import" + name), 1.0, importOurs, importTheirs);
-    report(qPrintable("package-list" + name), 0.5, listOurs, listTheirs,
+    report(qPrintable("package-import" + name), 0.5, importOurs, importTheirs);
+    report(qPrintable("package-list" + name), 0.1, listOurs, listTheirs,
            QStringLiteral(" entries=%1").arg(entries.size()));
 }
 

@@ -1,6 +1,8 @@
 // quillo-doc's package commands, for scripted backups and for tests:
-//   quillo-doc pack ITEM OUT.QPK          the folder or document ITEM packed as the tree's
-//                                         "Экспортировать активный" packs it
+//   quillo-doc pack [--force] ITEM OUT.QPK
+//                                         the folder or document ITEM packed as the tree's
+//                                         "Экспортировать активный" packs it; an existing
+//                                         OUT.QPK is replaced only with --force
 //   quillo-doc list PKG                   each entry's name and size (bytes), a tab between
 //   quillo-doc unpack PKG DEST [ENTRY...] all or the named entries unpacked below DEST, with
 //                                         the import's rules
@@ -30,12 +32,18 @@ QString Absolute(const QString &path) {
     return ::getcwd(here, sizeof here) ? PathFromNative(here) + QLatin1Char('/') + path : path;
 }
 
-int Pack(const QString &item, const QString &out) {
+int Pack(const QString &item, const QString &out, bool force) {
     PackageComponent component;
     const QString target = Absolute(out);
+    // Looked at before the work, and again by the save itself.
+    if (!force && TypeOfPath(target) != PathType::Missing) {
+        Say(stderr, QStringLiteral("quillo-doc: %1: файл уже существует (заменить: pack --force)")
+                        .arg(ShownPath(out)));
+        return 1;
+    }
     // Built beside the package, so the save is a rename and never leaves half a file.
     component.setTemporaryFolder(ParentPath(target));
-    if (!component.PackFolder(Absolute(item)) || !component.SavePackage(target)) {
+    if (!component.PackFolder(Absolute(item)) || !component.SavePackage(target, force)) {
         Say(stderr,
             QStringLiteral("quillo-doc: %1: %2").arg(ShownPath(out), component.errorString()));
         return 1;
@@ -53,9 +61,12 @@ int List(const QString &package) {
             QStringLiteral("quillo-doc: %1: %2").arg(ShownPath(package), component.errorString()));
         return 1;
     }
-    for (const QString &entry : entries)
-        if (!entry.isEmpty())
-            Say(stdout, entry + QLatin1Char('\t') + QString::number(component.EntrySize(entry)));
+    // Names as their bytes: a name kept undecoded is given back as it is stored, and
+    // `unpack` takes it so.
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        if (!entries.at(i).isEmpty())
+            std::printf("%s\t%lld\n", NativePath(entries.at(i)).constData(),
+                        static_cast<long long>(component.EntrySize(entries.at(i), i)));
     return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
@@ -86,8 +97,11 @@ int PackageCommand(int argc, char **argv) {
     for (int i = 0; i < argc; ++i)
         args.append(PathFromNative(argv[i]));
     const QString command = args.value(1);
-    if (command == QLatin1String("pack") && args.size() == 4)
-        return Pack(args.at(2), args.at(3));
+    if (command == QLatin1String("pack")) {
+        const bool force = args.value(2) == QLatin1String("--force");
+        if (args.size() == (force ? 5 : 4))
+            return Pack(args.at(args.size() - 2), args.at(args.size() - 1), force);
+    }
     if (command == QLatin1String("list") && args.size() == 3)
         return List(args.at(2));
     if (command == QLatin1String("unpack") && args.size() >= 4)

@@ -1,5 +1,7 @@
 #include "packages/entrynames.h"
 
+#include "platform/nativepath.h"
+
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -22,14 +24,85 @@ constexpr char16_t kCp866High[128] = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x2116, 0x00A4, 0x25A0, 0x00A0,
 };
 
-QString fromCp866(QByteArrayView raw) {
+// Windows-1251 from 0x80 on (0x98 is unassigned).
+constexpr char16_t kCp1251High[128] = {
+    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, 0x20AC, 0x2030, 0x0409, 0x2039,
+    0x040A, 0x040C, 0x040B, 0x040F, 0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0xFFFD, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F, 0x00A0, 0x040E, 0x045E, 0x0408,
+    0x00A4, 0x0490, 0x00A6, 0x00A7, 0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407,
+    0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7, 0x0451, 0x2116, 0x0454, 0x00BB,
+    0x0458, 0x0405, 0x0455, 0x0457, 0x0410, 0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417,
+    0x0418, 0x0419, 0x041A, 0x041B, 0x041C, 0x041D, 0x041E, 0x041F, 0x0420, 0x0421, 0x0422, 0x0423,
+    0x0424, 0x0425, 0x0426, 0x0427, 0x0428, 0x0429, 0x042A, 0x042B, 0x042C, 0x042D, 0x042E, 0x042F,
+    0x0430, 0x0431, 0x0432, 0x0433, 0x0434, 0x0435, 0x0436, 0x0437, 0x0438, 0x0439, 0x043A, 0x043B,
+    0x043C, 0x043D, 0x043E, 0x043F, 0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447,
+    0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,
+};
+
+// The letters of Russian, Ukrainian and Belarusian: what names are written in.
+bool isCyrillicLetter(char16_t c) {
+    return (c >= 0x0410 && c <= 0x044F) || c == 0x0401 || c == 0x0451 || c == 0x0404 ||
+           c == 0x0454 || c == 0x0406 || c == 0x0456 || c == 0x0407 || c == 0x0457 || c == 0x0490 ||
+           c == 0x0491 || c == 0x040E || c == 0x045E;
+}
+
+// Signs that a name may hold beside its letters: "№", quotes, dashes, "…", "°", a no-break
+// space.
+bool isNameSign(char16_t c) {
+    switch (c) {
+    case 0x2116:
+    case 0x00AB:
+    case 0x00BB:
+    case 0x2018:
+    case 0x2019:
+    case 0x201C:
+    case 0x201D:
+    case 0x2013:
+    case 0x2014:
+    case 0x2026:
+    case 0x00B0:
+    case 0x00A0:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// True when every byte past ASCII reads in `table` as a letter or a name's sign, and one at
+// least as a letter.
+bool readsAsWords(QByteArrayView raw, const char16_t (&table)[128]) {
+    bool letter = false;
+    for (const char byte : raw) {
+        const uchar b = uchar(byte);
+        if (b < 0x80)
+            continue;
+        const char16_t c = table[b - 0x80];
+        if (isCyrillicLetter(c))
+            letter = true;
+        else if (!isNameSign(c))
+            return false;
+    }
+    return letter;
+}
+
+QString fromTable(QByteArrayView raw, const char16_t (&table)[128]) {
     QString text;
     text.reserve(raw.size());
     for (const char c : raw) {
         const uchar b = uchar(c);
-        text += b < 0x80 ? QChar(b) : QChar(kCp866High[b - 0x80]);
+        text += b < 0x80 ? QChar(b) : QChar(table[b - 0x80]);
     }
     return text;
+}
+
+bool isAscii(QByteArrayView raw) {
+    return std::all_of(raw.begin(), raw.end(), [](char c) { return uchar(c) < 0x80; });
+}
+
+bool isUtf8(QByteArrayView raw) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(raw); // decoded only when made a QString
+    return !utf8.hasError();
 }
 
 bool isDriveLetter(const QString &part) {
@@ -39,19 +112,58 @@ bool isDriveLetter(const QString &part) {
 
 } // namespace
 
-QString DecodeEntryName(QByteArrayView raw) {
+NameCodePage NameCodePageOf(QByteArrayView raw) {
+    const bool cp866 = readsAsWords(raw, kCp866High);
+    const bool cp1251 = readsAsWords(raw, kCp1251High);
+    if (cp866 && cp1251)
+        return NameCodePage::Either;
+    if (cp866)
+        return NameCodePage::Cp866;
+    return cp1251 ? NameCodePage::Cp1251 : NameCodePage::Neither;
+}
+
+QString DecodeEntryName(QByteArrayView raw, NameCodePage package) {
     QString text;
     // Most names are plain ASCII: no decoder needed (a package may hold 100,000 names).
-    if (std::all_of(raw.begin(), raw.end(), [](char c) { return uchar(c) < 0x80; })) {
+    if (isAscii(raw)) {
         text = QString::fromLatin1(raw);
     } else {
         QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         text = utf8.decode(raw);
-        if (utf8.hasError())
-            text = fromCp866(raw);
+        if (utf8.hasError()) {
+            NameCodePage page = NameCodePageOf(raw);
+            if (page == NameCodePage::Either)
+                page = package;
+            if (page == NameCodePage::Cp866)
+                text = fromTable(raw, kCp866High);
+            else if (page == NameCodePage::Cp1251)
+                text = fromTable(raw, kCp1251High);
+            else
+                text = PathFromNative(raw);
+        }
     }
     text.replace(QLatin1Char('\\'), QLatin1Char('/'));
     return text;
+}
+
+QStringList DecodeEntryNames(const std::vector<QByteArrayView> &raw) {
+    // The names that tell their code page by themselves vote for the package's.
+    bool cp866 = false, cp1251 = false;
+    for (const QByteArrayView name : raw) {
+        if (isAscii(name) || isUtf8(name))
+            continue;
+        const NameCodePage page = NameCodePageOf(name);
+        cp866 = cp866 || page == NameCodePage::Cp866;
+        cp1251 = cp1251 || page == NameCodePage::Cp1251;
+    }
+    const NameCodePage package = cp866 == cp1251 ? NameCodePage::Neither
+                                 : cp866         ? NameCodePage::Cp866
+                                                 : NameCodePage::Cp1251;
+    QStringList names;
+    names.reserve(qsizetype(raw.size()));
+    for (const QByteArrayView name : raw)
+        names.append(DecodeEntryName(name, package));
+    return names;
 }
 
 EntryNameProblem CheckEntryName(const QString &name, QStringList *parts, bool *folder) {
@@ -104,14 +216,22 @@ QString EntryProblemText(EntryNameProblem problem) {
     return QString();
 }
 
-QString ImportedCopyName(const QString &name, const QDateTime &when, int number) {
+QString ImportedCopyName(const QString &name, const QDateTime &when, int number,
+                         qsizetype maxBytes) {
     QString stamp = when.toString(QStringLiteral("yyyy-MM-dd HH-mm-ss"));
     if (number > 1)
         stamp += QLatin1Char(' ') + QString::number(number);
-    stamp = QStringLiteral(" (imported ") + stamp + QLatin1Char(')');
+    stamp = QStringLiteral(" (импорт ") + stamp + QLatin1Char(')');
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     // A leading dot starts the name, not an extension.
-    if (dot <= 0)
-        return name + stamp;
-    return name.left(dot) + stamp + name.mid(dot);
+    QString stem = dot <= 0 ? name : name.left(dot);
+    const QString extension = dot <= 0 ? QString() : name.mid(dot);
+    // A long name gives up the end of its stem, whole characters at a time.
+    const qsizetype fixedBytes = NativePath(stamp + extension).size();
+    while (!stem.isEmpty() && NativePath(stem).size() + fixedBytes > maxBytes) {
+        stem.chop(1);
+        if (!stem.isEmpty() && stem.back().isHighSurrogate())
+            stem.chop(1);
+    }
+    return stem + stamp + extension;
 }

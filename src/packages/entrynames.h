@@ -5,12 +5,32 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 // How the names inside a package read and where they may land.
 
-// The text of an entry's stored name. Names marked as UTF-8, and names that are valid UTF-8
-// anyway (as Linux tools write them), read as UTF-8; any other name was written by an old
-// DOS or Windows packer and reads as code page 866. "\" separators become "/".
-QString DecodeEntryName(QByteArrayView raw);
+// Which old code page a name that is not UTF-8 reads as Cyrillic in: a DOS packer wrote code
+// page 866, a Windows one Windows-1251. The letters of one are mostly the other's box-drawing
+// characters or signs, so a name usually tells by itself.
+enum class NameCodePage {
+    Neither, // not letters in either: kept as its bytes
+    Cp866,
+    Cp1251,
+    Either, // letters in both (lower-case letters only, say): the package's other names tell
+};
+NameCodePage NameCodePageOf(QByteArrayView raw);
+
+// The text of an entry's stored name. Names that are valid UTF-8 (marked so or not, as Linux
+// tools write them) read as UTF-8; any other name was written by an old DOS or Windows packer
+// and reads in the code page it is letters in. A name that is letters in both reads in
+// `package` (the code page of the package's other names), and a name that cannot be told is
+// kept as its bytes (see PathFromNative), so it lands under the very name it was stored with
+// and is never shown garbled as if it were read. "\" separators become "/".
+QString DecodeEntryName(QByteArrayView raw, NameCodePage package = NameCodePage::Neither);
+
+// The names of one package, in stored order, each as DecodeEntryName reads it with the code
+// page the package's telling names agree on (none when they disagree).
+QStringList DecodeEntryNames(const std::vector<QByteArrayView> &raw);
 
 // Why an entry may not be unpacked below the destination folder.
 enum class EntryNameProblem {
@@ -35,6 +55,8 @@ bool IsPlainEntryPart(QStringView part);
 QString EntryProblemText(EntryNameProblem problem);
 
 // The name of an imported file that meets another file of the same name with other content:
-// "plan (imported 2024-12-31 23-59-05).rtf". The extension stays last, so the kind stays.
+// "plan (импорт 2024-12-31 23-59-05).rtf". The extension stays last, so the kind stays.
 // A `number` past 1 tells copies made in the same second apart: "... 23-59-05 2).rtf".
-QString ImportedCopyName(const QString &name, const QDateTime &when, int number = 1);
+// The stem is shortened so the name takes at most `maxBytes` bytes on disk.
+QString ImportedCopyName(const QString &name, const QDateTime &when, int number = 1,
+                         qsizetype maxBytes = 255);

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
@@ -158,6 +159,22 @@ void removeAbandonedPackages(const QByteArray &folder) {
     ::closedir(dir);
 }
 
+// Gives the built package its name; with `replace` false an item already there stays and
+// errno is EEXIST.
+bool renamePackage(const QByteArray &from, const QByteArray &to, bool replace) {
+    if (replace)
+        return ::rename(from.constData(), to.constData()) == 0;
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system without the exclusive rename: a link fails when the name is taken.
+    if (::link(from.constData(), to.constData()) != 0)
+        return false;
+    ::unlink(from.constData());
+    return true;
+}
+
 } // namespace
 
 // The kind of file a Unix packer recorded for an entry (S_IFREG, S_IFDIR, S_IFLNK...); 0 when
@@ -218,12 +235,22 @@ qint64 PackageComponent::PackedSize() const {
     return m_builtSize;
 }
 
-qint64 PackageComponent::EntrySize(const QString &entry) const {
-    const QHash<QString, std::size_t> &index = entryIndex();
-    const auto found = index.constFind(entry);
-    if (!m_reader.isOpen() || found == index.constEnd())
+qint64 PackageComponent::EntrySize(const QString &entry, qsizetype position) const {
+    const std::optional<std::size_t> found = findEntry(entry, position);
+    if (!m_reader.isOpen() || !found)
         return 0;
     return qint64(m_reader.entries()[*found].size);
+}
+
+std::optional<std::size_t> PackageComponent::findEntry(const QString &entry,
+                                                       qsizetype position) const {
+    const QHash<QString, std::size_t> &index = entryIndex();
+    if (position >= 0 && position < m_names.size() && m_names.at(position) == entry)
+        return std::size_t(position);
+    const auto found = index.constFind(entry);
+    if (found == index.constEnd())
+        return std::nullopt;
+    return *found;
 }
 
 void PackageComponent::Reset() {
@@ -249,6 +276,7 @@ void PackageComponent::dropOpened() {
     m_reader.close();
     m_openedPath.clear();
     m_entries.clear();
+    m_nextSame.clear();
     m_names.clear();
     m_checkedFolders.clear();
     m_lastFolderName.clear();
@@ -321,11 +349,13 @@ bool PackageComponent::PackFolder(const QString &item) {
         struct Pending {
             QByteArray path;
             QByteArray relative;
+            mode_t mode;
         };
-        QList<Pending> stack{{itemPath, rootName}};
+        QList<Pending> stack{{itemPath, rootName, itemInfo.st_mode}};
         while (!stack.isEmpty()) {
             const Pending folder = stack.takeLast();
-            items.append({folder.path, ShownPath(PathFromNative(folder.relative)) + '/', true});
+            items.append({folder.path, ShownPath(PathFromNative(folder.relative)) + '/', true, 0, 0,
+                          folder.mode});
             DIR *dir = ::opendir(folder.path.constData());
             if (!dir) {
                 skip(folder.path, systemError(errno));
@@ -361,7 +391,7 @@ bool PackageComponent::PackFolder(const QString &item) {
                     if (link)
                         skip(path, QStringLiteral("ссылка на папку"));
                     else
-                        subfolders.append({path, relative});
+                        subfolders.append({path, relative, info.st_mode});
                 } else if (S_ISREG(info.st_mode)) {
                     items.append({path, ShownPath(PathFromNative(relative)), false,
                                   qint64(info.st_size), info.st_mtime, info.st_mode});
@@ -466,6 +496,13 @@ bool PackageComponent::packOnce(const QList<PackItem> &items, const QString &pat
         zip_int64_t index;
         if (it.folder) {
             index = zip_dir_add(archive, name.constData(), ZIP_FL_ENC_UTF_8);
+            // The folder's own permissions (libzip would give every folder 0777), and no
+            // special bits: an unpacked folder never allows more than the packed one did.
+            // 0x10 is the directory attribute of DOS and Windows readers.
+            if (index >= 0)
+                zip_file_set_external_attributes(archive, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX,
+                                                 (zip_uint32_t(S_IFDIR | (it.mode & 0777)) << 16) |
+                                                     0x10);
         } else {
             zip_error_t error;
             zip_error_init(&error);
@@ -528,7 +565,7 @@ bool PackageComponent::packOnce(const QList<PackItem> &items, const QString &pat
     return written;
 }
 
-bool PackageComponent::SavePackage(const QString &path) {
+bool PackageComponent::SavePackage(const QString &path, bool replace) {
     m_error.clear();
     if (m_built.isEmpty()) {
         m_error = QStringLiteral("пакет не создан");
@@ -541,7 +578,11 @@ bool PackageComponent::SavePackage(const QString &path) {
         m_error = systemError(EISDIR);
         return false;
     }
-    if (::rename(from.constData(), to.constData()) != 0) {
+    if (!renamePackage(from, to, replace)) {
+        if (errno == EEXIST && !replace) {
+            m_error = QStringLiteral("файл уже существует");
+            return false;
+        }
         if (errno != EXDEV) {
             m_error = systemError(errno);
             return false;
@@ -567,8 +608,12 @@ bool PackageComponent::SavePackage(const QString &path) {
             ::close(in);
         else
             m_error = systemError(errno);
-        if (!copied || !copy.commit(path, true, &m_error))
+        bool exists = false;
+        if (!copied || !copy.commit(path, replace, &m_error, &exists)) {
+            if (exists)
+                m_error = QStringLiteral("файл уже существует");
             return false;
+        }
         dropBuilt();
     } else {
         syncFolderOf(to);
@@ -587,10 +632,11 @@ QStringList PackageComponent::ListEntries(const QString &package) {
         return {QString()};
     m_openedPath = package;
     const std::vector<ZipReader::Entry> &entries = m_reader.entries();
-    QStringList names;
-    names.reserve(qsizetype(entries.size()));
+    std::vector<QByteArrayView> raw;
+    raw.reserve(entries.size());
     for (const ZipReader::Entry &entry : entries)
-        names.append(DecodeEntryName(entry.name));
+        raw.emplace_back(entry.name);
+    QStringList names = DecodeEntryNames(raw);
     m_names = names;
     if (names.isEmpty())
         names.append(QString());
@@ -616,7 +662,8 @@ PackageComponent::Extracted PackageComponent::ExtractEntry(const QString &destin
     m_error.clear();
     m_lastWritten.clear();
     FileEntry file;
-    if (const std::optional<Extracted> outcome = prepare(destination, entry, &file))
+    if (const std::optional<Extracted> outcome =
+            prepare(destination, entry, findEntry(entry), &file))
         return *outcome;
     if (const std::optional<Extracted> refused = checkRoom(*file.stored, file.folder))
         return *refused;
@@ -636,11 +683,12 @@ PackageComponent::Extracted PackageComponent::streamFile(const FileEntry &file) 
             },
             &error))
         return fail(writeError.isEmpty() ? error : writeError);
-    return nameNewFile(out, file.folder, file.name, m_clock(), &m_error, &m_lastWritten);
+    return nameNewFile(out, file.folder, file.name, m_clock(), m_nameMax, &m_error, &m_lastWritten);
 }
 
 void PackageComponent::ExtractEntries(const QString &destination, const QStringList &entries,
-                                      const std::function<void(qsizetype, Extracted)> &done) {
+                                      const std::function<void(qsizetype, Extracted)> &done,
+                                      const QList<qsizetype> &positions) {
     // One entry's outcome, reported in the order given once it is finished.
     struct Outcome {
         qsizetype index = 0;
@@ -656,6 +704,7 @@ void PackageComponent::ExtractEntries(const QString &destination, const QStringL
         QByteArray data;
         QString folder;
         QString name;
+        qsizetype nameMax;
     };
     constexpr qint64 kBytesInFlight = 32LL * 1024 * 1024;
     constexpr std::size_t kEntriesInFlight = 1024;
@@ -674,6 +723,8 @@ void PackageComponent::ExtractEntries(const QString &destination, const QStringL
     m_lastFolderName.clear();
     m_spaceCheckedFor.clear();
     const QDateTime when = m_clock();
+    // For each name listed more than once and given here: the entry it stood for last.
+    QHash<std::size_t, std::size_t> taken;
 
     const auto write = [&] {
         std::unique_lock lock(mutex);
@@ -693,7 +744,8 @@ void PackageComponent::ExtractEntries(const QString &destination, const QStringL
             Extracted result = Extracted::Failed;
             AtomicFileStream out(job.folder);
             if (out.open(&error) && out.write(job.data.constData(), job.data.size(), &error))
-                result = nameNewFile(out, job.folder, job.name, when, &error, &written);
+                result =
+                    nameNewFile(out, job.folder, job.name, when, job.nameMax, &error, &written);
             job.data = QByteArray();
             lock.lock();
             outcome.result = result;
@@ -741,8 +793,27 @@ void PackageComponent::ExtractEntries(const QString &destination, const QStringL
     for (qsizetype i = 0; i < entries.size() && !stopped; ++i) {
         m_error.clear();
         m_lastWritten.clear();
+        const QString &entry = entries.at(i);
+        std::optional<std::size_t> stored = findEntry(entry, positions.value(i, -1));
+        // Without repeated names an entry is the first of its name.
+        const std::optional<std::size_t> first = m_nextSame.isEmpty() ? stored : findEntry(entry);
+        if (first && stored == first && m_nextSame.contains(*first)) {
+            // A name given again stands for the next entry of that name.
+            const auto last = taken.find(*first);
+            if (last == taken.end())
+                taken.insert(*first, *first);
+            else
+                stored = *last = m_nextSame.value(*last, *last);
+        }
+        if (stored != first) {
+            // A later entry of a repeated name is written after the first: when the content
+            // differs, it goes beside it, never in its place.
+            report(true);
+            if (stopped)
+                break;
+        }
         FileEntry file;
-        if (const std::optional<Extracted> outcome = prepare(destination, entries.at(i), &file)) {
+        if (const std::optional<Extracted> outcome = prepare(destination, entry, stored, &file)) {
             finish(i, *outcome);
         } else if (const std::optional<Extracted> refused = checkRoom(*file.stored, file.folder)) {
             finish(i, *refused);
@@ -775,7 +846,7 @@ void PackageComponent::ExtractEntries(const QString &destination, const QStringL
                 std::lock_guard lock(mutex);
                 bytesInFlight += data.size();
                 jobs.push_back({&pending.back(), std::move(data), std::move(file.folder),
-                                std::move(file.name)});
+                                std::move(file.name), m_nameMax});
                 if (writersWaiting > 0)
                     jobsReady.notify_one();
             }
@@ -795,20 +866,22 @@ void PackageComponent::ExtractEntries(const QString &destination, const QStringL
 }
 
 std::optional<PackageComponent::Extracted>
-PackageComponent::prepare(const QString &destination, const QString &entry, FileEntry *file) {
+PackageComponent::prepare(const QString &destination, const QString &entry,
+                          std::optional<std::size_t> storedAt, FileEntry *file) {
     if (!m_reader.isOpen())
         return fail(QStringLiteral("пакет не открыт"));
-    const QHash<QString, std::size_t> &index = entryIndex();
-    const auto found = index.constFind(entry);
-    if (found == index.constEnd())
+    if (!storedAt)
         return refuse(QStringLiteral("нет в пакете"));
-    const ZipReader::Entry &stored = m_reader.entries()[*found];
+    const ZipReader::Entry &stored = m_reader.entries()[*storedAt];
 
     // Entries of one folder come together: a file in the folder of the entry before takes
-    // that folder as it was checked and made.
+    // that folder as it was checked and made. (A name that may not fit the disk is looked
+    // at below: a character takes at most three bytes, an undecoded byte one.)
     const qsizetype slash = entry.lastIndexOf(QLatin1Char('/'));
+    const qsizetype nameLength = entry.size() - slash - 1;
     if (slash > 0 && slash + 1 == m_lastFolderName.size() &&
-        destination == m_lastFolderDestination &&
+        destination == m_lastFolderDestination && nameLength * 3 <= m_nameMax &&
+        m_lastFolderBytes + 1 + nameLength * 3 < PATH_MAX &&
         QStringView(entry).left(slash + 1) == m_lastFolderName &&
         IsPlainEntryPart(QStringView(entry).mid(slash + 1)) &&
         (storedType(stored) == 0 || storedType(stored) == S_IFREG)) {
@@ -841,11 +914,25 @@ PackageComponent::prepare(const QString &destination, const QString &entry, File
         if (made)
             return fail(QString::fromStdString(made.message()));
         m_checkedFolders.insert(path);
+        const long nameMax = ::pathconf(path.constData(), _PC_NAME_MAX);
+        m_nameMax = nameMax > 0 ? qsizetype(nameMax) : NAME_MAX;
     }
+    // A name longer than the disk takes is refused before anything of it is made.
+    QList<QByteArray> names;
+    names.reserve(parts.size());
+    qsizetype pathBytes = path.size();
+    for (const QString &part : std::as_const(parts)) {
+        names.append(NativePath(part));
+        pathBytes += 1 + names.last().size();
+        if (names.last().size() > m_nameMax)
+            return refuse(QStringLiteral("слишком длинное имя (больше %1 байт)").arg(m_nameMax));
+    }
+    if (pathBytes >= PATH_MAX)
+        return refuse(QStringLiteral("слишком длинный путь (больше %1 байт)").arg(PATH_MAX - 1));
     const qsizetype folders = folder ? parts.size() : parts.size() - 1;
     bool madeAny = false;
     for (qsizetype i = 0; i < folders; ++i) {
-        path += '/' + parts.at(i).toUtf8();
+        path += '/' + names.at(i);
         // Entries of one folder come together: each folder is looked at once per package.
         if (m_checkedFolders.contains(path))
             continue;
@@ -858,8 +945,12 @@ PackageComponent::prepare(const QString &destination, const QString &entry, File
             m_checkedFolders.insert(path);
             continue;
         }
-        if (::mkdir(path.constData(), 0777) != 0)
+        if (::mkdir(path.constData(), 0777) != 0) {
+            // A disk with shorter names than it says refuses the one entry too.
+            if (errno == ENAMETOOLONG)
+                return refuse(QStringLiteral("слишком длинное имя для этого диска"));
             return fail(systemError(errno));
+        }
         madeAny = true;
         m_checkedFolders.insert(path);
     }
@@ -874,6 +965,7 @@ PackageComponent::prepare(const QString &destination, const QString &entry, File
     if (slash > 0 && !entry.contains(QLatin1Char('\\'))) {
         m_lastFolderName = entry.left(slash + 1);
         m_lastFolderPath = file->folder;
+        m_lastFolderBytes = path.size();
         m_lastFolderDestination = destination;
     }
     return std::nullopt;
@@ -902,9 +994,11 @@ PackageComponent::checkRoom(const ZipReader::Entry &stored, const QString &folde
     return std::nullopt;
 }
 
-PackageComponent::Extracted
-PackageComponent::nameNewFile(AtomicFileStream &out, const QString &folder, const QString &name,
-                              const QDateTime &when, QString *error, QString *written) {
+PackageComponent::Extracted PackageComponent::nameNewFile(AtomicFileStream &out,
+                                                          const QString &folder,
+                                                          const QString &name,
+                                                          const QDateTime &when, qsizetype nameMax,
+                                                          QString *error, QString *written) {
     const QString target = folder + QLatin1Char('/') + name;
     bool exists = false;
     if (out.commit(target, false, error, &exists, false)) {
@@ -923,7 +1017,8 @@ PackageComponent::nameNewFile(AtomicFileStream &out, const QString &folder, cons
     }
     // The user's file stays as it is; the imported one goes beside it.
     for (int number = 1; number < 1000; ++number) {
-        const QString besidePath = folder + QLatin1Char('/') + ImportedCopyName(name, when, number);
+        const QString besidePath =
+            folder + QLatin1Char('/') + ImportedCopyName(name, when, number, nameMax);
         if (out.commit(besidePath, false, error, &exists, false)) {
             error->clear();
             *written = besidePath;
@@ -940,8 +1035,20 @@ const QHash<QString, std::size_t> &PackageComponent::entryIndex() const {
     // Built at the first look-up: a listing alone does not need it.
     if (m_entries.isEmpty() && !m_names.isEmpty()) {
         m_entries.reserve(m_names.size());
-        for (qsizetype i = 0; i < m_names.size(); ++i)
-            m_entries.insert(m_names.at(i), std::size_t(i)); // a repeated name: its last entry
+        QHash<QString, std::size_t> lastOfName; // for names met more than once
+        for (qsizetype i = 0; i < m_names.size(); ++i) {
+            const QString &name = m_names.at(i);
+            const auto first = m_entries.constFind(name);
+            if (first == m_entries.constEnd()) {
+                m_entries.insert(name, std::size_t(i));
+                continue;
+            }
+            auto last = lastOfName.find(name);
+            if (last == lastOfName.end())
+                last = lastOfName.insert(name, *first);
+            m_nextSame.insert(*last, std::size_t(i));
+            *last = std::size_t(i);
+        }
     }
     return m_entries;
 }

@@ -41,10 +41,13 @@ public:
     // The size of the package built by the last PackFolder; 0 when none was built.
     qint64 PackedSize() const;
     // The uncompressed size of an entry of the opened package, as listed; 0 for any other.
-    qint64 EntrySize(const QString &entry) const;
-    // Moves the built package to `path`, replacing what is there. False (errorString()
-    // says why) when nothing was built or it could not be moved.
-    bool SavePackage(const QString &path);
+    // A name listed more than once gives its first entry's size, or the size of the entry at
+    // `position` in the listing when that entry has the name.
+    qint64 EntrySize(const QString &entry, qsizetype position = -1) const;
+    // Moves the built package to `path`, replacing what is there unless `replace` is false
+    // (then an existing item there is never replaced). False (errorString() says why) when
+    // nothing was built or it could not be moved.
+    bool SavePackage(const QString &path, bool replace = true);
     // Opens a package for EntrySize and ExtractEntry and gives its entry names in stored
     // order; the one empty text when it holds none or cannot be read (errorString() says why).
     QStringList ListEntries(const QString &package);
@@ -62,8 +65,13 @@ public:
     // this thread for each entry in order, with errorString() and lastWrittenPath() set as
     // ExtractEntry leaves them. After a Failed entry no further entry is begun; those
     // already begun are still reported.
+    // A name the package holds more than once stands for its entries in stored order: the
+    // first time it is given for the first of them, the next time for the next, and each
+    // after the first is unpacked after it (so it goes beside it when the content differs).
+    // `positions`, when given, are the entries' places in the listing (a window's rows).
     void ExtractEntries(const QString &destination, const QStringList &entries,
-                        const std::function<void(qsizetype, Extracted)> &done);
+                        const std::function<void(qsizetype, Extracted)> &done,
+                        const QList<qsizetype> &positions = {});
     // Packs the folder or document at `item` (no trailing "/") and all below it into a
     // temporary file in temporaryFolder(). False when nothing could be built; files that
     // could not be read are left out and named by skippedFiles().
@@ -106,15 +114,20 @@ private:
         QString folder;
         QString name;
     };
-    // Checks an entry and makes its folders; no value when a file is to be written.
+    // Checks the entry at `stored` (none: the package lists no such name) and makes its
+    // folders; no value when a file is to be written.
     std::optional<Extracted> prepare(const QString &destination, const QString &entry,
-                                     FileEntry *file);
+                                     std::optional<std::size_t> stored, FileEntry *file);
+    // The listed entry `entry` stands for: its first, or the one at `position` in the listing
+    // when that has the name; no value when the package lists no such name.
+    std::optional<std::size_t> findEntry(const QString &entry, qsizetype position = -1) const;
     // Refuses a bomb or an entry the disk has no room for.
     std::optional<Extracted> checkRoom(const ZipReader::Entry &stored, const QString &folder);
     Extracted streamFile(const FileEntry &file);
     // Names a complete file without replacing anything (see Extracted).
     static Extracted nameNewFile(AtomicFileStream &out, const QString &folder, const QString &name,
-                                 const QDateTime &when, QString *error, QString *written);
+                                 const QDateTime &when, qsizetype nameMax, QString *error,
+                                 QString *written);
     const QHash<QString, std::size_t> &entryIndex() const;
     friend struct PackProgress;
 
@@ -135,11 +148,14 @@ private:
     ZipReader m_reader;
     QString m_openedPath;
     QStringList m_names;                           // as listed
-    mutable QHash<QString, std::size_t> m_entries; // listed name to entry, when asked
+    mutable QHash<QString, std::size_t> m_entries; // listed name to its first entry, when asked
+    mutable QHash<std::size_t, std::size_t> m_nextSame; // an entry to the next of its name
     QSet<QByteArray> m_checkedFolders; // folders below the destination known to be folders
     QString m_lastFolderName;          // the folder part of the last file entry ("a/b/")
     QString m_lastFolderPath;          // and where it was made
     QString m_lastFolderDestination;   // below this destination
+    qsizetype m_lastFolderBytes = 0;   // the length of that path on disk
+    qsizetype m_nameMax = 255;         // the longest name the destination's disk takes, bytes
     qint64 m_spaceLeft = 0;            // free space there at the last look, less what came since
     QString m_spaceCheckedFor;         // the destination it was looked at for
     QString m_destination;

@@ -312,6 +312,10 @@ bool ZipReader::read(const Entry &entry, const std::function<bool(const char *, 
         } else {
             inflateReset(m_inflate.get());
         }
+        // inflateReset keeps the input: an entry read only in part (a damaged one, or one
+        // whose sink stopped) would hand the rest of its bytes to this one.
+        m_inflate->next_in = nullptr;
+        m_inflate->avail_in = 0;
         if (m_output.size() != kPiece)
             m_output.resize(kPiece);
         z_stream &stream = *m_inflate;

@@ -1,6 +1,8 @@
 #include "packages/packagecomponent.h"
 #include "packages/packagefiles.h"
 #include "packages/packageimport.h"
+#include "packages/zipreader.h"
+#include "platform/nativepath.h"
 #include "store/paths.h"
 
 #include "fulldisk.h"
@@ -248,17 +250,17 @@ private slots:
         writeFile(ImportFolder() + "Работа/план.rtf", "my own edits");
         const ImportReport third = ImportEntries(component, package, ImportFolder(), entries);
         QCOMPARE(third.keptBeside,
-                 QStringList{"UserFiles/QPK/Работа/план (imported 2024-12-31 23-59-05).rtf"});
+                 QStringList{"UserFiles/QPK/Работа/план (импорт 2024-12-31 23-59-05).rtf"});
         QCOMPARE(readFile(ImportFolder() + "Работа/план.rtf"), QByteArray("my own edits"));
-        QCOMPARE(readFile(ImportFolder() + "Работа/план (imported 2024-12-31 23-59-05).rtf"),
+        QCOMPARE(readFile(ImportFolder() + "Работа/план (импорт 2024-12-31 23-59-05).rtf"),
                  QByteArray("{\\rtf1 plan}"));
-        QVERIFY(ImportMessage(third).contains("план (imported 2024-12-31 23-59-05).rtf"));
+        QVERIFY(ImportMessage(third).contains("план (импорт 2024-12-31 23-59-05).rtf"));
         // Within the same second a further copy gets a number.
         writeFile(ImportFolder() + "Работа/план.rtf", "edited again");
         const ImportReport fourth =
             ImportEntries(component, package, ImportFolder(), {"Работа/план.rtf"});
         QCOMPARE(fourth.keptBeside,
-                 QStringList{"UserFiles/QPK/Работа/план (imported 2024-12-31 23-59-05 2).rtf"});
+                 QStringList{"UserFiles/QPK/Работа/план (импорт 2024-12-31 23-59-05 2).rtf"});
         // No temporary file stays behind.
         for (const QString &name : filesBelow(ImportFolder()))
             QVERIFY2(!name.contains(".quillo-"), qPrintable(name));
@@ -508,6 +510,163 @@ private slots:
         QCOMPARE(readFile(ImportFolder() + "Большое/а.txt"), QByteArray("first"));
         QVERIFY(readFile(ImportFolder() + "Большое/б.txt") == big);
         QCOMPARE(readFile(ImportFolder() + "Большое/в.txt"), QByteArray("last"));
+    }
+
+    // Folders are packed with their own permissions, never more: unpacked by another tool
+    // they do not become writable by everyone.
+    void packsFolderModes_data() {
+        QTest::addColumn<int>("mode"); // of every folder of the branch
+        QTest::addColumn<int>("stored");
+        QTest::newRow("private") << 0700 << 0700;
+        QTest::newRow("group") << 0750 << 0750;
+        QTest::newRow("usual") << 0755 << 0755;
+        QTest::newRow("special bits") << 03775 << 0775;
+    }
+    void packsFolderModes() {
+        QFETCH(int, mode);
+        QFETCH(int, stored);
+        makeBranch();
+        const QStringList folders{"Работа/дела", "Работа/пусто", "Работа"};
+        for (const QString &folder : folders)
+            QCOMPARE(::chmod(NativePath(store(folder)).constData(), mode_t(mode)), 0);
+        PackageComponent component;
+        const QString package = packed(component, store("Работа"), "Работа");
+        for (const QString &folder : folders)
+            ::chmod(NativePath(store(folder)).constData(), 0755);
+        QVERIFY2(!package.isEmpty(), qPrintable(component.errorString()));
+        ZipReader reader;
+        QString error;
+        QVERIFY(reader.open(NativePath(package), &error));
+        int seen = 0;
+        for (const ZipReader::Entry &entry : reader.entries()) {
+            if (!entry.name.endsWith('/'))
+                continue;
+            ++seen;
+            QCOMPARE(entry.system, quint8(3)); // Unix
+            QCOMPARE(int(entry.externalAttributes >> 16), int(S_IFDIR) | stored);
+        }
+        QCOMPARE(seen, 3);
+    }
+
+    // An entry whose name the disk does not take is refused and named; the entries after it
+    // are imported. The message keeps the name's start and end on a line of its own.
+    void refusesNamesTooLong_data() {
+        QTest::addColumn<QList<rawzip::Entry>>("entries");
+        QTest::addColumn<QStringList>("landed");
+        using E = rawzip::Entry;
+        const QByteArray a300 = QByteArray(300, 'a') + ".txt";
+        QTest::newRow("file name") << QList<E>{{"first.txt", "1"}, {a300, "x"}, {"last.txt", "3"}}
+                                   << QStringList{"first.txt", "last.txt"};
+        QTest::newRow("folder name") << QList<E>{{"first.txt", "1"},
+                                                 {QByteArray(300, 'b') + "/in.txt", "x"},
+                                                 {"last.txt", "3"}}
+                                     << QStringList{"first.txt", "last.txt"};
+        QTest::newRow("cyrillic name")
+            << QList<E>{{QString(150, QChar(0x0436)).toUtf8() + ".txt", "x", true},
+                        {"last.txt", "3"}}
+            << QStringList{"last.txt"};
+        QTest::newRow("after a file of its folder")
+            << QList<E>{{"dir/ok.txt", "1"}, {"dir/" + a300, "x"}, {"dir/late.txt", "3"}}
+            << QStringList{"dir/", "dir/late.txt", "dir/ok.txt"};
+        QByteArray deep;
+        for (int i = 0; i < 17; ++i)
+            deep += QByteArray(250, char('c' + i % 20)) + '/';
+        QTest::newRow("path") << QList<E>{{deep + "x.txt", "x"}, {"last.txt", "3"}}
+                              << QStringList{"last.txt"};
+    }
+    void refusesNamesTooLong() {
+        QFETCH(QList<rawzip::Entry>, entries);
+        QFETCH(QStringList, landed);
+        const QString package = writePackage("weird.QPK", entries);
+        PackageComponent component;
+        const ImportReport report =
+            ImportEntries(component, package, ImportFolder(), component.ListEntries(package));
+        QVERIFY2(report.failure.isEmpty(), qPrintable(report.failure));
+        QCOMPARE(report.refused.size(), 1);
+        QCOMPARE(filesBelow(ImportFolder()), landed);
+        const QString message = ImportMessage(report);
+        QVERIFY(message.contains(QStringLiteral("Не импортированы (1):")));
+        QVERIFY(message.contains(ElidedLine(report.refused.first())));
+        QVERIFY(message.contains(QChar(0x2026)));
+        for (const QString &line : message.split("\r\n"))
+            QVERIFY2(line.size() <= 100, qPrintable(line));
+    }
+
+    // Two entries of one name: the first lands under the name, the second beside it (as any
+    // import that meets another content does) or is seen to be the same.
+    void repeatedNames_data() {
+        QTest::addColumn<QList<rawzip::Entry>>("entries");
+        QTest::addColumn<QStringList>("files");      // below the destination afterwards
+        QTest::addColumn<QByteArrayList>("content"); // of each of them, folders left out
+        using E = rawzip::Entry;
+        const QString beside = "a (импорт 2024-12-31 23-59-05).txt";
+        QTest::newRow("other content")
+            << QList<E>{{"a.txt", "first"}, {"a.txt", "second"}} << QStringList{beside, "a.txt"}
+            << QByteArrayList{"second", "first"};
+        QTest::newRow("same content") << QList<E>{{"a.txt", "same"}, {"a.txt", "same"}}
+                                      << QStringList{"a.txt"} << QByteArrayList{"same"};
+        QTest::newRow("three")
+            << QList<E>{{"a.txt", "first"}, {"a.txt", "second"}, {"a.txt", "third"}}
+            << QStringList{"a (импорт 2024-12-31 23-59-05 2).txt", beside, "a.txt"}
+            << QByteArrayList{"third", "second", "first"};
+        QTest::newRow("in a folder, apart")
+            << QList<E>{{"d/a.txt", "first"}, {"d/b.txt", "b"}, {"d/a.txt", "second"}}
+            << QStringList{"d/", "d/" + beside, "d/a.txt", "d/b.txt"}
+            << QByteArrayList{"second", "first", "b"};
+        E first{"a.txt", QByteArray(70000, 'f')}, second{"a.txt", QByteArray(70000, 's')};
+        first.deflated = second.deflated = true;
+        QTest::newRow("deflated") << QList<E>{first, second} << QStringList{beside, "a.txt"}
+                                  << QByteArrayList{second.data, first.data};
+    }
+    void repeatedNames() {
+        QFETCH(QList<rawzip::Entry>, entries);
+        QFETCH(QStringList, files);
+        QFETCH(QByteArrayList, content);
+        const QString package = writePackage("twice.QPK", entries);
+        PackageComponent component;
+        component.setClock([this] { return m_when; });
+        const ImportReport report =
+            ImportEntries(component, package, ImportFolder(), component.ListEntries(package));
+        QVERIFY2(report.failure.isEmpty(), qPrintable(report.failure));
+        QCOMPARE(filesBelow(ImportFolder()), files);
+        QStringList documents = files;
+        documents.removeIf([](const QString &f) { return f.endsWith('/'); });
+        for (qsizetype i = 0; i < documents.size(); ++i)
+            QCOMPARE(readFile(ImportFolder() + documents.at(i)), content.at(i));
+    }
+
+    // An entry whose reading stopped part-way leaves nothing behind for the next package the
+    // same component reads.
+    void importsAfterAnAbortedEntry_data() {
+        QTest::addColumn<rawzip::Entry>("aborted");
+        rawzip::Entry longer{"longer.txt", QByteArray(1 << 20, 'a'), false, 0, 10};
+        longer.deflated = true;
+        QByteArray text;
+        for (quint32 seed = 7; text.size() < 300000;) {
+            seed = seed * 1103515245u + 12345u;
+            text += QByteArray::number(seed >> 8) + (seed % 7 ? " " : "\r\n");
+        }
+        rawzip::Entry damaged{"damaged.txt", text};
+        damaged.deflated = true;
+        damaged.damageAt = 2000;
+        QTest::newRow("longer than claimed") << longer;
+        QTest::newRow("damaged data") << damaged;
+    }
+    void importsAfterAnAbortedEntry() {
+        QFETCH(rawzip::Entry, aborted);
+        rawzip::Entry good{"good.txt", QByteArray(100000, 'g')};
+        good.deflated = true;
+        const QString bad = writePackage("bad.QPK", {aborted});
+        const QString fine = writePackage("fine.QPK", {good});
+        PackageComponent component;
+        const ImportReport first =
+            ImportEntries(component, bad, ImportFolder(), component.ListEntries(bad));
+        QVERIFY(!first.failure.isEmpty());
+        const ImportReport second =
+            ImportEntries(component, fine, ImportFolder(), component.ListEntries(fine));
+        QVERIFY2(second.failure.isEmpty(), qPrintable(second.failure));
+        QCOMPARE(second.written, 1);
+        QCOMPARE(readFile(ImportFolder() + "good.txt"), good.data);
     }
 
 private:

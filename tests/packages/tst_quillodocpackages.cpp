@@ -1,3 +1,4 @@
+#include "rawnames.h"
 #include "rawzip.h"
 #include "testfiles.h"
 
@@ -7,6 +8,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <filesystem>
 
 // quillo-doc's package commands, run as a program: what they print, write and exit with.
 class TestQuilloDocPackages : public QObject {
@@ -69,6 +72,44 @@ private slots:
         r = run({"unpack", "out/Работа.QPK", "only", "Работа/план.rtf"});
         QCOMPARE(r.status, 0);
         QVERIFY(!QFileInfo::exists(path("only/Работа/дела")));
+    }
+
+    // An existing package is replaced only with --force; without it nothing is written and
+    // the command fails.
+    void packRefusesExisting_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("plain") << QStringList{"pack", "Работа", "old.QPK"} << 1 << false;
+        QTest::newRow("force") << QStringList{"pack", "--force", "Работа", "old.QPK"} << 0 << true;
+    }
+    void packRefusesExisting() {
+        QFETCH(QStringList, args);
+        QFETCH(int, status);
+        QFETCH(bool, replaced);
+        writeFile(path("old.QPK"), "an older package");
+        const Run r = run(args);
+        QCOMPARE(r.status, status);
+        QCOMPARE(readFile(path("old.QPK")) != QByteArray("an older package"), replaced);
+        if (!replaced)
+            QVERIFY2(r.err.contains("old.QPK: файл уже существует"), qPrintable(r.err));
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"old.QPK"});
+    }
+
+    // A name whose code page cannot be told is listed and unpacked as its very bytes.
+    void keepsUndecidedNames() {
+        const QByteArray raw = "\xE4\xEE\xEC.txt"; // letters in both cp1251 and cp866
+        writeFile(path("old.QPK"), rawzip::build({{raw, "old"}}));
+        QProcess p;
+        p.setWorkingDirectory(m_dir->path());
+        p.start(m_tool, {"list", "old.QPK"});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 0);
+        QCOMPARE(p.readAllStandardOutput(), raw + "\t3\n");
+        const Run r = run({"unpack", "old.QPK", "dest"});
+        QCOMPARE(r.status, 0);
+        QCOMPARE(rawnames::content(QFile::encodeName(path("dest/")) + raw), QByteArray("old"));
+        std::filesystem::remove_all(QFile::encodeName(path("dest")).toStdString()); // Qt cannot
     }
 
     // Failures exit non-zero, say why on stderr and leave nothing half-written.

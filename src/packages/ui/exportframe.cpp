@@ -12,6 +12,8 @@
 #include <QProgressBar>
 #include <QScopeGuard>
 
+#include <filesystem>
+
 namespace {
 
 // Closing the main window while it writes a package would end the program under the
@@ -119,6 +121,11 @@ bool ExportPackage(QWidget *window, ExportFrame *frame, PackageComponent &compon
     frame->setTitle(ExportFrameTitle(target));
     keepRepainting();
 
+    // The package folder is made at start; one removed since is made again.
+    if (target.startsWith(PackageFolder())) {
+        std::error_code made;
+        std::filesystem::create_directories(NativePath(PackageFolder()).toStdString(), made);
+    }
     component.Reset();
     if (!component.PackFolder(source)) {
         ShowPackageMessage(message, window, QMessageBox::Critical,

@@ -122,19 +122,50 @@ void Form5::reloadFiles() {
     File1->setCurrentRow(-1);
 }
 
+void Form5::clearEntries() {
+    const QSignalBlocker quiet(List2);
+    m_component->Reset();
+    m_listed.clear();
+    List2->clear();
+    Label5->clear();
+    Label3->clear();
+}
+
 void Form5::File1_Click() {
     const QString name = selectedPackage();
     const QString path = PackageFolder() + name;
-    if (name.isEmpty() || !PackageComponent::FileExists(path))
+    if (name.isEmpty())
         return;
+    if (!PackageComponent::FileExists(path)) {
+        // Deleted since the list was read: said, and the list read again.
+        clearEntries();
+        ShowPackageMessage(m_message, this, QMessageBox::Warning,
+                           QStringLiteral("Пакет %1 удален.").arg(ElidedLine(ShownPath(name))));
+        reloadFiles();
+        return;
+    }
     // Filling the list is no selection by the user: the size label keeps its text.
     const QSignalBlocker quiet(List2);
     m_component->Reset();
+    m_listed.clear();
     List2->clear();
     const QStringList entries = m_component->ListEntries(path);
-    if (entries.first().isEmpty())
+    if (entries.first().isEmpty()) {
+        // An empty package keeps the labels; one that cannot be read says why.
+        if (!m_component->errorString().isEmpty()) {
+            clearEntries();
+            ShowPackageMessage(m_message, this, QMessageBox::Warning,
+                               QStringLiteral("Не удалось прочитать пакет %1:\r\n%2")
+                                   .arg(ElidedLine(ShownPath(name)), m_component->errorString()));
+        }
         return;
-    List2->addItems(entries);
+    }
+    m_listed = name;
+    // Shown as a person reads them; imported by their exact names.
+    for (const QString &entry : entries) {
+        auto *item = new QListWidgetItem(ShownPath(entry), List2);
+        item->setData(kExactNameRole, entry);
+    }
     Label5->clear();
     Label3->setText(QString::number(entries.size() - 1));
 }
@@ -143,7 +174,7 @@ void Form5::List2_SelectionSize() {
     qint64 total = 0;
     for (int row = 0; row < List2->count(); ++row)
         if (List2->item(row)->isSelected())
-            total += m_component->EntrySize(List2->item(row)->text());
+            total += m_component->EntrySize(List2->item(row)->data(kExactNameRole).toString(), row);
     Label5->setText(total > 0 ? PackageComponent::FormatSize(total) : QString());
 }
 
@@ -157,9 +188,13 @@ void Form5::SelectAll() {
 
 void Form5::Import() {
     QStringList chosen;
-    for (int row = 0; row < List2->count(); ++row)
-        if (List2->item(row)->isSelected())
-            chosen.append(List2->item(row)->text());
+    QList<qsizetype> rows;
+    for (int row = 0; row < List2->count(); ++row) {
+        if (List2->item(row)->isSelected()) {
+            chosen.append(List2->item(row)->data(kExactNameRole).toString());
+            rows.append(row);
+        }
+    }
     if (chosen.isEmpty())
         return;
     ImportBar->setRange(0, int(chosen.size()));
@@ -167,12 +202,15 @@ void Form5::Import() {
     Frame1->show();
     Frame1->raise();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    const ImportReport report =
-        ImportEntries(*m_component, PackageFolder() + selectedPackage(), ImportFolder(), chosen,
-                      [this](int done, int) {
-                          ImportBar->setValue(done);
-                          QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-                      });
+    // The package the entries were listed from, even when another one is selected now.
+    const QString package = PackageFolder() + m_listed;
+    const ImportReport report = ImportEntries(
+        *m_component, package, ImportFolder(), chosen,
+        [this](int done, int) {
+            ImportBar->setValue(done);
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        },
+        rows);
     const bool plain =
         report.failure.isEmpty() && report.refused.isEmpty() && report.keptBeside.isEmpty();
     ShowPackageMessage(m_message, this,
@@ -182,6 +220,11 @@ void Form5::Import() {
                        ImportMessage(report));
     emit imported();
     Frame1->hide();
+    // Entries of a package that is gone can no longer be imported.
+    if (!PackageComponent::FileExists(package)) {
+        clearEntries();
+        reloadFiles();
+    }
 }
 
 void Form5::File1_ContextMenu(const QPoint &globalPosition) {

@@ -60,7 +60,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Empties the entry list and both labels.
+    void clearEntries();
+
     PackageComponent *m_component;
+    QString m_listed; // the exact name of the package whose entries List2 shows
     PackageMessage m_message;
     std::function<QAction *(QMenu *, const QPoint &)> m_runMenu;
 };

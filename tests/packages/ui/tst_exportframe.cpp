@@ -150,6 +150,17 @@ private slots:
             QStringList{"занято.QPK"});
     }
 
+    // The package folder removed while Quillo runs is made again by the next export.
+    void makesPackageFolderAgain() {
+        QVERIFY(QDir(PackageFolder()).removeRecursively());
+        PackageComponent component;
+        QVERIFY(ExportPackage(m_window.get(), m_frame, component, UserFilesFolder() + "Работа",
+                              PackageTargetFor("Работа"), recorder()));
+        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(m_messages[0].icon, QMessageBox::NoIcon);
+        QCOMPARE(component.ListEntries(PackageTargetFor("Работа")).size(), 4);
+    }
+
     // Files that could not be read are named after the package was saved.
     void namesSkippedFiles() {
         QVERIFY(QFile::link(UserFilesFolder() + "нет", UserFilesFolder() + "Работа/висячая"));
