@@ -72,6 +72,11 @@ int List(const QString &package) {
 
 int Unpack(const QString &package, const QString &destination, QStringList entries) {
     PackageComponent component;
+    // The import calls a package that is not there "deleted", as the manager lists it.
+    if (TypeOfPath(Absolute(package)) == PathType::Missing) {
+        Say(stderr, QStringLiteral("quillo-doc: %1: нет такого файла").arg(ShownPath(package)));
+        return 1;
+    }
     if (entries.isEmpty()) {
         entries = component.ListEntries(Absolute(package));
         entries.removeAll(QString());

@@ -140,6 +140,10 @@ private slots:
             QVERIFY(r.out.isEmpty());
         }
         QVERIFY(!QFileInfo::exists(path("nothing")) || QDir(path("nothing")).isEmpty());
+
+        r = run({"unpack", "нет.QPK", "nothing"});
+        QCOMPARE(r.status, 1);
+        QVERIFY2(r.err.contains("нет.QPK: нет такого файла"), qPrintable(r.err));
     }
 };
 
