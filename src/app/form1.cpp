@@ -5,6 +5,7 @@
 #include "layout/ui/trayicon.h"
 #include "platform/autostart.h"
 #include "platform/instancelock.h"
+#include "platform/instancewake.h"
 #include "platform/nativepath.h"
 #include "settings/inifile.h"
 #include "settings/preferences.h"
@@ -57,11 +58,16 @@ bool Form1::Form_Load() {
     // instance owns the settings and the open document.
     m_instanceLock = std::make_unique<InstanceLock>(ProgramFolder());
     if (!m_instanceLock->acquire()) {
+        // The running window comes to the front as well, where the user looks for it.
+        InstanceWake::wakeRunning(ProgramFolder());
         ShowMessage(nullptr, QMessageBox::Critical, QStringLiteral("Программа уже запущена"),
                     QMessageBox::Ok, QStringLiteral("Error"));
         return false;
     }
     m_loaded = true;
+    auto *wake = new InstanceWake(ProgramFolder(), this);
+    connect(wake, &InstanceWake::wakeRequested, this, &Form1::bringToFront);
+    wake->listen();
 
     m_statusPanels[4]->setText(QStringLiteral("Ver. %1.%2.%3")
                                    .arg(QUILLO_VERSION_MAJOR)
@@ -147,6 +153,15 @@ void Form1::applyStoredGeometry() {
                      avail.y() + qMax(0, (avail.height() - height()) / 2));
     }
     move(pos);
+}
+
+void Form1::bringToFront() {
+    // Hidden to the tray or minimized: shown again in the state it had before.
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
 }
 
 void Form1::mnuOnTop_Click() {

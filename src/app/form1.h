@@ -5,12 +5,14 @@
 #include <QPointer>
 #include <QString>
 
+#include "editor/findreplace.h"
 #include "editor/fontcls.h"
 #include "layout/mainlayout.h"
 #include "palette/swatches.h"
 #include "settings/preferences.h"
 #include "store/documentio.h"
 #include "store/documentsave.h"
+#include "store/itemnames.h"
 #include "store/opendocument.h"
 
 #include <functional>
@@ -54,6 +56,9 @@ public:
     bool Form_Load();
     // Shut-down; runs once, whichever way the window is closed.
     void Form_Unload();
+    // Shows the window, restored when minimized or hidden, in front of the others (a second
+    // start asks this of the running instance).
+    void bringToFront();
 
     // Menu entries, by their names.
     struct Menus {
@@ -217,6 +222,11 @@ public:
     // The Find dialog, or with replaceMode the Replace dialog, over TXT: modeless, one at a
     // time, opened with the selection to search for (form1_findreplace.cpp).
     void ShowFindReplace(bool replaceMode);
+    // Find Next: the next match in the query's direction; past the last one, offers to go on
+    // from the other end when a match lies there, else says there is none.
+    void FindNext(const FindQuery &query, QWidget *messageParent);
+    // F3 and Shift+F3: the last query again, down or up; without one, the Find dialog.
+    void FindAgain(bool backwards);
     // The colour palette under tool_Color (form1_palette.cpp).
     void ShowPalette();
     // The font dialog over the selection, and the two template windows: shown under their
@@ -253,6 +263,8 @@ private:
     void applyStoredGeometry();
     void setupItemOperations();
     void createItem(bool folder);
+    // A rename that would change a document's kind goes ahead only when the user agrees.
+    bool confirmRenameKindChange(RenameKindChange change);
     void setupDragDrop();
     // The open document, Label3 and SepTop follow an item that was renamed or moved.
     void followItemMove(const QString &oldPath, const QString &newPath);
@@ -265,6 +277,7 @@ private:
     LinkClicks *m_linkClicks = nullptr;
     FontCls m_fontCls;
     TemplateWindows *m_templateWindows = nullptr;
+    FindQuery m_lastFind;
 
     // Documents (form1_documents.cpp).
     void setupDocuments();
@@ -274,6 +287,9 @@ private:
     // Label3, SepTop and the size panel for the file the open document was read from or
     // written to last.
     void showDocumentLabels();
+    // The editor takes rich text (or only text, for a plain-text note) and typing only for a
+    // note that was read; a note that was not is shown read-only with the reason.
+    void showDocumentEditable(bool loaded, const QString &reason);
     void reselectCurrentDocument();
     // Closing: saves the document, or asks whether to close without saving when that failed.
     bool confirmCloseWithDocument();

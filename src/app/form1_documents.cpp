@@ -2,6 +2,7 @@
 
 #include "app/messages.h"
 #include "app/shutdownsignals.h"
+#include "editor/ui/editortoolbar.h"
 #include "platform/fileoperation.h"
 #include "platform/nativepath.h"
 #include "store/documentio.h"
@@ -58,10 +59,13 @@ void Form1::reportDocumentProblem(QMessageBox::Icon icon, const QString &text) {
 
 void Form1::showDocumentLabels() {
     // The file was just read or written: its stamp holds the size, so no second look at it.
+    // A file that could not be read has no stamp: its size is looked up.
     const DocumentFileState &file = m_document.fileState();
     m_label3->setText(ShownPath(DisplayPath(file.path)));
     m_sepTop->setText(LastPathPart(m_label3->text()));
-    m_statusPanels[0]->setText(QStringLiteral("Size: ") + FormatByteSize(file.stamp.size));
+    m_statusPanels[0]->setText(
+        QStringLiteral("Size: ") +
+        FormatByteSize(file.stamp.exists ? file.stamp.size : ReadFileStamp(file.path).size));
 }
 
 void Form1::reselectCurrentDocument() {
@@ -120,13 +124,37 @@ bool Form1::LoadFileNow(const QString &NowDoc, bool WriteToList) {
     // and moving it back to the start would make the editor lay out the whole document at
     // once just to repaint where it had been.
     m_txt->setTextCursor(QTextCursor());
-    const bool loaded = m_document.load(NowDoc, m_txt->document());
+    QString reason;
+    const bool loaded = m_document.load(NowDoc, m_txt->document(), &reason);
     m_txt->setTextCursor(QTextCursor(m_txt->document()));
+    showDocumentLabels();
+    showDocumentEditable(loaded, reason);
     if (!loaded)
         return false;
-    showDocumentLabels();
     m_txt->moveCursor(QTextCursor::Start);
     return true;
+}
+
+void Form1::showDocumentEditable(bool loaded, const QString &reason) {
+    // A plain-text note takes only text from the clipboard and from drops.
+    m_txt->setAcceptRichText(DocumentKindOf(m_document.path()) == DocumentKind::RichText);
+    // A note that could not be read shows empty and takes no typing, so nothing is typed
+    // that would have nowhere to go.
+    m_txt->setReadOnly(!loaded);
+    m_editorToolbar->setEditable(loaded);
+    if (loaded) {
+        m_txt->setPlaceholderText(QString());
+        return;
+    }
+    const QString shown = ShownPath(DisplayPath(m_document.fileState().path));
+    m_txt->setPlaceholderText(
+        QStringLiteral("Документ \"%1\" не открыт (%2) и не может быть изменён.")
+            .arg(shown, reason));
+    reportDocumentProblem(QMessageBox::Warning,
+                          QStringLiteral("Не удалось открыть документ \"%1\": %2\n"
+                                         "Документ не может быть изменён в редакторе; файл "
+                                         "остаётся как есть.")
+                              .arg(shown, reason));
 }
 
 bool Form1::SaveCurrentDocument() {
@@ -138,6 +166,29 @@ bool Form1::saveCurrentDocument(SaveMode mode, bool reportFailure) {
     if (!m_toolSaveOrNot->isChecked())
         return true;
     const QString path = m_document.path();
+    // The editor was changed over a note that could not be read (not by typing: it takes
+    // none): the note stays as it is, and the text is kept in a copy rather than dropped.
+    if (!m_document.isLoaded() && !path.isEmpty() && m_txt->document()->isModified() &&
+        !m_txt->document()->isEmpty()) {
+        const SaveOutcome copy =
+            m_document.writeRecoveryCopy(m_txt->document(), QDateTime::currentDateTime());
+        if (copy.editsAreSafe()) {
+            m_txt->document()->setModified(false);
+            reportDocumentProblem(QMessageBox::Warning,
+                                  QStringLiteral("Документ \"%1\" не был открыт, и текст из "
+                                                 "редактора в него не записан.\nТекст сохранён в "
+                                                 "\"%2\".")
+                                      .arg(ShownPath(DisplayPath(path)), ShownPath(copy.copyPath)));
+            return true;
+        }
+        m_lastSaveFailure = copy.reason;
+        if (reportFailure)
+            reportDocumentProblem(QMessageBox::Critical,
+                                  QStringLiteral("Не удалось сохранить текст из редактора: %1\n"
+                                                 "Изменения остались в редакторе.")
+                                      .arg(copy.reason));
+        return false;
+    }
     const SaveOutcome outcome =
         m_document.save(m_txt->document(), QDateTime::currentDateTime(), mode);
     switch (outcome.status) {
@@ -237,7 +288,15 @@ QString Form1::ShowFileDialog(QWidget *owner, int mode) {
     if (mode != 1 && mode != 2 && mode != 3)
         return {};
     QFileDialog dialog(owner);
-    dialog.setDirectory(QDir::currentPath());
+    // Saving starts beside the open note, with its name; opening starts in the current folder.
+    const QString folder = ParentPath(m_document.path());
+    if (mode == 2 && !folder.isEmpty() && TypeOfPath(folder) == PathType::Folder &&
+        !HasUndecodedBytes(m_document.path())) {
+        dialog.setDirectory(folder);
+        dialog.selectFile(LastPathPart(m_document.path()));
+    } else {
+        dialog.setDirectory(QDir::currentPath());
+    }
     dialog.setNameFilter(QStringLiteral("All Files (*)"));
     if (mode == 2) {
         dialog.setWindowTitle(QStringLiteral("Save as"));
@@ -269,8 +328,16 @@ QString Form1::ShowFileDialog(QWidget *owner, int mode) {
 void Form1::ChangeDocumentKind() {
     if (m_document.path().isEmpty())
         return;
-    const QString extension =
-        m.mnuRFormat->isChecked() ? QStringLiteral("txt") : QStringLiteral("rtf");
+    const bool toText = m.mnuRFormat->isChecked();
+    // Plain text keeps only the letters: what else the note holds goes only when the user
+    // agrees.
+    if (toText && PlainTextLosesFormatting(m_txt->document()) &&
+        ShowMessage(this, QMessageBox::Question,
+                    QStringLiteral("Форматирование и картинки будут потеряны. Продолжить?"),
+                    QMessageBox::Yes | QMessageBox::No, QStringLiteral("Quillo"),
+                    QMessageBox::No) != QMessageBox::Yes)
+        return;
+    const QString extension = toText ? QStringLiteral("txt") : QStringLiteral("rtf");
     const QString newPath = PathWithExtension(m_document.path(), extension);
     bool saved;
     if (ShellFileOperation(m_document.path(), newPath, FO_RENAME) != 0) {

@@ -11,6 +11,7 @@
 #include "store/ui/treenodes.h"
 
 #include <QLabel>
+#include <QTextEdit>
 
 namespace {
 
@@ -36,6 +37,7 @@ void Form1::followItemMove(const QString &oldPath, const QString &newPath) {
         return;
     m_label3->setText(ShownPath(DisplayPath(m_document.path())));
     m_sepTop->setText(ShownPath(LastPathPart(m_document.path())));
+    m_txt->setAcceptRichText(DocumentKindOf(m_document.path()) == DocumentKind::RichText);
 }
 
 void Form1::TreeView1_OLEDragDrop(const QString &source, QTreeWidgetItem *target, int operation) {

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTextEdit>
 #include <QTime>
 #include <QTimer>
@@ -97,6 +98,15 @@ void Form1::setupEditorCommands() {
     connect(m_txt, &QTextEdit::cursorPositionChanged, this, [this] { TXT_SelChange(); });
     connect(m_txt, &QTextEdit::selectionChanged, this, [this] { TXT_SelChange(); });
 
+    // While the save toggle is released the status bar says that edits are not saved.
+    auto *notSaving = new QLabel(EditorToolbar::saveToggleTip(false), statusBar());
+    notSaving->setObjectName(QStringLiteral("SaveOffNotice"));
+    notSaving->setAccessibleName(EditorToolbar::saveToggleTip(false));
+    notSaving->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold;"));
+    statusBar()->addWidget(notSaving);
+    notSaving->setVisible(!m_toolSaveOrNot->isChecked());
+    connect(m_toolSaveOrNot, &QAction::toggled, notSaving, &QWidget::setHidden);
+
     m_timer1 = new QTimer(this);
     m_timer1->setObjectName(QStringLiteral("Timer1"));
     m_timer1->setInterval(50);
@@ -144,6 +154,11 @@ bool Form1::TXT_KeyDown(QKeyEvent *event) {
     }
     const EditorKeyCommand command =
         ClassifyEditorKey(event->key(), event->modifiers(), !m_txt->textCursor().hasSelection());
+    // A note that could not be read takes no edits.
+    if (m_txt->isReadOnly() &&
+        (command.command == EditorKey::Tab || command.command == EditorKey::SeparatorTemplate ||
+         command.command == EditorKey::FontTemplate))
+        return true;
     switch (command.command) {
     case EditorKey::None:
         break;
@@ -189,6 +204,21 @@ bool Form1::TXT_KeyDown(QKeyEvent *event) {
         if (!m_txt->isReadOnly())
             m_editorToolbar->action("tool_Redo")->trigger();
         break;
+    case EditorKey::Format: {
+        // The toolbar's buttons, so the keys do exactly what they do.
+        static constexpr const char *kButtons[] = {"tool_Bold", "tool_Italic", "tool_Underline"};
+        m_editorToolbar->action(kButtons[command.number - 1])->trigger();
+        break;
+    }
+    case EditorKey::Find:
+        m_editorToolbar->action("tool_mnuFind")->trigger();
+        break;
+    case EditorKey::Replace:
+        m_editorToolbar->action("tool_mnuReplace")->trigger();
+        break;
+    case EditorKey::FindAgain:
+        FindAgain(command.number == 1);
+        break;
     }
     // Keys held with Ctrl or Alt never type their character.
     return command.swallow || TypesUnderCtrlOrAlt(*event);
@@ -223,7 +253,10 @@ void Form1::TXT_Actions(int item) {
         // A bare picture (no text beside it) is embedded; text and rich text the editor
         // pastes itself.
         const QMimeData *data = QApplication::clipboard()->mimeData();
-        if (data && data->hasImage() && !data->hasText()) {
+        // A plain-text note takes only text (the editor refuses a picture there by itself),
+        // and a note that could not be read takes nothing.
+        if (data && data->hasImage() && !data->hasText() && m_txt->acceptRichText() &&
+            !m_txt->isReadOnly()) {
             const QImage image = qvariant_cast<QImage>(data->imageData());
             if (!image.isNull()) {
                 QTextCursor cursor = m_txt->textCursor();
@@ -247,7 +280,10 @@ void Form1::InsertPictureFromFile() {
 }
 
 bool Form1::InsertPictureFile(const QString &path) {
-    // The picture goes straight into the document; the clipboard keeps what it holds.
+    // The picture goes straight into the document; the clipboard keeps what it holds. A
+    // plain-text note, or one that could not be read, takes none.
+    if (!m_txt->acceptRichText() || m_txt->isReadOnly())
+        return false;
     const QImage image = LoadPictureFile(path);
     if (image.isNull())
         return false;

@@ -16,17 +16,11 @@ void showNoMatches(QWidget *parent, const QString &title = QStringLiteral("Quill
                 title);
 }
 
-// A button of the dialog, run on the editor's text as it is now.
-void runRequest(QTextEdit *editor, QWidget *dialog, int flags, const QString &search,
+// Replace and Replace All of the dialog, run on the editor's text as it is now.
+void runReplace(QTextEdit *editor, QWidget *dialog, int flags, const QString &search,
                 const QString &replacement) {
     QTextCursor cursor = editor->textCursor();
-    if (flags & FR_FINDNEXT) {
-        const bool found = (flags & FR_DOWN) ? FindForward(cursor, search, flags)
-                                             : FindBackward(cursor, search, flags);
-        editor->setTextCursor(cursor);
-        if (!found)
-            showNoMatches(dialog);
-    } else if (flags & FR_REPLACE) {
+    if (flags & FR_REPLACE) {
         const bool found = ReplaceOnce(cursor, search, replacement, flags);
         editor->setTextCursor(cursor);
         if (!found)
@@ -60,10 +54,50 @@ void Form1::ShowFindReplace(bool replaceMode) {
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &FindReplaceDialog::requested, this,
             [this, dialog](int flags, const QString &search, const QString &replacement) {
-                runRequest(m_txt, dialog, flags, search, replacement);
+                m_lastFind = {search, flags & (FR_DOWN | FR_WHOLEWORD | FR_MATCHCASE)};
+                if (flags & FR_FINDNEXT)
+                    FindNext(m_lastFind, dialog);
+                else
+                    runReplace(m_txt, dialog, flags, search, replacement);
             });
     connect(dialog, &QDialog::finished, this, [this] { m_txt->setFocus(); });
     dialog->show();
     dialog->raise();
     dialog->activateWindow();
+}
+
+void Form1::FindNext(const FindQuery &query, QWidget *messageParent) {
+    QTextCursor cursor = m_txt->textCursor();
+    const bool down = query.flags & FR_DOWN;
+    bool found = down ? FindForward(cursor, query.search, query.flags)
+                      : FindBackward(cursor, query.search, query.flags);
+    // Past the last match in the search's direction: the search may go on from the other end
+    // when a match lies there.
+    if (!found) {
+        QTextCursor wrapped = cursor;
+        if (FindFromFarEnd(wrapped, query.search, query.flags)) {
+            const QString question =
+                down ? QStringLiteral("Достигнут конец документа. Продолжить с начала?")
+                     : QStringLiteral("Достигнуто начало документа. Продолжить с конца?");
+            if (ShowMessage(messageParent, QMessageBox::Question, question,
+                            QMessageBox::Yes | QMessageBox::No, QStringLiteral("Quillo"),
+                            QMessageBox::Yes) != QMessageBox::Yes)
+                return;
+            cursor = wrapped;
+            found = true;
+        }
+    }
+    m_txt->setTextCursor(cursor);
+    if (!found)
+        showNoMatches(messageParent);
+}
+
+void Form1::FindAgain(bool backwards) {
+    if (m_lastFind.search.isEmpty()) {
+        ShowFindReplace(false);
+        return;
+    }
+    FindQuery query = m_lastFind;
+    query.flags = backwards ? query.flags & ~FR_DOWN : query.flags | FR_DOWN;
+    FindNext(query, this);
 }

@@ -243,7 +243,7 @@ bool Form1::TreeView1_BeforeLabelEdit(const QTreeWidgetItem *node) const {
 bool Form1::TreeView1_AfterLabelEdit(QTreeWidgetItem *node, const QString &label) {
     if (!TreeView1_BeforeLabelEdit(node))
         return false;
-    const QString name = TrimLabelSpaces(label);
+    QString name = TrimLabelSpaces(label);
     // The label as it was shown: the item keeps its exact name, which may not be UTF-8.
     if (name == node->text(0))
         return true;
@@ -253,6 +253,14 @@ bool Form1::TreeView1_AfterLabelEdit(QTreeWidgetItem *node, const QString &label
         return false;
     // The old path takes the exact names; the typed name is text.
     const QString treePath = m_tree->treePathOf(node);
+    if (!IsFolderKey(m_tree->pathOf(node))) {
+        const DocumentRename plan = PlanDocumentRename(LastPathPart(treePath), name);
+        if (!confirmRenameKindChange(plan.kindChange))
+            return false;
+        name = plan.name;
+        if (name == LastPathPart(treePath))
+            return true;
+    }
     const QString oldPath = ProgramFolder() + treePath;
     const QString newPath = ProgramFolder() + ParentPath(treePath) + name;
     if (ShellFileOperation(oldPath, newPath, FO_RENAME) != 0)
@@ -260,6 +268,24 @@ bool Form1::TreeView1_AfterLabelEdit(QTreeWidgetItem *node, const QString &label
     m_tree->renameNode(node, name);
     followItemMove(oldPath, newPath);
     return true;
+}
+
+bool Form1::confirmRenameKindChange(RenameKindChange change) {
+    QString question;
+    switch (change) {
+    case RenameKindChange::None:
+        return true;
+    case RenameKindChange::RichToPlain:
+        question = QStringLiteral("Документ станет простым текстом: форматирование и картинки "
+                                  "будут потеряны. Переименовать?");
+        break;
+    case RenameKindChange::PlainToRich:
+        question = QStringLiteral("Документ станет документом RichText, но его текст записан не "
+                                  "в формате RTF, и открыть его будет нельзя. Переименовать?");
+        break;
+    }
+    return ShowMessage(this, QMessageBox::Question, question, QMessageBox::Yes | QMessageBox::No,
+                       QStringLiteral("Quillo"), QMessageBox::No) == QMessageBox::Yes;
 }
 
 void Form1::mnuFindDoc_Click() {

@@ -13,8 +13,14 @@ using MessageHandler = std::function<QMessageBox::StandardButton(
 // Replaces the real message box (tests); an empty handler restores it.
 void SetMessageHandler(MessageHandler handler);
 
-// A message box with exactly these texts; the title "Quillo" when none is named.
-QMessageBox::StandardButton ShowMessage(QWidget *parent, QMessageBox::Icon icon,
-                                        const QString &text,
-                                        QMessageBox::StandardButtons buttons = QMessageBox::Ok,
-                                        const QString &title = QStringLiteral("Quillo"));
+// A message box with exactly these texts; the title "Quillo" when none is named. A question
+// whose "Yes" would lose something names "No" as its default button (Enter answers it).
+QMessageBox::StandardButton
+ShowMessage(QWidget *parent, QMessageBox::Icon icon, const QString &text,
+            QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+            const QString &title = QStringLiteral("Quillo"),
+            QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+
+// While a message is shown: the default button it names (NoButton when it names none), for a
+// replaced handler (tests).
+QMessageBox::StandardButton ShownDefaultButton();

@@ -23,6 +23,30 @@ EditorKeyCommand ClassifyEditorKey(int key, Qt::KeyboardModifiers modifiers, boo
     // The Y key, also under the Russian layout (where it gives Н, U+041D).
     if ((key == Qt::Key_Y || key == 0x041D) && shiftState == Qt::ControlModifier)
         return {EditorKey::Redo, 0, true};
+    if (shiftState == Qt::ControlModifier) {
+        // The same keys under the Russian layout: И, Ш, Г, А, Р.
+        switch (key) {
+        case Qt::Key_B:
+        case 0x0418:
+            return {EditorKey::Format, 1, true};
+        case Qt::Key_I:
+        case 0x0428:
+            return {EditorKey::Format, 2, true};
+        case Qt::Key_U:
+        case 0x0413:
+            return {EditorKey::Format, 3, true};
+        case Qt::Key_F:
+        case 0x0410:
+            return {EditorKey::Find, 0, true};
+        case Qt::Key_H:
+        case 0x0420:
+            return {EditorKey::Replace, 0, true};
+        default:
+            break;
+        }
+    }
+    if (key == Qt::Key_F3 && (shiftState == Qt::NoModifier || shiftState == Qt::ShiftModifier))
+        return {EditorKey::FindAgain, shiftState == Qt::ShiftModifier ? 1 : 0, true};
     if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
         return {EditorKey::Tab, 0, true};
     if (key == Qt::Key_Return || key == Qt::Key_Enter)

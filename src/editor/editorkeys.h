@@ -14,11 +14,15 @@ enum class EditorKey {
     Tab,               // Tab, any modifiers: one tab character replaces the selection
     PlainNewLine,      // Enter, any modifiers: a line break after which the line starts plain
     Redo,              // Ctrl+Y: redo, as Ctrl+Shift+Z does
+    Format,            // Ctrl+B, Ctrl+I, Ctrl+U: bold (1), italic (2), underline (3) on or off
+    Find,              // Ctrl+F: the Find dialog
+    Replace,           // Ctrl+H: the Replace dialog
+    FindAgain,         // F3: the last search again, down; with Shift (number 1), up
 };
 
 struct EditorKeyCommand {
     EditorKey command = EditorKey::None;
-    int number = 0;       // template number for the two template commands
+    int number = 0;       // template number for the two template commands, the format's number
     bool swallow = false; // the key does not reach the editor
 };
 

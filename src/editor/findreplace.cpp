@@ -204,6 +204,14 @@ bool FindBackward(QTextCursor &cursor, const QString &search, int flags, int sta
     }
 }
 
+bool FindFromFarEnd(QTextCursor &cursor, const QString &search, int flags) {
+    if (cursor.isNull())
+        return false;
+    if (flags & FR_DOWN)
+        return FindForward(cursor, search, flags, 1);
+    return FindBackward(cursor, search, flags, cursor.document()->characterCount());
+}
+
 bool ReplaceOnce(QTextCursor &cursor, const QString &search, const QString &replacement,
                  int flags) {
     if (search.isEmpty())

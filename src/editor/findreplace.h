@@ -43,6 +43,19 @@ bool FindForward(QTextCursor &cursor, const QString &search, int flags, int star
 // spaces. Selects the match and returns true; false leaves the cursor as it was.
 bool FindBackward(QTextCursor &cursor, const QString &search, int flags, int start = 0);
 
+// Searches once more from the far end of the text, in the search's direction: from the start
+// for a search down (FR_DOWN), from the end for one up. For a Find Next that reached the end
+// and the user chose to go on from the other end. Selects the match and returns true; false
+// leaves the cursor as it was.
+bool FindFromFarEnd(QTextCursor &cursor, const QString &search, int flags);
+
+// The last search the user ran: its text and its direction, whole-word and letter-case flags
+// (F3 and Shift+F3 run it again).
+struct FindQuery {
+    QString search;
+    int flags = FR_DOWN;
+};
+
 // Replaces the selection when it is exactly the search text (letter case always counts
 // here), then selects the next match towards the end of the text. Returns whether a next
 // match was found. The replacement takes the format of the replaced text's first character.

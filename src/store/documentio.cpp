@@ -10,8 +10,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextList>
 
 #include <cerrno>
 #include <cstring>
@@ -93,14 +96,72 @@ ReadResult readDocumentBytes(const QString &path, QByteArray *bytes, QString *er
 constexpr char16_t kFrameStart = 0xFDD0; // the marks a QTextDocument puts around a table
 constexpr char16_t kFrameEnd = 0xFDD1;
 
+bool isObject(const QTextCharFormat &format) {
+    return format.objectType() != QTextFormat::NoObject ||
+           format.hasProperty(QTextFormat::ObjectIndex);
+}
+
+// The text without the characters that stand for pictures and other objects (U+FFFC in
+// an object's format); a U+FFFC read from a plain-text file is text and stays.
+QString withoutObjects(const QTextDocument *doc, const QString &text) {
+    QList<int> objects;
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!isObject(fragment.charFormat()))
+                continue;
+            for (int i = fragment.position(); i < fragment.position() + fragment.length(); ++i) {
+                if (i < text.size() && text.at(i) == QChar::ObjectReplacementCharacter)
+                    objects.append(i);
+            }
+        }
+    }
+    if (objects.isEmpty())
+        return text;
+    QString kept;
+    kept.reserve(text.size() - objects.size());
+    qsizetype from = 0;
+    for (const int at : std::as_const(objects)) {
+        kept.append(QStringView(text).mid(from, at - from));
+        from = at + 1;
+    }
+    kept.append(QStringView(text).mid(from));
+    return kept;
+}
+
 QString editorPlainText(const QTextDocument *doc) {
     QString text = doc->toRawText();
+    // Pictures are no text: a plain-text file never holds what stood for them.
+    if (text.contains(QChar::ObjectReplacementCharacter))
+        text = withoutObjects(doc, text);
     for (QChar &c : text) {
         const char16_t u = c.unicode();
         if (u == QChar::ParagraphSeparator || u == kFrameStart || u == kFrameEnd)
             c = QLatin1Char('\n');
     }
     return text;
+}
+
+bool isPlainCharacterFormat(const QTextCharFormat &format) {
+    if (isObject(format) || format.fontWeight() > QFont::Normal || format.fontItalic() ||
+        format.fontUnderline() || format.fontStrikeOut() || format.fontOverline() ||
+        format.verticalAlignment() != QTextCharFormat::AlignNormal ||
+        format.hasProperty(QTextFormat::BackgroundBrush) ||
+        (format.isAnchor() && !format.anchorHref().isEmpty()))
+        return false;
+    // Black or no colour of its own.
+    return !format.hasProperty(QTextFormat::ForegroundBrush) ||
+           format.foreground().color() == QColor(Qt::black);
+}
+
+bool isPlainBlock(const QTextBlock &block) {
+    const QTextBlockFormat format = block.blockFormat();
+    const Qt::Alignment horizontal = format.alignment() & Qt::AlignHorizontal_Mask;
+    return !block.textList() && format.indent() == 0 && format.textIndent() == 0 &&
+           format.leftMargin() == 0 && format.rightMargin() == 0 &&
+           !format.hasProperty(QTextFormat::BackgroundBrush) &&
+           (horizontal == 0 || horizontal == Qt::AlignLeft || horizontal == Qt::AlignLeading ||
+            horizontal == Qt::AlignAbsolute);
 }
 
 } // namespace
@@ -156,7 +217,7 @@ bool ReadDocumentContent(const QString &path, const QByteArray &data, QTextDocum
     } else if (kind == DocumentKind::RichText && !isBlank(data)) {
         // A rich-text name over something that is not RTF: showing it as plain text and
         // saving it back as RTF would change the file behind the user's back.
-        setError(error, QStringLiteral("not an RTF file"));
+        setError(error, QStringLiteral("это не документ RTF"));
         return false;
     } else if (kind == DocumentKind::Text) {
         PlainText plain = DecodePlainText(data);
@@ -171,6 +232,35 @@ bool ReadDocumentContent(const QString &path, const QByteArray &data, QTextDocum
     state->contentHash = contentHash(data);
     state->loaded = true;
     return true;
+}
+
+bool PlainTextLosesFormatting(const QTextDocument *doc) {
+    if (!doc->rootFrame()->childFrames().isEmpty())
+        return true; // a table
+    bool first = true;
+    QString family;
+    qreal size = 0;
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        if (!isPlainBlock(block))
+            return true;
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (!isPlainCharacterFormat(format))
+                return true;
+            // One font throughout is the note's font, not formatting; a second one is.
+            const QString fragmentFamily = format.fontFamilies().toStringList().value(0);
+            const qreal fragmentSize = format.fontPointSize();
+            if (first) {
+                family = fragmentFamily;
+                size = fragmentSize;
+                first = false;
+            } else if (fragmentFamily.compare(family, Qt::CaseInsensitive) != 0 ||
+                       fragmentSize != size) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 QByteArray DocumentFileBytes(const QTextDocument *doc, DocumentKind kind,

@@ -50,6 +50,11 @@ bool LoadDocumentFile(const QString &path, QTextDocument *doc, DocumentFileState
 bool ReadDocumentContent(const QString &path, const QByteArray &data, QTextDocument *doc,
                          DocumentFileState *state, QString *error = nullptr);
 
+// Whether writing `doc` as plain text would lose more than its one font: pictures, tables,
+// lists, bold, italic, underline, colours, alignment, links, or text in several fonts or
+// sizes.
+bool PlainTextLosesFormatting(const QTextDocument *doc);
+
 // Writes `doc` to `path` as `kind` (RTF, or plain text in the form `state` remembers) through
 // the atomic writer: a crash or a full disk leaves either the old or the new content, and
 // the file keeps its permissions. A file without any write

@@ -1,6 +1,7 @@
 #include "store/itemnames.h"
 
 #include "platform/nativepath.h"
+#include "store/paths.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -72,6 +73,33 @@ bool CreateEmptyFolder(const QString &folderPath, const QString &name, QString *
     if (path)
         *path = target;
     return true;
+}
+
+bool HasTypedExtension(const QString &name) {
+    // Longer than any extension in use: what follows such a dot is words, not a kind.
+    constexpr qsizetype kLongestExtension = 10;
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot <= 0 || dot == name.size() - 1 || name.size() - dot - 1 > kLongestExtension)
+        return false;
+    for (qsizetype i = dot + 1; i < name.size(); ++i) {
+        if (name.at(i).isSpace())
+            return false;
+    }
+    return true;
+}
+
+DocumentRename PlanDocumentRename(const QString &oldName, const QString &typedName) {
+    const DocumentKind was = DocumentKindOf(oldName);
+    if (DocumentKindOf(typedName) == was)
+        return {typedName, RenameKindChange::None};
+    // Only a rich-text note can lose its kind by a name without extension (such a name is
+    // plain text): it keeps its extension.
+    if (!HasTypedExtension(typedName)) {
+        const qsizetype dot = oldName.lastIndexOf(QLatin1Char('.'));
+        return {typedName + oldName.mid(dot), RenameKindChange::None};
+    }
+    return {typedName, was == DocumentKind::RichText ? RenameKindChange::RichToPlain
+                                                     : RenameKindChange::PlainToRich};
 }
 
 QString RebasePath(const QString &path, const QString &oldPath, const QString &newPath) {

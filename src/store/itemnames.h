@@ -32,6 +32,24 @@ bool IsAcceptableItemName(const QString &name);
 bool CreateEmptyDocument(const QString &folderPath, const QString &name, QString *path = nullptr);
 bool CreateEmptyFolder(const QString &folderPath, const QString &name, QString *path = nullptr);
 
+// What renaming a document to a typed name does to its kind. A rich-text note named without
+// its extension keeps the extension (a rename is no change of kind), and a typed extension
+// that changes the kind is `kindChange`, to be asked about first.
+enum class RenameKindChange {
+    None,
+    RichToPlain, // the note would be written as plain text: formatting and pictures go
+    PlainToRich, // the note's plain text would be read as RTF, which it is not
+};
+struct DocumentRename {
+    QString name; // the name the document gets
+    RenameKindChange kindChange = RenameKindChange::None;
+};
+DocumentRename PlanDocumentRename(const QString &oldName, const QString &typedName);
+
+// Whether a typed name ends in an extension: a "." followed by a few characters without
+// spaces ("Борщ.txt", not "Письмо от А.С. Пушкина"), after the name's first character.
+bool HasTypedExtension(const QString &name);
+
 // `path` after the item at `oldPath` moved to `newPath`: the new path when it names that item
 // or something below it; otherwise unchanged.
 QString RebasePath(const QString &path, const QString &oldPath, const QString &newPath);

@@ -1,5 +1,6 @@
 #include "app/form1.h"
 #include "app/messages.h"
+#include "editor/ui/editortoolbar.h"
 #include "rtf/rtfwriter.h"
 #include "settings/inifile.h"
 #include "store/paths.h"
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLocale>
 #include <QMenu>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -142,28 +144,68 @@ private slots:
         QVERIFY(messages.isEmpty());
     }
 
+    void unloadableDocumentIsNeverWrittenOver_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("plain text named .rtf") << "bad.rtf" << QByteArray("not rtf at all");
+        QTest::newRow("binary named .txt") << "bad.txt"
+                                           << QByteArray("\x7f"
+                                                         "ELF\0\0\x01\x02",
+                                                         8);
+    }
     void unloadableDocumentIsNeverWrittenOver() {
-        writeFile(store("bad.rtf"), "not rtf at all");
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        writeFile(store(name), content);
         writeFile(store("good.txt"), "good");
         Form1 form;
         QVERIFY(form.Form_Load());
         click(form, store("good.txt"));
-        click(form, store("bad.rtf"));
-        QCOMPARE(form.currentDocumentPath(), store("bad.rtf"));
+        click(form, store(name));
+        QCOMPARE(form.currentDocumentPath(), store(name));
         QVERIFY(form.TXT()->document()->isEmpty());
-        QCOMPARE(form.Label3()->text(), QString("UserFiles/good.txt")); // labels unchanged
+        // The labels name the note that is shown, and the user is told why it is empty.
+        QCOMPARE(form.Label3()->text(), "UserFiles/" + name);
+        QCOMPARE(form.SepTop()->text(), name);
+        QCOMPARE(form.statusPanel(0)->text(),
+                 "Size: " + QLocale().toString(content.size()) + " bytes");
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages[0].icon, QMessageBox::Warning);
+        QVERIFY2(messages[0].text.contains("UserFiles/" + name), qPrintable(messages[0].text));
+        QVERIFY(!form.TXT()->placeholderText().isEmpty());
+
+        // Nothing can be typed or pasted there.
+        QVERIFY(form.TXT()->isReadOnly());
+        form.TXT()->setFocus();
+        QTest::keyClicks(form.TXT(), "typed");
+        QTest::keyClick(form.TXT(), Qt::Key_Tab);
+        QVERIFY(form.TXT()->document()->isEmpty());
+        QVERIFY(!form.editorToolbar()->action("tool_Paste")->isEnabled());
+        QVERIFY(!form.editorToolbar()->action("tool_Separarator")->isEnabled());
+        QVERIFY(form.editorToolbar()->action("tool_Copy")->isEnabled());
+
+        // Text that reached the editor all the same is kept in a copy, said so, and never
+        // written over the note.
         TypeOver(form.TXT(), "typed over nothing");
         form.menus().mnuSaveActiveDoc->trigger();
+        QCOMPARE(messages.size(), 2);
+        const QStringList copies = QDir(ProgramFolder() + "Recovered").entryList(QDir::Files);
+        QCOMPARE(copies.size(), 1);
+        QVERIFY(messages[1].text.contains(copies[0]));
+        QVERIFY(
+            readFile(ProgramFolder() + "Recovered/" + copies[0]).contains("typed over nothing"));
+
+        // The next note that loads can be edited again.
         click(form, store("good.txt"));
+        QVERIFY(!form.TXT()->isReadOnly());
+        QVERIFY(form.TXT()->placeholderText().isEmpty());
+        QVERIFY(form.editorToolbar()->action("tool_Paste")->isEnabled());
         form.RefreshTree();
         form.close();
-        QCOMPARE(readFile(store("bad.rtf")), QByteArray("not rtf at all"));
+        QCOMPARE(readFile(store(name)), content);
         QCOMPARE(readFile(store("good.txt")), QByteArray("good"));
-        // Nor is anything written beside it, and nothing is said about it.
         QCOMPARE(QDir(store()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                 QStringList({"bad.rtf", "good.txt"}));
-        QVERIFY(!QFileInfo::exists(ProgramFolder() + "Recovered"));
-        QVERIFY(messages.isEmpty());
+                 QStringList({name, "good.txt"}));
     }
 
     void failedSaveIsReportedAndEditsStay() {
@@ -367,6 +409,55 @@ private slots:
         QCOMPARE(form.TXT()->toPlainText(), QString("kept"));
     }
 
+    // Plain text keeps only the letters: a note with more than that changes its kind only
+    // when the user agrees (the default answer keeps it).
+    void changeToTextAsksBeforeLosingFormatting_data() {
+        QTest::addColumn<bool>("bold");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("formatted, kept") << true << int(QMessageBox::No) << true << "n.rtf";
+        QTest::newRow("formatted, changed") << true << int(QMessageBox::Yes) << true << "n.txt";
+        QTest::newRow("plain letters") << false << int(QMessageBox::No) << false << "n.txt";
+    }
+    void changeToTextAsksBeforeLosingFormatting() {
+        QFETCH(bool, bold);
+        QFETCH(int, answer);
+        QFETCH(QString, after);
+        QTextDocument doc;
+        QTextCharFormat format;
+        format.setFontWeight(bold ? QFont::Bold : QFont::Normal);
+        QTextCursor(&doc).insertText("note", format);
+        const QByteArray original = WriteRtf(&doc);
+        writeFile(store("n.rtf"), original);
+        Form1 form;
+        QVERIFY(form.Form_Load());
+        click(form, store("n.rtf"));
+        this->answer = QMessageBox::StandardButton(answer);
+        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+        SetMessageHandler([&](QWidget *, QMessageBox::Icon icon, const QString &title,
+                              const QString &text, QMessageBox::StandardButtons) {
+            messages.append({icon, title, text});
+            defaultButton = ShownDefaultButton();
+            return this->answer;
+        });
+        form.mnuDocc_Click();
+        form.menus().mnuTFormat->trigger();
+        QCOMPARE(form.currentDocumentPath(), store(after));
+        QTEST(!messages.isEmpty(), "asked");
+        if (!messages.isEmpty()) {
+            QCOMPARE(messages.size(), 1);
+            QCOMPARE(messages[0].icon, QMessageBox::Question);
+            QCOMPARE(messages[0].text,
+                     QString("Форматирование и картинки будут потеряны. Продолжить?"));
+            QCOMPARE(defaultButton, QMessageBox::No);
+        }
+        if (after == "n.rtf")
+            QCOMPARE(readFile(store("n.rtf")), original);
+        else
+            QCOMPARE(readFile(store("n.txt")), QByteArray("note"));
+    }
+
     void expandThisTree_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QStringList>("expanded");
@@ -465,15 +556,22 @@ private slots:
         click(form, store("plain.txt"));
         const QString chosen = home->filePath("copy"); // no extension of its own
         QString title;
+        QString startFolder;
+        QStringList startName;
         QTimer::singleShot(0, &form, [&] {
             auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
             QVERIFY(dialog);
             title = dialog->windowTitle();
+            startFolder = dialog->directory().absolutePath();
+            startName = dialog->selectedFiles();
             dialog->selectFile(chosen);
             QMetaObject::invokeMethod(dialog, "accept");
         });
         form.menus().mnuSaveDocAs->trigger();
         QCOMPARE(title, QString("Save as"));
+        // It opened beside the note, with the note's name.
+        QCOMPARE(startFolder + "/", store());
+        QCOMPARE(startName, QStringList(store("plain.txt")));
         QVERIFY(readFile(chosen + ".txt").startsWith("{\\rtf"));
         QCOMPARE(form.currentDocumentPath(), store("plain.txt"));
         QCOMPARE(readFile(store("plain.txt")), QByteArray("some text"));

@@ -30,6 +30,9 @@ private slots:
     void findNextBothWays();
     void keysAndClosing();
     void replaceAndReplaceAll();
+    void findNextGoesOnFromTheOtherEnd_data();
+    void findNextGoesOnFromTheOtherEnd();
+    void findAndReplaceKeys();
 
 private:
     void trigger(const char *key) { m_form->editorToolbar()->action(key)->trigger(); }
@@ -39,15 +42,30 @@ private:
     std::optional<TemporaryHome> m_home;
     std::unique_ptr<Form1> m_form;
     QStringList m_messages;
+    QList<QMessageBox::StandardButton> m_defaults;
+    QMessageBox::StandardButton m_answer = QMessageBox::Ok;
+    // Puts the editor's selection over [from, to).
+    void select(int from, int to) {
+        QTextCursor c = m_form->TXT()->textCursor();
+        c.setPosition(from);
+        c.setPosition(to, QTextCursor::KeepAnchor);
+        m_form->TXT()->setTextCursor(c);
+    }
+    void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(m_form->TXT(), Qt::Key(key), modifiers);
+    }
 };
 
 void TstFindReplaceWindow::init() {
     m_home.emplace();
     m_messages.clear();
+    m_defaults.clear();
+    m_answer = QMessageBox::Ok;
     SetMessageHandler([this](QWidget *, QMessageBox::Icon icon, const QString &title,
                              const QString &text, QMessageBox::StandardButtons) {
         m_messages.append(QStringLiteral("%1|%2|%3").arg(int(icon)).arg(title, text));
-        return QMessageBox::Ok;
+        m_defaults.append(ShownDefaultButton());
+        return m_answer;
     });
     m_form = std::make_unique<Form1>();
     QVERIFY(m_form->Form_Load());
@@ -132,8 +150,9 @@ void TstFindReplaceWindow::findNextBothWays() {
     dialog->findNextButton()->click();
     QCOMPARE(selection(), QStringLiteral("cat dog [cat]"));
     QVERIFY(m_messages.isEmpty());
+    // Past the last match the search offers to go on from the start; declined, it stays.
     dialog->findNextButton()->click();
-    QCOMPARE(m_messages, QStringList{"2|Quillo|No matches found"});
+    QCOMPARE(m_messages, QStringList{"4|Quillo|Достигнут конец документа. Продолжить с начала?"});
     QCOMPARE(selection(), QStringLiteral("cat dog [cat]"));
 
     // The text edited while the dialog is open is what the next press searches.
@@ -199,6 +218,93 @@ void TstFindReplaceWindow::replaceAndReplaceAll() {
     dialog->replaceAllButton()->click();
     QCOMPARE(m_messages, QStringList{"2|Find/Replace|No matches found"});
     QCOMPARE(selection(), QStringLiteral("|1 two One 1"));
+}
+
+void TstFindReplaceWindow::findNextGoesOnFromTheOtherEnd_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<bool>("up");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("after");
+    const QString end = QStringLiteral("4|Quillo|Достигнут конец документа. Продолжить с начала?");
+    const QString start =
+        QStringLiteral("4|Quillo|Достигнуто начало документа. Продолжить с конца?");
+    const QString none = QStringLiteral("2|Quillo|No matches found");
+    const int yes = QMessageBox::Yes, no = QMessageBox::No;
+    QTest::newRow("down past the last, on from the start")
+        << "cat dog cat" << 8 << 11 << false << yes << end << "[cat] dog cat";
+    QTest::newRow("down past the last, declined")
+        << "cat dog cat" << 8 << 11 << false << no << end << "cat dog [cat]";
+    QTest::newRow("down after the only match")
+        << "a cat b" << 7 << 7 << false << yes << end << "a [cat] b";
+    QTest::newRow("up before the first, on from the end")
+        << "cat dog cat" << 0 << 3 << true << yes << start << "cat dog [cat]";
+    QTest::newRow("no match anywhere") << "a dog" << 0 << 0 << false << yes << none << "|a dog";
+    QTest::newRow("no match anywhere, up") << "a dog" << 5 << 5 << true << yes << none << "a dog|";
+}
+
+void TstFindReplaceWindow::findNextGoesOnFromTheOtherEnd() {
+    QFETCH(QString, text);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(bool, up);
+    QFETCH(int, answer);
+    TypeOver(m_form->TXT(), text);
+    select(from, to);
+    trigger("tool_mnuFind");
+    FindReplaceDialog *dialog = openDialog();
+    QVERIFY(dialog);
+    dialog->searchField()->setText(QStringLiteral("cat"));
+    if (up)
+        dialog->upButton()->click();
+    m_answer = QMessageBox::StandardButton(answer);
+    dialog->findNextButton()->click();
+    QFETCH(QString, message);
+    QCOMPARE(m_messages, QStringList(message));
+    if (m_messages[0].startsWith(u'4'))
+        QCOMPARE(m_defaults, QList<QMessageBox::StandardButton>{QMessageBox::Yes});
+    QTEST(selection(), "after");
+}
+
+// Ctrl+F and Ctrl+H open the dialogs; F3 and Shift+F3 repeat the last search down and up,
+// and without one, F3 opens the Find dialog.
+void TstFindReplaceWindow::findAndReplaceKeys() {
+    TypeOver(m_form->TXT(), QStringLiteral("cat dog cat dog"));
+    select(0, 0);
+    press(Qt::Key_F3);
+    QVERIFY(openDialog());
+    QCOMPARE(openDialog()->windowTitle(), QStringLiteral("Найти"));
+    openDialog()->cancelButton()->click();
+    QVERIFY(QTest::qWaitFor([this] { return openDialog() == nullptr; }));
+
+    press(Qt::Key_H, Qt::ControlModifier);
+    QVERIFY(openDialog());
+    QCOMPARE(openDialog()->windowTitle(), QStringLiteral("Заменить"));
+    openDialog()->cancelButton()->click();
+    QVERIFY(QTest::qWaitFor([this] { return openDialog() == nullptr; }));
+
+    select(4, 7); // "dog": the Find dialog opens with it
+    press(Qt::Key_F, Qt::ControlModifier);
+    FindReplaceDialog *dialog = openDialog();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Найти"));
+    QCOMPARE(dialog->searchField()->text(), QStringLiteral("dog"));
+    dialog->findNextButton()->click();
+    QCOMPARE(selection(), QStringLiteral("cat dog cat [dog]"));
+    dialog->cancelButton()->click();
+    QVERIFY(QTest::qWaitFor([this] { return openDialog() == nullptr; }));
+
+    select(0, 0);
+    press(Qt::Key_F3);
+    QCOMPARE(selection(), QStringLiteral("cat [dog] cat dog"));
+    press(Qt::Key_F3);
+    QCOMPARE(selection(), QStringLiteral("cat dog cat [dog]"));
+    press(Qt::Key_F3, Qt::ShiftModifier);
+    QCOMPARE(selection(), QStringLiteral("cat [dog] cat dog"));
+    QVERIFY(m_messages.isEmpty());
+    QVERIFY(!openDialog());
 }
 
 QTEST_MAIN(TstFindReplaceWindow)

@@ -4,6 +4,7 @@
 #include "platform/autostart.h"
 #include "platform/nativepath.h"
 #include "rawnames.h"
+#include "rtf/rtfwriter.h"
 #include "settings/inifile.h"
 #include "store/paths.h"
 #include "store/ui/findwindow.h"
@@ -23,6 +24,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTreeWidget>
 
@@ -34,6 +37,7 @@ struct Asked {
     QMessageBox::Icon icon;
     QString title;
     QString text;
+    QMessageBox::StandardButton defaultButton;
 };
 
 } // namespace
@@ -53,6 +57,8 @@ private slots:
     void renameByEditingTheLabel();
     void renameFailureIsUndone_data();
     void renameFailureIsUndone();
+    void renameKeepsTheNotesKind_data();
+    void renameKeepsTheNotesKind();
     void deleteFolderWithContents();
     void deleteRefusedOrFailed();
     void contextMenuDelete_data();
@@ -86,7 +92,7 @@ void TstItems::init() {
     m_answer = QMessageBox::Yes;
     SetMessageHandler([this](QWidget *, QMessageBox::Icon icon, const QString &title,
                              const QString &text, QMessageBox::StandardButtons) {
-        m_asked.append({icon, title, text});
+        m_asked.append({icon, title, text, ShownDefaultButton()});
         return m_answer;
     });
     QDir().mkpath(UserFilesFolder());
@@ -308,6 +314,62 @@ void TstItems::renameFailureIsUndone() {
     QVERIFY(m_asked.isEmpty());
 }
 
+void TstItems::renameKeepsTheNotesKind_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("question"); // empty: none
+    QTest::addColumn<QString>("after");
+    const QString toPlain = QStringLiteral("Документ станет простым текстом: форматирование и "
+                                           "картинки будут потеряны. Переименовать?");
+    const int yes = QMessageBox::Yes, no = QMessageBox::No;
+    // Typed as anyone would, without the extension: the note stays rich, unasked.
+    QTest::newRow("no extension typed") << "Борщ бабушки" << no << ""
+                                        << "Борщ бабушки.rtf";
+    QTest::newRow("rich extension typed") << "Борщ.zotix" << no << ""
+                                          << "Борщ.zotix";
+    // A typed extension that makes it plain text is asked about; No keeps the note.
+    QTest::newRow(".txt, kept") << "Борщ.txt" << no << toPlain << "Борщ.rtf";
+    QTest::newRow(".txt, agreed") << "Борщ.txt" << yes << toPlain << "Борщ.txt";
+    QTest::newRow("other extension, kept") << "Борщ.doc" << no << toPlain << "Борщ.rtf";
+}
+
+// The open rich note keeps its kind through a rename, so its next save is RTF still.
+void TstItems::renameKeepsTheNotesKind() {
+    QFETCH(QString, typed);
+    QFETCH(int, answer);
+    QFETCH(QString, question);
+    QFETCH(QString, after);
+    QTextDocument rich;
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    QTextCursor(&rich).insertText(QStringLiteral("борщ"), bold);
+    touch(QStringLiteral("Борщ.rtf"), WriteRtf(&rich));
+    start();
+    const QString path = UserFilesFolder() + QStringLiteral("Борщ.rtf");
+    m_form->setCurrentDocumentPath(path);
+    QVERIFY(m_form->LoadFileNow(path, true));
+    m_answer = QMessageBox::StandardButton(answer);
+
+    QTreeWidgetItem *doc = node(QStringLiteral("Борщ.rtf"));
+    m_form->TreeView1_AfterLabelEdit(doc, typed);
+    QCOMPARE(doc->text(0), after);
+    QCOMPARE(QDir(UserFilesFolder()).entryList(QDir::Files), QStringList(after));
+    QCOMPARE(m_form->currentDocumentPath(), UserFilesFolder() + after);
+    if (question.isEmpty()) {
+        QVERIFY(m_asked.isEmpty());
+    } else {
+        QCOMPARE(m_asked.size(), 1);
+        QCOMPARE(m_asked[0].icon, QMessageBox::Question);
+        QCOMPARE(m_asked[0].text, question);
+        QCOMPARE(m_asked[0].defaultButton, QMessageBox::No);
+    }
+
+    TypeOver(m_form->TXT(), QStringLiteral("борщ с чесноком"));
+    QVERIFY(m_form->SaveCurrentDocument());
+    const QByteArray written = readFile(UserFilesFolder() + after);
+    QCOMPARE(written.startsWith("{\\rtf"), DocumentKindOf(after) == DocumentKind::RichText);
+}
+
 void TstItems::deleteFolderWithContents() {
     touch(QStringLiteral("f/g/doc.rtf"));
     touch(QStringLiteral("f/.hidden"));
@@ -524,7 +586,7 @@ void TstItems::namesNotUtf8FromAnArchive() {
     QVERIFY(makeFolder(store + kFolder));
     QVERIFY(makeFile(folderBytes + kDocument, "{\\rtf1 report}"));
     QVERIFY(makeFile(folderBytes + kBad, "bad"));
-    QVERIFY(makeFile(folderBytes + kDecoy, "decoy"));
+    QVERIFY(makeFile(folderBytes + kDecoy, "{\\rtf1 decoy}"));       // opens: no message about it
     const QByteArray oldFolder = store + "\xD1\xF2\xE0\xF0\xEE\xE5"; // "Старое"
     QVERIFY(makeFolder(oldFolder));
     QVERIFY(makeFile(oldFolder + "/" + kBad, "old"));
@@ -575,7 +637,7 @@ void TstItems::namesNotUtf8FromAnArchive() {
     QCOMPARE(m_asked.size(), 1);
     QCOMPARE(m_asked[0].text, QStringLiteral("Удалить UserFiles/Папка/badя.rtf"));
     QVERIFY(!exists(folderBytes + kBad));
-    QCOMPARE(content(folderBytes + kDecoy), QByteArray("decoy"));
+    QCOMPARE(content(folderBytes + kDecoy), QByteArray("{\\rtf1 decoy}"));
     QVERIFY(!nodeOf(folderBytes + kBad));
     QCOMPARE(nodeOf(folderBytes + kDecoy), decoy);
 
@@ -600,7 +662,7 @@ void TstItems::namesNotUtf8FromAnArchive() {
     // The folder renamed: everything below it follows.
     QVERIFY(m_form->TreeView1_AfterLabelEdit(folder, QStringLiteral("Архив")));
     QVERIFY(!exists(store + kFolder));
-    QCOMPARE(content(store + QByteArray("Архив/") + kDecoy), QByteArray("decoy"));
+    QCOMPARE(content(store + QByteArray("Архив/") + kDecoy), QByteArray("{\\rtf1 decoy}"));
     QCOMPARE(NodeKey(folder), UserFilesFolder() + QStringLiteral("Архив/"));
     QCOMPARE(NodeKey(decoy), UserFilesFolder() + QStringLiteral("Архив/bad\uFFFD.rtf"));
     QCOMPARE(m_form->currentDocumentPath(),

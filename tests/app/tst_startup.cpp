@@ -350,6 +350,8 @@ private slots:
         Form1 first;
         QVERIFY(first.Form_Load());
         const QByteArray prefBefore = readFile(PrefIniPath());
+        first.showMinimized();
+        first.hide(); // as in the tray
 
         spelling.replace("<link>", link)
             .replace("<folder>", home->path())
@@ -366,6 +368,8 @@ private slots:
                 QStringLiteral("%1|Error|Программа уже запущена").arg(int(QMessageBox::Critical))));
         QCOMPARE(readFile(home->filePath("pref.ini")), prefBefore);
         QVERIFY(!QFile::exists(home->filePath("ExpandedList")));
+        // The running window came back where the user can see it.
+        QTRY_VERIFY(first.isVisible() && !first.isMinimized());
     }
 
     void damagedSettingsFallBackToDesignedValues() {

@@ -122,6 +122,29 @@ void TestEditorLogic::keys_data() {
                                   << 0 << false;
     QTest::newRow("Alt+Y") << int(Qt::Key_Y) << alt << true << EditorKey::None << 0 << false;
     QTest::newRow("letter") << int(Qt::Key_A) << none << true << EditorKey::None << 0 << false;
+    // Formatting and searching keys of every editor, under either layout.
+    QTest::newRow("Ctrl+B") << int(Qt::Key_B) << ctrl << false << EditorKey::Format << 1 << true;
+    QTest::newRow("Ctrl+I") << int(Qt::Key_I) << ctrl << true << EditorKey::Format << 2 << true;
+    QTest::newRow("Ctrl+U") << int(Qt::Key_U) << ctrl << false << EditorKey::Format << 3 << true;
+    QTest::newRow("Ctrl+B, Russian layout")
+        << 0x0418 << ctrl << false << EditorKey::Format << 1 << true;
+    QTest::newRow("Ctrl+I, Russian layout")
+        << 0x0428 << ctrl << false << EditorKey::Format << 2 << true;
+    QTest::newRow("Ctrl+U, Russian layout")
+        << 0x0413 << ctrl << false << EditorKey::Format << 3 << true;
+    QTest::newRow("Ctrl+Shift+B") << int(Qt::Key_B) << (ctrl | shift) << false << EditorKey::None
+                                  << 0 << false;
+    QTest::newRow("Alt+B") << int(Qt::Key_B) << alt << false << EditorKey::None << 0 << false;
+    QTest::newRow("Ctrl+F") << int(Qt::Key_F) << ctrl << true << EditorKey::Find << 0 << true;
+    QTest::newRow("Ctrl+F, Russian layout")
+        << 0x0410 << ctrl << true << EditorKey::Find << 0 << true;
+    QTest::newRow("Ctrl+H") << int(Qt::Key_H) << ctrl << true << EditorKey::Replace << 0 << true;
+    QTest::newRow("Ctrl+H, Russian layout")
+        << 0x0420 << ctrl << true << EditorKey::Replace << 0 << true;
+    QTest::newRow("F3") << int(Qt::Key_F3) << none << true << EditorKey::FindAgain << 0 << true;
+    QTest::newRow("Shift+F3") << int(Qt::Key_F3) << shift << true << EditorKey::FindAgain << 1
+                              << true;
+    QTest::newRow("Ctrl+F3") << int(Qt::Key_F3) << ctrl << true << EditorKey::None << 0 << false;
 }
 
 void TestEditorLogic::keys() {

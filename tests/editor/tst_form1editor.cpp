@@ -7,11 +7,15 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QClipboard>
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -34,6 +38,11 @@ private slots:
     void keysTriggerTheirActions_data();
     void keysTriggerTheirActions();
     void saveToggleUndoRedo();
+    void releasedSaveToggleShowsIt();
+    void formatKeysToggle_data();
+    void formatKeysToggle();
+    void plainTextNoteTakesOnlyText_data();
+    void plainTextNoteTakesOnlyText();
     void menuArrows_data();
     void menuArrows();
     void windowArrows_data();
@@ -202,6 +211,16 @@ void TestForm1Editor::keysTriggerTheirActions_data() {
                                                       << "tool_Redo";
     QTest::newRow("Ctrl+S saves as the menu's entry") << int(Qt::Key_S) << "s"
                                                       << "mnuSaveActiveDoc";
+    QTest::newRow("Ctrl+B as the Bold button") << int(Qt::Key_B) << "b"
+                                               << "tool_Bold";
+    QTest::newRow("Ctrl+I as the Italic button") << int(Qt::Key_I) << "i"
+                                                 << "tool_Italic";
+    QTest::newRow("Ctrl+U as the Underline button") << int(Qt::Key_U) << "u"
+                                                    << "tool_Underline";
+    QTest::newRow("Ctrl+F as Find in the Find menu") << int(Qt::Key_F) << "f"
+                                                     << "tool_mnuFind";
+    QTest::newRow("Ctrl+H as Replace in the Find menu") << int(Qt::Key_H) << "h"
+                                                        << "tool_mnuReplace";
 }
 
 // A key that does what a button or a menu entry does triggers that same action.
@@ -233,6 +252,144 @@ void TestForm1Editor::saveToggleUndoRedo() {
     QVERIFY(form->tool_SaveOrNot()->isChecked());
     QTest::mouseClick(button("tool_Redo"), Qt::LeftButton);
     QVERIFY(form->tool_SaveOrNot()->isChecked());
+}
+
+// A released toggle cannot be taken for a save button: its picture is struck through, its tip
+// and the status bar say that nothing is saved.
+void TestForm1Editor::releasedSaveToggleShowsIt() {
+    QToolButton *toggle = button("tool_SaveOrNot");
+    auto *notice = form->statusBar()->findChild<QLabel *>(QStringLiteral("SaveOffNotice"));
+    QVERIFY(notice);
+    QVERIFY(notice->isHidden());
+    const QImage pressed = toggle->icon().pixmap(16, QIcon::Normal, QIcon::On).toImage();
+    const QImage released = toggle->icon().pixmap(16, QIcon::Normal, QIcon::Off).toImage();
+    QVERIFY(pressed != released);
+    // The red strike crosses the disk's middle.
+    QCOMPARE(released.pixelColor(8, 8).red() > 150 && released.pixelColor(8, 8).green() < 80, true);
+    QCOMPARE(toggle->toolTip(), QStringLiteral("Сохранять/неСохранять изменения"));
+
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    QVERIFY(!form->tool_SaveOrNot()->isChecked());
+    QCOMPARE(toggle->toolTip(), QStringLiteral("Изменения не сохраняются"));
+    QVERIFY(notice->isVisible());
+    QCOMPARE(notice->text(), QStringLiteral("Изменения не сохраняются"));
+    QVERIFY(!notice->accessibleName().isEmpty());
+
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    QCOMPARE(toggle->toolTip(), QStringLiteral("Сохранять/неСохранять изменения"));
+    QVERIFY(notice->isHidden());
+}
+
+void TestForm1Editor::formatKeysToggle_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("property");
+    QTest::newRow("Ctrl+B") << int(Qt::Key_B) << int(QTextFormat::FontWeight);
+    QTest::newRow("Ctrl+I") << int(Qt::Key_I) << int(QTextFormat::FontItalic);
+    QTest::newRow("Ctrl+U") << int(Qt::Key_U) << int(QTextFormat::TextUnderlineStyle);
+}
+
+// The keys switch the selection's formatting on and, pressed again, off.
+void TestForm1Editor::formatKeysToggle() {
+    QFETCH(int, key);
+    QFETCH(int, property);
+    QTextEdit *txt = form->TXT();
+    txt->setPlainText(QStringLiteral("abcdef"));
+    txt->selectAll();
+    const auto formatted = [&] {
+        QTextCursor at(txt->document());
+        at.setPosition(3);
+        const QTextCharFormat f = at.charFormat();
+        switch (property) {
+        case QTextFormat::FontWeight:
+            return f.fontWeight() == QFont::Bold;
+        case QTextFormat::FontItalic:
+            return f.fontItalic();
+        default:
+            return f.fontUnderline();
+        }
+    };
+    QTest::keyClick(txt, Qt::Key(key), Qt::ControlModifier);
+    QVERIFY(formatted());
+    QCOMPARE(txt->toPlainText(), QStringLiteral("abcdef"));
+    QTest::keyClick(txt, Qt::Key(key), Qt::ControlModifier);
+    QVERIFY(!formatted());
+}
+
+void TestForm1Editor::plainTextNoteTakesOnlyText_data() {
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QString>("text"); // after "ab" and what came in
+    QTest::addColumn<bool>("bold");
+    const QString picture(QChar::ObjectReplacementCharacter);
+    QTest::newRow("picture pasted, plain") << "n.txt"
+                                           << "clipboard picture"
+                                           << "ab" << false;
+    QTest::newRow("picture file, plain") << "n.txt"
+                                         << "picture file"
+                                         << "ab" << false;
+    QTest::newRow("rich text pasted, plain") << "n.txt"
+                                             << "rich text"
+                                             << "abbold" << false;
+    QTest::newRow("rich text dropped, plain") << "n.txt"
+                                              << "rich drop"
+                                              << "abbold" << false;
+    QTest::newRow("picture pasted, rich") << "n.rtf"
+                                          << "clipboard picture"
+                                          << "ab" + picture << false;
+    QTest::newRow("picture file, rich") << "n.rtf"
+                                        << "picture file"
+                                        << "ab" + picture << false;
+    QTest::newRow("rich text pasted, rich") << "n.rtf"
+                                            << "rich text"
+                                            << "abbold" << true;
+}
+
+// A plain-text note takes text only: rich text comes in as its letters, and pictures are
+// refused; a rich-text note takes both.
+void TestForm1Editor::plainTextNoteTakesOnlyText() {
+    QFETCH(QString, note);
+    QFETCH(QString, what);
+    const QString path = UserFilesFolder() + note;
+    QDir().mkpath(UserFilesFolder());
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly)); // empty: a new note of either kind
+    }
+    form->setCurrentDocumentPath(path);
+    QVERIFY(form->LoadFileNow(path, true));
+    QTest::keyClicks(form->TXT(), QStringLiteral("ab"));
+    form->TXT()->moveCursor(QTextCursor::End);
+
+    QImage image(5, 4, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    auto *data = new QMimeData;
+    if (what == "clipboard picture") {
+        data->setImageData(image);
+    } else {
+        data->setHtml(QStringLiteral("<b>bold</b>"));
+        data->setText(QStringLiteral("bold"));
+    }
+    if (what == "picture file") {
+        delete data;
+        const QString file = m_home.filePath(QStringLiteral("p.png"));
+        QVERIFY(image.save(file));
+        form->InsertPictureFile(file);
+    } else if (what == "rich drop") {
+        QWidget *vp = form->TXT()->viewport();
+        const QPoint at = form->TXT()->cursorRect().center();
+        QDropEvent drop(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(vp, &enter);
+        QApplication::sendEvent(vp, &drop);
+        delete data;
+    } else {
+        QGuiApplication::clipboard()->setMimeData(data);
+        QTest::keyClick(form->TXT(), Qt::Key_V, Qt::ControlModifier);
+    }
+    QTEST(form->TXT()->toPlainText(), "text");
+    QTextCursor last(form->TXT()->document());
+    last.movePosition(QTextCursor::End);
+    QTEST(last.charFormat().fontWeight() == QFont::Bold, "bold");
 }
 
 void TestForm1Editor::menuArrows_data() {

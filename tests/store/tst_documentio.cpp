@@ -7,10 +7,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextList>
+#include <QTextTable>
 #include <QtTest>
 
 #include <csignal>
@@ -143,6 +146,105 @@ private slots:
         QVERIFY(readFile(file).contains("\\b"));
         QVERIFY(SaveDocumentFile(file, &doc, DocumentKind::Text, &state));
         QCOMPARE(readFile(file), QString("жирный").toUtf8());
+    }
+
+    // A picture is no text: plain text holds the letters around it and nothing for it,
+    // while a U+FFFC that was text in a plain file stays.
+    void plainTextHoldsNoPictureMarks_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<bool>("picture");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QByteArray>("written");
+        QTest::newRow("picture between words")
+            << "до " << true << " после" << QByteArray("до  после");
+        QTest::newRow("picture alone") << "" << true << "" << QByteArray();
+        QTest::newRow("picture at the end") << "текст" << true << "" << QByteArray("текст");
+        QTest::newRow("U+FFFC typed as text") << QString::fromUtf16(u"a\uFFFCb") << false << ""
+                                              << QByteArray("a\xEF\xBF\xBC"
+                                                            "b");
+    }
+    void plainTextHoldsNoPictureMarks() {
+        QFETCH(QString, before);
+        QFETCH(bool, picture);
+        QFETCH(QString, after);
+        QTextDocument doc;
+        QTextCursor cursor(&doc);
+        cursor.insertText(before);
+        if (picture) {
+            QImage image(4, 4, QImage::Format_RGB32);
+            image.fill(Qt::red);
+            doc.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("pic")), image);
+            QTextImageFormat format;
+            format.setName(QStringLiteral("pic"));
+            cursor.insertImage(format);
+        }
+        cursor.insertText(after);
+        const QString file = path(QStringLiteral("picture.txt"));
+        DocumentFileState state;
+        QVERIFY(SaveDocumentFile(file, &doc, DocumentKind::Text, &state));
+        QTEST(readFile(file), "written");
+    }
+
+    void formattingLostInPlainText_data() {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<bool>("loses");
+        for (const char *plain : {"nothing", "one font throughout", "black text"})
+            QTest::newRow(plain) << plain << false;
+        for (const char *rich :
+             {"bold", "italic", "underline", "strike-through", "colour", "highlight", "second font",
+              "second size", "centred", "list", "table", "picture", "link"})
+            QTest::newRow(rich) << rich << true;
+    }
+    void formattingLostInPlainText() {
+        QFETCH(QString, what);
+        QTextDocument doc;
+        QTextCursor cursor(&doc);
+        QTextCharFormat base;
+        base.setFontFamilies({QStringLiteral("Arial")});
+        base.setFontPointSize(12);
+        cursor.insertText(QStringLiteral("первая строка "), base);
+        QTextCharFormat f = base;
+        if (what == "bold")
+            f.setFontWeight(QFont::Bold);
+        else if (what == "italic")
+            f.setFontItalic(true);
+        else if (what == "underline")
+            f.setFontUnderline(true);
+        else if (what == "strike-through")
+            f.setFontStrikeOut(true);
+        else if (what == "colour")
+            f.setForeground(QColor(200, 0, 0));
+        else if (what == "black text")
+            f.setForeground(QColor(Qt::black));
+        else if (what == "highlight")
+            f.setBackground(Qt::yellow);
+        else if (what == "second font")
+            f.setFontFamilies({QStringLiteral("Courier New")});
+        else if (what == "second size")
+            f.setFontPointSize(20);
+        else if (what == "link") {
+            f.setAnchor(true);
+            f.setAnchorHref(QStringLiteral("https://example.org"));
+        }
+        if (what == "nothing")
+            f = QTextCharFormat();
+        else if (what == "one font throughout")
+            cursor.insertText(QStringLiteral("ещё"), base);
+        cursor.insertText(QStringLiteral("вторая"), what == "nothing" ? base : f);
+        if (what == "centred") {
+            QTextBlockFormat centred;
+            centred.setAlignment(Qt::AlignHCenter);
+            cursor.insertBlock(centred, base);
+        } else if (what == "list") {
+            cursor.insertList(QTextListFormat::ListDisc);
+        } else if (what == "table") {
+            cursor.insertTable(1, 2);
+        } else if (what == "picture") {
+            QTextImageFormat picture;
+            picture.setName(QStringLiteral("pic"));
+            cursor.insertImage(picture);
+        }
+        QTEST(PlainTextLosesFormatting(&doc), "loses");
     }
 
     void saveReplacesAtomicallyKeepingPermissions() {

@@ -20,6 +20,8 @@ private slots:
     void createInFolderNamedNotUtf8();
     void rebase_data();
     void rebase();
+    void documentRename_data();
+    void documentRename();
 };
 
 void TstItemNames::filter_data() {
@@ -147,6 +149,63 @@ void TstItemNames::rebase() {
     QFETCH(QString, path);
     QTEST(RebasePath(path, QStringLiteral("/p/UserFiles/a"), QStringLiteral("/p/UserFiles/b")),
           "expected");
+}
+
+void TstItemNames::documentRename_data() {
+    QTest::addColumn<QString>("oldName");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("change");
+    const int none = int(RenameKindChange::None);
+    const int toPlain = int(RenameKindChange::RichToPlain);
+    const int toRich = int(RenameKindChange::PlainToRich);
+    // Typed without an extension: a rich note keeps its own.
+    QTest::newRow("rich, no extension typed") << "Борщ.rtf"
+                                              << "Борщ бабушки"
+                                              << "Борщ бабушки.rtf" << none;
+    QTest::newRow("zotix, no extension typed") << "Суп.zotix"
+                                               << "Суп гороховый"
+                                               << "Суп гороховый.zotix" << none;
+    QTest::newRow("upper-case extension kept") << "Отчёт.RTF"
+                                               << "Отчёт за май"
+                                               << "Отчёт за май.RTF" << none;
+    QTest::newRow("dots in words are no extension") << "Письмо.rtf"
+                                                    << "Письмо А.С. Пушкину"
+                                                    << "Письмо А.С. Пушкину.rtf" << none;
+    QTest::newRow("a long word after a dot is no extension") << "a.rtf"
+                                                             << "Итоги.предварительные"
+                                                             << "Итоги.предварительные.rtf" << none;
+    // The same kind: the name as typed.
+    QTest::newRow("rich to rich") << "Борщ.rtf"
+                                  << "Борщ.zotix"
+                                  << "Борщ.zotix" << none;
+    QTest::newRow("plain, no extension typed") << "Список.txt"
+                                               << "Покупки"
+                                               << "Покупки" << none;
+    QTest::newRow("plain to another plain extension") << "log.txt"
+                                                      << "log.md"
+                                                      << "log.md" << none;
+    // A typed extension that changes the kind is asked about.
+    QTest::newRow("rich to .txt") << "Борщ.rtf"
+                                  << "Борщ.txt"
+                                  << "Борщ.txt" << toPlain;
+    QTest::newRow("rich to another extension") << "Борщ.rtf"
+                                               << "Борщ.doc"
+                                               << "Борщ.doc" << toPlain;
+    QTest::newRow("plain to .rtf") << "Список.txt"
+                                   << "Список.rtf"
+                                   << "Список.rtf" << toRich;
+    QTest::newRow("no extension to .zotix") << "README"
+                                            << "README.zotix"
+                                            << "README.zotix" << toRich;
+}
+
+void TstItemNames::documentRename() {
+    QFETCH(QString, oldName);
+    QFETCH(QString, typed);
+    const DocumentRename plan = PlanDocumentRename(oldName, typed);
+    QTEST(plan.name, "name");
+    QTEST(int(plan.kindChange), "change");
 }
 
 QTEST_MAIN(TstItemNames)

@@ -8,6 +8,7 @@
 #include <QStyleOptionToolButton>
 #include <QToolBar>
 
+#include <algorithm>
 #include <span>
 
 namespace {
@@ -133,9 +134,18 @@ EditorToolbar::EditorToolbar(QToolBar *toolbar, QAction *saveToggle, QObject *pa
         action->setText(tooltip);
         action->setToolTip(tooltip);
         action->setIcon(ToolbarPicture(entry.picture));
-        if (entry.kind == Kind::Check && !saveToggle) {
-            action->setCheckable(true);
-            action->setChecked(true);
+        if (entry.kind == Kind::Check) {
+            if (!saveToggle) {
+                action->setCheckable(true);
+                action->setChecked(true);
+            }
+            // The toggle shows what it does now: saving, or dropping the edits.
+            action->setIcon(SaveTogglePicture());
+            const auto showState = [action](bool pressed) {
+                action->setToolTip(saveToggleTip(pressed));
+            };
+            showState(action->isChecked());
+            connect(action, &QAction::toggled, this, showState);
         }
         m_actions.append(action);
 
@@ -172,4 +182,22 @@ QToolButton *EditorToolbar::button(QAnyStringView key) const {
 
 DropDownToolButton *EditorToolbar::windowButton(QAnyStringView key) const {
     return qobject_cast<DropDownToolButton *>(button(key));
+}
+
+QString EditorToolbar::saveToggleTip(bool pressed) {
+    return pressed ? QStringLiteral("Сохранять/неСохранять изменения")
+                   : QStringLiteral("Изменения не сохраняются");
+}
+
+void EditorToolbar::setEditable(bool editable) {
+    static constexpr const char *kAlwaysWork[] = {"tool_Copy", "tool_Find", "tool_mnuFind",
+                                                  "tool_SaveOrNot"};
+    for (QAction *action : std::as_const(m_actions)) {
+        const bool always =
+            std::any_of(std::begin(kAlwaysWork), std::end(kAlwaysWork), [action](const char *key) {
+                return QAnyStringView(action->objectName()) == QAnyStringView(key);
+            });
+        if (!always)
+            action->setEnabled(editable);
+    }
 }

@@ -48,6 +48,12 @@ public:
     // The button whose arrow opens a window (tool_Separarator, tool_Font, tool_Color).
     DropDownToolButton *windowButton(QAnyStringView key) const;
     QToolBar *toolbar() const { return m_toolbar; }
+    // Commands that change the note work only while the note can be edited; copying,
+    // finding and the save toggle always work.
+    void setEditable(bool editable);
+
+    // The save toggle's tool tips, pressed and released.
+    static QString saveToggleTip(bool pressed);
 
 private:
     QToolBar *m_toolbar;

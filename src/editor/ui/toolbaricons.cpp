@@ -217,3 +217,24 @@ QIcon ToolbarPicture(int number) {
         return drawn;
     return QIcon::fromTheme(QLatin1String(name), drawn);
 }
+
+QIcon SaveTogglePicture() {
+    const QIcon disk = ToolbarPicture(6);
+    QIcon icon;
+    // The pressed toggle shows the disk; the released one shows it struck through in red, so
+    // a toggle that no longer saves cannot be taken for a save button.
+    for (const int size : {16, 24, 32, 48}) {
+        const QPixmap pressed = disk.pixmap(size, size);
+        icon.addPixmap(pressed, QIcon::Normal, QIcon::On);
+        QPixmap struck = pressed;
+        QPainter p(&struck);
+        p.setRenderHint(QPainter::Antialiasing);
+        const qreal w = size / 8.0;
+        p.setPen(QPen(QColor(200, 0, 0), w, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(w, w), QPointF(size - w, size - w));
+        p.drawLine(QPointF(size - w, w), QPointF(w, size - w));
+        p.end();
+        icon.addPixmap(struck, QIcon::Normal, QIcon::Off);
+    }
+    return icon;
+}
