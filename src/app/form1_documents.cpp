@@ -45,6 +45,7 @@ void Form1::setupDocuments() {
     for (QAction *built :
          {m.mnuRefrTree, m.mnuSaveActiveDoc, m.mnuSaveDocAs, m.mnuRFormat, m.mnuTFormat})
         built->setEnabled(true);
+    setupDocumentLoading();
 }
 
 void Form1::reportDocumentProblem(QMessageBox::Icon icon, const QString &text) {
@@ -113,6 +114,10 @@ bool Form1::LoadFileNow(const QString &NowDoc, bool WriteToList) {
     // the only copy of the text) stays.
     if (NowDoc.isEmpty() || TypeOfPath(NowDoc) == PathType::Missing)
         return false;
+    // A note still being read is not wanted any more; a large one is read in the background.
+    m_loader->cancel();
+    if (ReadFileStamp(NowDoc).size >= m_backgroundLoadSize)
+        return loadInBackground(NowDoc);
     // A file that cannot be read leaves the editor empty, the labels as they were, and the
     // document marked as not loaded, so the empty editor is never written over it.
     // The editor holds no caret while the text goes in. A caret there would be carried to
@@ -122,10 +127,13 @@ bool Form1::LoadFileNow(const QString &NowDoc, bool WriteToList) {
     m_txt->setTextCursor(QTextCursor());
     const bool loaded = m_document.load(NowDoc, m_txt->document());
     m_txt->setTextCursor(QTextCursor(m_txt->document()));
-    if (!loaded)
+    if (!loaded) {
+        showEditorAccess();
         return false;
+    }
     showDocumentLabels();
     m_txt->moveCursor(QTextCursor::Start);
+    showEditorAccess();
     return true;
 }
 
