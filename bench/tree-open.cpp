@@ -43,6 +43,9 @@ QByteArray makeNote() {
 void clickNode(Form1 &form, const QString &key) {
     form.TreeView1()->setCurrentItem(FindNodeByKey(form.TreeView1(), key));
     form.OpenSelectedItem();
+    // A large note is read in the background: it is open once the editor has it.
+    while (form.isLoadingDocument())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 } // namespace

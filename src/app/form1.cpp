@@ -207,6 +207,8 @@ void Form1::Form_Unload() {
     if (!m_loaded || m_unloaded)
         return;
     m_unloaded = true;
+    // A note still being read is left as it is: nothing of it is in the editor to save.
+    m_loader->cancel();
 
     // The open document is written first (when the save toggle is pressed and its file
     // exists), unless the close already saved it or gave it up.

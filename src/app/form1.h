@@ -11,6 +11,7 @@
 #include "palette/swatches.h"
 #include "settings/preferences.h"
 #include "store/documentio.h"
+#include "store/documentloader.h"
 #include "store/documentsave.h"
 #include "store/itemnames.h"
 #include "store/opendocument.h"
@@ -130,6 +131,11 @@ public:
     QString ShowFileDialog(QWidget *owner, int mode);
     // What is known about the file the editor shows (its encoding, its state on disk).
     const DocumentFileState &documentFileState() const { return m_document.fileState(); }
+    // Notes of at least this many bytes are read on a thread of their own while the window
+    // goes on answering (form1_loading.cpp); tests lower it.
+    void setBackgroundLoadSize(qint64 bytes) { m_backgroundLoadSize = bytes; }
+    // True while a note is read in the background: the editor is empty and read-only.
+    bool isLoadingDocument() const { return m_loader && m_loader->isLoading(); }
 
     // Unsaved edits kept against a crash (form1_recovery.cpp): the copy of the open note's,
     // and the window offering those an earlier run left behind.
@@ -294,6 +300,15 @@ private:
     // Closing: saves the document, or asks whether to close without saving when that failed.
     bool confirmCloseWithDocument();
     OpenDocument m_document;
+    // Reading large notes in the background (form1_loading.cpp).
+    void setupDocumentLoading();
+    bool loadInBackground(const QString &path);
+    void takeLoadedDocument(const std::shared_ptr<DocumentLoader::Result> &result);
+    // The editor takes edits unless its note is shown for reading only, which is said once.
+    void showEditorAccess();
+    DocumentLoader *m_loader = nullptr;
+    qint64 m_backgroundLoadSize = 1024 * 1024;
+    QString m_sizeBeforeLoading; // the size panel's text, shown again when a reading fails
     StoreTree *m_tree = nullptr; // asked for every node of TreeView1
     void setupRecovery();
     void checkRecoveryCopies(); // at the end of the start-up

@@ -46,6 +46,7 @@ void Form1::setupDocuments() {
     for (QAction *built :
          {m.mnuRefrTree, m.mnuSaveActiveDoc, m.mnuSaveDocAs, m.mnuRFormat, m.mnuTFormat})
         built->setEnabled(true);
+    setupDocumentLoading();
 }
 
 void Form1::reportDocumentProblem(QMessageBox::Icon icon, const QString &text) {
@@ -117,8 +118,12 @@ bool Form1::LoadFileNow(const QString &NowDoc, bool WriteToList) {
     // the only copy of the text) stays.
     if (NowDoc.isEmpty() || TypeOfPath(NowDoc) == PathType::Missing)
         return false;
-    // A file that cannot be read leaves the editor empty, the labels as they were, and the
-    // document marked as not loaded, so the empty editor is never written over it.
+    // A note still being read is not wanted any more; a large one is read in the background.
+    m_loader->cancel();
+    if (ReadFileStamp(NowDoc).size >= m_backgroundLoadSize)
+        return loadInBackground(NowDoc);
+    // A file that cannot be read leaves the editor empty and read-only, and the document
+    // marked as not loaded, so the empty editor is never written over it.
     // The editor holds no caret while the text goes in. A caret there would be carried to
     // the end of the new text (a kept position still lets its anchor move, selecting it all),
     // and moving it back to the start would make the editor lay out the whole document at
@@ -132,6 +137,7 @@ bool Form1::LoadFileNow(const QString &NowDoc, bool WriteToList) {
     if (!loaded)
         return false;
     m_txt->moveCursor(QTextCursor::Start);
+    showEditorAccess();
     return true;
 }
 

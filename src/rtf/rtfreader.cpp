@@ -17,29 +17,39 @@ constexpr int MaxStateDepth = 4000;
 
 } // namespace
 
-void Reader::run() {
+bool Reader::run(const std::function<bool(qint64, qint64)> &progress) {
     stack_.reserve(64);
     stack_.push_back(State{});
     stack_.back().atStart = false;
-    readDocument();
+    const bool complete = readDocument(progress);
     flushText();
     out_.finish();
-    storeKept();
+    if (complete)
+        storeKept();
+    return complete;
 }
 
-void Reader::readDocument() {
+bool Reader::readDocument(const std::function<bool(qint64, qint64)> &progress) {
+    // How many tokens pass between two reports of the progress.
+    constexpr int kReportEvery = 16384;
+    int untilReport = kReportEvery;
     for (;;) {
+        if (progress && --untilReport == 0) {
+            untilReport = kReportEvery;
+            if (!progress(tokens_.pos(), tokens_.data().size()))
+                return false;
+        }
         const Token t = tokens_.next();
         switch (t.kind) {
         case Token::End:
-            return;
+            return true;
         case Token::GroupOpen:
             openGroup();
             break;
         case Token::GroupClose:
             closeGroup();
             if (stack_.size() == 1 && overflowDepth_ == 0)
-                return; // the document's group is closed; anything after it is not RTF
+                return true; // the document's group is closed; anything after it is not RTF
             break;
         case Token::Word:
             keyword(t.text, t.hasParam, t.param);
@@ -341,6 +351,11 @@ bool LooksLikeRtf(const QByteArray &data) {
 }
 
 bool ReadRtf(const QByteArray &data, QTextDocument *doc, QString *error) {
+    return ReadRtf(data, doc, error, {});
+}
+
+bool ReadRtf(const QByteArray &data, QTextDocument *doc, QString *error,
+             const ReadProgress &progress) {
     if (!doc)
         return false;
     if (!LooksLikeRtf(data)) {
@@ -351,13 +366,14 @@ bool ReadRtf(const QByteArray &data, QTextDocument *doc, QString *error) {
     const bool undo = doc->isUndoRedoEnabled();
     doc->setUndoRedoEnabled(false);
     doc->clear();
+    bool complete;
     {
         rtf::Reader reader(data, doc);
-        reader.run();
+        complete = reader.run(progress);
     }
     doc->setUndoRedoEnabled(undo);
     doc->setModified(false);
     if (error)
-        error->clear();
-    return true;
+        *error = complete ? QString() : QStringLiteral("Чтение прервано");
+    return complete;
 }

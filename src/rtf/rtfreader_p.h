@@ -14,6 +14,7 @@
 #include <QString>
 #include <QTextCharFormat>
 
+#include <functional>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -88,11 +89,12 @@ struct Container {
 class Reader {
 public:
     Reader(const QByteArray &data, QTextDocument *doc) : tokens_(data), doc_(doc), out_(doc) {}
-    void run();
+    // False when `progress` stopped the reading.
+    bool run(const std::function<bool(qint64, qint64)> &progress = {});
 
 private:
     // Input.
-    void readDocument();
+    bool readDocument(const std::function<bool(qint64, qint64)> &progress);
     void openGroup();
     void closeGroup();
     void controlSymbol(char c);

@@ -5,6 +5,7 @@
 #include "rtf/rtfreader.h"
 #include "rtf/rtfwriter.h"
 #include "store/contenthash.h"
+#include "store/longparagraphs.h"
 #include "store/textcodec.h"
 
 #include <QFile>
@@ -16,6 +17,7 @@
 #include <QTextFrame>
 #include <QTextList>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -182,6 +184,11 @@ FileStamp ReadFileStamp(const QString &path) {
 
 bool LoadDocumentFile(const QString &path, QTextDocument *doc, DocumentFileState *state,
                       QString *error, QByteArray *content) {
+    return LoadDocumentFile(path, doc, state, error, content, {});
+}
+
+bool LoadDocumentFile(const QString &path, QTextDocument *doc, DocumentFileState *state,
+                      QString *error, QByteArray *content, const LoadProgress &progress) {
     doc->clear();
     *state = DocumentFileState();
     state->path = path;
@@ -189,16 +196,51 @@ bool LoadDocumentFile(const QString &path, QTextDocument *doc, DocumentFileState
     QByteArray data;
     if (readDocumentBytes(path, &data, error) != ReadResult::Read)
         return false;
-    if (!ReadDocumentContent(path, data, doc, state, error))
+    if (!ReadDocumentContent(path, data, doc, state, error, progress))
         return false;
     state->stamp = ReadFileStamp(path);
+    // A paragraph too long to lay out at every change is shown in lines, and so can never be
+    // written back.
+    if (BreakLongParagraphs(doc)) {
+        finishLoad(doc);
+        state->loaded = false;
+        state->readOnly = true;
+    }
     if (content)
         *content = data;
     return true;
 }
 
+namespace {
+
+// setPlainText in pieces, telling `progress` after each; false when it stopped the reading.
+bool insertPlainText(QTextDocument *doc, const QString &text, const LoadProgress &progress) {
+    constexpr qsizetype kPiece = 1 << 20;
+    const bool undo = doc->isUndoRedoEnabled();
+    doc->setUndoRedoEnabled(false);
+    QTextCursor cursor(doc);
+    cursor.beginEditBlock();
+    bool complete = true;
+    for (qsizetype from = 0; from < text.size();) {
+        qsizetype to = std::min(text.size(), from + kPiece);
+        if (to < text.size() && text.at(to).isLowSurrogate())
+            --to; // a pair of surrogates stays in one piece
+        cursor.insertText(QStringView(text).sliced(from, to - from).toString());
+        from = to;
+        if (!progress(from, text.size())) {
+            complete = false;
+            break;
+        }
+    }
+    cursor.endEditBlock();
+    doc->setUndoRedoEnabled(undo);
+    return complete;
+}
+
+} // namespace
+
 bool ReadDocumentContent(const QString &path, const QByteArray &data, QTextDocument *doc,
-                         DocumentFileState *state, QString *error) {
+                         DocumentFileState *state, QString *error, const LoadProgress &progress) {
     doc->clear();
     const DocumentKind kind = DocumentKindOf(path);
     if (LooksLikeRtf(data)) {
@@ -207,7 +249,7 @@ bool ReadDocumentContent(const QString &path, const QByteArray &data, QTextDocum
         // text (for a large note that is the difference between a second and many).
         QTextCursor batch(doc);
         batch.beginEditBlock();
-        const bool read = ReadRtf(data, doc, &why);
+        const bool read = ReadRtf(data, doc, &why, progress);
         batch.endEditBlock();
         if (!read) {
             doc->clear();
@@ -224,7 +266,13 @@ bool ReadDocumentContent(const QString &path, const QByteArray &data, QTextDocum
         state->encoding = plain.encoding;
         state->bom = plain.bom;
         state->lineEnding = DominantLineEnding(plain.text);
-        doc->setPlainText(WithLineFeeds(std::move(plain.text)));
+        if (!progress) {
+            doc->setPlainText(WithLineFeeds(std::move(plain.text)));
+        } else if (!insertPlainText(doc, WithLineFeeds(std::move(plain.text)), progress)) {
+            doc->clear();
+            setError(error, QStringLiteral("Чтение прервано"));
+            return false;
+        }
     }
     // An empty rich-text file (a new document) opens as an empty editor.
 

@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
+
 class QTextDocument;
 
 // Reading and writing document files. A rich-text document is RTF; a plain-text one is
@@ -27,6 +29,9 @@ FileStamp ReadFileStamp(const QString &path);
 // What is known about the file the editor's content came from.
 struct DocumentFileState {
     bool loaded = false; // the editor holds what was read from `path`
+    // The file holds a paragraph too long to edit: the editor shows it broken into lines, for
+    // reading only (`loaded` is false, so none of it is ever written back).
+    bool readOnly = false;
     QString path;
     // Plain text: the form it was read in (new files: UTF-8 without a mark, "\n").
     QByteArray encoding = "UTF-8";
@@ -44,11 +49,19 @@ struct DocumentFileState {
 bool LoadDocumentFile(const QString &path, QTextDocument *doc, DocumentFileState *state,
                       QString *error = nullptr, QByteArray *content = nullptr);
 
+// Told now and then how far a reading got (`done` of `total`); returning false stops it.
+using LoadProgress = std::function<bool(qint64 done, qint64 total)>;
+
+// LoadDocumentFile for a reading that may be stopped: a stopped one fails with an empty `doc`.
+bool LoadDocumentFile(const QString &path, QTextDocument *doc, DocumentFileState *state,
+                      QString *error, QByteArray *content, const LoadProgress &progress);
+
 // The reading part of LoadDocumentFile for bytes already in hand (read from `path`, whose name
 // gives the kind): the same document as loading the file gives, without looking at the disk.
 // `state` takes the plain-text form and the content's hash, not the file's stamp.
 bool ReadDocumentContent(const QString &path, const QByteArray &data, QTextDocument *doc,
-                         DocumentFileState *state, QString *error = nullptr);
+                         DocumentFileState *state, QString *error = nullptr,
+                         const LoadProgress &progress = {});
 
 // Whether writing `doc` as plain text would lose more than its one font: pictures, tables,
 // lists, bold, italic, underline, colours, alignment, links, or text in several fonts or

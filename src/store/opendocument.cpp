@@ -17,6 +17,19 @@ bool OpenDocument::load(const QString &path, QTextDocument *doc, QString *error)
     return loaded;
 }
 
+void OpenDocument::beginLoading(const QString &path) {
+    m_state = DocumentFileState();
+    m_state.path = path;
+    if (m_recovery)
+        m_recovery->documentLoading();
+}
+
+void OpenDocument::finishLoading(const DocumentFileState &state, const QByteArray &content) {
+    m_state = state;
+    if (m_recovery)
+        m_recovery->documentLoaded(m_state, content);
+}
+
 SaveOutcome OpenDocument::save(QTextDocument *doc, const QDateTime &now, SaveMode mode) {
     const SaveOutcome outcome = SaveEditedDocument(m_path, doc, &m_state, now, mode);
     if (outcome.status == SaveStatus::ConflictCopy)

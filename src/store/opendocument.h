@@ -28,6 +28,11 @@ public:
     // be written over the file.
     bool load(const QString &path, QTextDocument *doc, QString *error = nullptr);
 
+    // The same in two steps, for a reading done elsewhere: until `finishLoading` the document
+    // counts as not loaded, so nothing of the editor is written over its file or copied.
+    void beginLoading(const QString &path);
+    void finishLoading(const DocumentFileState &state, const QByteArray &content);
+
     // Writes the editor back by the save rules. After a conflict the copy is the open
     // document.
     SaveOutcome save(QTextDocument *doc, const QDateTime &now, SaveMode mode = SaveMode::IfEdited);

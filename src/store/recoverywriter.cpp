@@ -116,10 +116,26 @@ RecoveryWriter::RecoveryWriter(QTextDocument *doc, Clock clock, QObject *parent)
         Qt::DirectConnection);
     m_thread->start();
 
+    follow(doc);
+}
+
+void RecoveryWriter::follow(QTextDocument *doc) {
+    m_doc = doc;
     // A document reports its changes only once it has a layout (an editor's always has).
     doc->documentLayout();
-    connect(doc, &QTextDocument::contentsChange, this, &RecoveryWriter::onContentsChange);
-    connect(doc, &QTextDocument::modificationChanged, this, &RecoveryWriter::onModificationChanged);
+    m_followed = {
+        connect(doc, &QTextDocument::contentsChange, this, &RecoveryWriter::onContentsChange),
+        connect(doc, &QTextDocument::modificationChanged, this,
+                &RecoveryWriter::onModificationChanged)};
+}
+
+void RecoveryWriter::setDocument(QTextDocument *doc) {
+    if (doc == m_doc)
+        return;
+    // The connections, not the old document: it may be gone already.
+    for (const QMetaObject::Connection &c : m_followed)
+        disconnect(c);
+    follow(doc);
 }
 
 RecoveryWriter::~RecoveryWriter() {
@@ -147,13 +163,13 @@ void RecoveryWriter::documentLoading() {
 
 void RecoveryWriter::documentLoaded(const DocumentFileState &state, const QByteArray &content) {
     m_state = state;
-    m_mirroring = CanMirror(m_doc);
+    // A document that was not loaded is never copied: no mirror is built for it.
+    m_mirroring = state.loaded && CanMirror(m_doc);
     RecoveryWorker *worker = m_worker;
     QMetaObject::invokeMethod(
         worker,
-        [worker, path = state.path, content, mirror = m_mirroring] {
-            worker->reset(path, content, mirror);
-        },
+        [worker, path = state.path, content = m_mirroring ? content : QByteArray(),
+         mirror = m_mirroring] { worker->reset(path, content, mirror); },
         Qt::QueuedConnection);
     m_tracking = true;
 }

@@ -4,6 +4,7 @@
 #include "store/recoverycopies.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -67,6 +68,9 @@ public:
     // The editor is about to take another document's content: the old copy goes, and the
     // changes of the load itself are not mirrored.
     void documentLoading();
+    // The editor took another document object (one read on another thread), perhaps
+    // deleting the one before; call between documentLoading and documentLoaded.
+    void setDocument(QTextDocument *doc);
     // The editor now holds `state.path`'s content, read from `content` (`state.loaded` false:
     // the file could not be read, and its empty editor is never copied).
     void documentLoaded(const DocumentFileState &state, const QByteArray &content);
@@ -98,6 +102,7 @@ signals:
     void copyFailed(const QString &reason);
 
 private:
+    void follow(QTextDocument *doc);
     void onContentsChange(int from, int removed, int added);
     void onModificationChanged(bool modified);
     bool wantsCopy() const;
@@ -106,6 +111,7 @@ private:
     RecoveryCopyInfo copyInfo() const;
 
     QTextDocument *m_doc;
+    QList<QMetaObject::Connection> m_followed; // to m_doc's changes
     Clock m_clock;
     QTimer *m_timer = nullptr;
     QThread *m_thread = nullptr;
