@@ -3,6 +3,7 @@
 #include "app/form1_packages.h"
 #include "app/messages.h"
 #include "layout/ui/trayicon.h"
+#include "platform/atomicfile.h"
 #include "platform/autostart.h"
 #include "platform/instancelock.h"
 #include "platform/nativepath.h"
@@ -18,6 +19,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QLabel>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -62,6 +64,12 @@ bool Form1::Form_Load() {
         return false;
     }
     m_loaded = true;
+    // A run that was killed may have left a write it had not finished.
+    if (m_instanceLock->previousRunEndedAbruptly()) {
+        RemoveLeftoverWrites(ProgramFolder(), false);
+        for (const char *folder : {"UserFiles", "QPK", ".recovery"})
+            RemoveLeftoverWrites(ProgramFolder() + QLatin1String(folder));
+    }
 
     m_statusPanels[4]->setText(QStringLiteral("Ver. %1.%2.%3")
                                    .arg(QUILLO_VERSION_MAJOR)
@@ -112,8 +120,23 @@ bool Form1::Form_Load() {
     ExpandThisTree(m_document.path());
     RestoreExpandedList();
     m_tree->highlight(m_tree->pathOf(m_treeView1->currentItem()));
+    reportSetAsideSettings();
     checkRecoveryCopies();
     return true;
+}
+
+void Form1::reportSetAsideSettings() {
+    // A settings file too large to be one (damaged) was set aside and the defaults used:
+    // said once, when the window is up.
+    for (const SetAsideIniFile &file : TakeSetAsideIniFiles()) {
+        QTimer::singleShot(0, this, [this, file] {
+            ShowMessage(this, QMessageBox::Warning,
+                        QStringLiteral("Файл настроек \"%1\" больше 4 МБ и, видимо, повреждён: "
+                                       "он не прочитан, настройки из него сброшены. Прежний "
+                                       "файл сохранён как \"%2\".")
+                            .arg(ShownPath(file.file), ShownPath(file.aside)));
+        });
+    }
 }
 
 void Form1::applyStoredGeometry() {

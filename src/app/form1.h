@@ -280,6 +280,8 @@ private:
     OpenDocument m_document;
     StoreTree *m_tree = nullptr; // asked for every node of TreeView1
     void setupRecovery();
+    void reportCopyFailures();
+    void reportSetAsideSettings();
     void checkRecoveryCopies(); // at the end of the start-up
     RecoveryWriter *m_recoveryWriter = nullptr;
     QString m_lastSaveFailure;
