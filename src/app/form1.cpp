@@ -3,6 +3,7 @@
 #include "app/form1_packages.h"
 #include "app/messages.h"
 #include "layout/ui/trayicon.h"
+#include "platform/atomicfile.h"
 #include "platform/autostart.h"
 #include "platform/instancelock.h"
 #include "platform/instancewake.h"
@@ -19,6 +20,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QLabel>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -68,6 +70,12 @@ bool Form1::Form_Load() {
     auto *wake = new InstanceWake(ProgramFolder(), this);
     connect(wake, &InstanceWake::wakeRequested, this, &Form1::bringToFront);
     wake->listen();
+    // A run that was killed may have left a write it had not finished.
+    if (m_instanceLock->previousRunEndedAbruptly()) {
+        RemoveLeftoverWrites(ProgramFolder(), false);
+        for (const char *folder : {"UserFiles", "QPK", ".recovery"})
+            RemoveLeftoverWrites(ProgramFolder() + QLatin1String(folder));
+    }
 
     m_statusPanels[4]->setText(QStringLiteral("Ver. %1.%2.%3")
                                    .arg(QUILLO_VERSION_MAJOR)
@@ -118,8 +126,23 @@ bool Form1::Form_Load() {
     ExpandThisTree(m_document.path());
     RestoreExpandedList();
     m_tree->highlight(m_tree->pathOf(m_treeView1->currentItem()));
+    reportSetAsideSettings();
     checkRecoveryCopies();
     return true;
+}
+
+void Form1::reportSetAsideSettings() {
+    // A settings file too large to be one (damaged) was set aside and the defaults used:
+    // said once, when the window is up.
+    for (const SetAsideIniFile &file : TakeSetAsideIniFiles()) {
+        QTimer::singleShot(0, this, [this, file] {
+            ShowMessage(this, QMessageBox::Warning,
+                        QStringLiteral("Файл настроек \"%1\" больше 4 МБ и, видимо, повреждён: "
+                                       "он не прочитан, настройки из него сброшены. Прежний "
+                                       "файл сохранён как \"%2\".")
+                            .arg(ShownPath(file.file), ShownPath(file.aside)));
+        });
+    }
 }
 
 void Form1::applyStoredGeometry() {

@@ -311,6 +311,8 @@ private:
     QString m_sizeBeforeLoading; // the size panel's text, shown again when a reading fails
     StoreTree *m_tree = nullptr; // asked for every node of TreeView1
     void setupRecovery();
+    void reportCopyFailures();
+    void reportSetAsideSettings();
     void checkRecoveryCopies(); // at the end of the start-up
     RecoveryWriter *m_recoveryWriter = nullptr;
     QString m_lastSaveFailure;

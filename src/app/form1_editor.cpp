@@ -5,6 +5,7 @@
 #include "editor/editorkeys.h"
 #include "editor/editorstatus.h"
 #include "editor/links.h"
+#include "editor/picturefit.h"
 #include "editor/placement.h"
 #include "editor/transforms.h"
 #include "editor/ui/editortoolbar.h"
@@ -30,6 +31,8 @@
 
 void Form1::setupEditorCommands() {
     m_editorToolbar = new EditorToolbar(m_toolbar2, m_toolSaveOrNot, this);
+    // A photo wider than the editor is shown at the editor's width.
+    FittedPictures::install(m_txt->document());
     // A button with a menu does on its main part what its menu's first item does.
     const auto paste = [this] { TXT_Actions(3); };
     const auto find = [this] { ShowFindReplace(false); };

@@ -9,10 +9,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
+#include <QStatusBar>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
+
+#include <memory>
 
 // Unsaved edits kept against a crash: the copy of the open note's unsaved text, the offer of
 // the copies a crashed run left behind (at start-up and from the "Документ" menu).
@@ -22,6 +26,7 @@ void Form1::setupRecovery() {
     m_document.setRecoveryWriter(m_recoveryWriter);
     // A released toggle drops the edits on purpose: their copy goes with them.
     connect(tool_SaveOrNot(), &QAction::toggled, m_recoveryWriter, &RecoveryWriter::setEnabled);
+    reportCopyFailures();
 
     m.mnuDocc->addSeparator();
     m.mnuRecoverUnsaved = m.mnuDocc->addAction(QStringLiteral("Восстановить несохранённое…"));
@@ -31,6 +36,42 @@ void Form1::setupRecovery() {
     connect(m.mnuDocc, &QMenu::aboutToShow, this, [this] {
         m.mnuRecoverUnsaved->setEnabled(HasRecoveryCopies({m_recoveryWriter->copyId()}));
     });
+}
+
+void Form1::reportCopyFailures() {
+    // A copy that cannot be written (a full disk) leaves the edits unprotected: the user hears
+    // of it once, and the status bar says so until a copy is written again or the edits are
+    // saved. The copy is tried again at every pause in typing, so a message per failure would
+    // come every few seconds.
+    auto *notice = new QLabel(statusBar());
+    notice->setObjectName(QStringLiteral("RecoveryCopyNotice"));
+    notice->setAccessibleName(QStringLiteral("Резервная копия правок"));
+    notice->hide();
+    statusBar()->addWidget(notice);
+    auto reported = std::make_shared<bool>(false);
+    const auto clear = [notice, reported] {
+        *reported = false;
+        notice->hide();
+    };
+    connect(m_recoveryWriter, &RecoveryWriter::copyWritten, notice, clear);
+    connect(TXT()->document(), &QTextDocument::modificationChanged, notice, [clear](bool modified) {
+        if (!modified)
+            clear();
+    });
+    connect(m_recoveryWriter, &RecoveryWriter::copyFailed, this,
+            [this, notice, reported](const QString &reason) {
+                notice->setText(QStringLiteral("Резервная копия правок не записана: ") + reason);
+                notice->setToolTip(notice->text());
+                notice->show();
+                if (*reported)
+                    return;
+                *reported = true;
+                ShowMessage(this, QMessageBox::Warning,
+                            QStringLiteral("Не удалось записать резервную копию несохранённых "
+                                           "правок: %1.\nПока документ не сохранён, правки не "
+                                           "защищены от сбоя.")
+                                .arg(reason));
+            });
 }
 
 void Form1::checkRecoveryCopies() {

@@ -3,12 +3,15 @@
 #include "platform/nativepath.h"
 
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,6 +60,54 @@ QByteArray folderOf(const QByteArray &path) {
     return path.left(slash);
 }
 
+// Hidden files being written take this prefix and six characters of mkostemp's own.
+constexpr char kTemporaryPrefix[] = "/.quillo-";
+
+bool isLeftoverName(const char *name) {
+    const qsizetype prefix = qsizetype(sizeof(kTemporaryPrefix)) - 2; // no "/", no NUL
+    if (std::strncmp(name, kTemporaryPrefix + 1, size_t(prefix)) != 0 ||
+        std::strlen(name) != size_t(prefix) + 6)
+        return false;
+    for (const char *c = name + prefix; *c; ++c) {
+        if (!std::isalnum(uchar(*c)))
+            return false;
+    }
+    return true;
+}
+
+int removeLeftoversIn(int folder, int depth, int deepest) {
+    DIR *dir = ::fdopendir(folder);
+    if (!dir) {
+        ::close(folder);
+        return 0;
+    }
+    int removed = 0;
+    while (const dirent *entry = ::readdir(dir)) {
+        const char *name = entry->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+            continue;
+        struct stat info {};
+        if (::fstatat(::dirfd(dir), name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        if (S_ISDIR(info.st_mode) && depth < deepest) {
+            const int sub =
+                ::openat(::dirfd(dir), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (sub >= 0)
+                removed += removeLeftoversIn(sub, depth + 1, deepest);
+        } else if (S_ISREG(info.st_mode) && isLeftoverName(name)) {
+            const int fd = ::openat(::dirfd(dir), name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+            if (fd < 0)
+                continue;
+            // A writer still at work holds its file.
+            if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlinkat(::dirfd(dir), name, 0) == 0)
+                ++removed;
+            ::close(fd);
+        }
+    }
+    ::closedir(dir);
+    return removed;
+}
+
 // A hidden name of a stream's own in `folder`: unique in this process, and the process id
 // keeps two processes apart.
 QByteArray hiddenNameIn(const QByteArray &folder) {
@@ -90,10 +141,12 @@ bool WriteFileAtomically(const QString &path, const QByteArray &bytes, QString *
         mode = old.st_mode & 07777;
     }
 
-    QByteArray temporary = folderOf(target) + "/.quillo-XXXXXX";
+    QByteArray temporary = folderOf(target) + kTemporaryPrefix + "XXXXXX";
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
         return fail(error, errno);
+    // Held until the file is named: a file nobody holds was left by a process that died.
+    ::flock(fd, LOCK_EX | LOCK_NB);
     const auto abandon = [&](int code) {
         ::close(fd);
         ::unlink(temporary.constData());
@@ -129,6 +182,11 @@ bool WriteFileAtomically(const QString &path, const QByteArray &bytes, QString *
         ::close(folder);
     }
     return true;
+}
+
+int RemoveLeftoverWrites(const QString &folder, bool subfolders) {
+    const int fd = ::open(NativePath(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return fd < 0 ? 0 : removeLeftoversIn(fd, 0, subfolders ? 256 : 0);
 }
 
 AtomicFileStream::AtomicFileStream(const QString &folder) : m_folder(NativePath(folder)) {

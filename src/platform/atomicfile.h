@@ -12,6 +12,12 @@
 // untouched and `error` holds the system's reason.
 bool WriteFileAtomically(const QString &path, const QByteArray &bytes, QString *error = nullptr);
 
+// Removes the hidden files WriteFileAtomically left behind in `folder` (and, with
+// `subfolders`, the folders below it) when a process was killed before it could name them:
+// files only (no link is followed), and only those no running writer holds. The file each was
+// to replace is whole, with its previous content. Returns how many were removed.
+int RemoveLeftoverWrites(const QString &folder, bool subfolders = true);
+
 // The same rules for content too large to hold at once (an unpacked entry of a package): the
 // bytes go to an unnamed file in `folder` as they come (a hidden temporary file where the
 // file system has no unnamed ones), and commit() gives the complete file its name. A stream

@@ -8,6 +8,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <sys/stat.h>
 
 namespace {
 
@@ -35,12 +36,36 @@ QString InstanceLock::lockPathFor(const QString &programFolder) {
     return folder + QStringLiteral("/quillo-") + QString::fromLatin1(id) + QStringLiteral(".lock");
 }
 
+QString InstanceLock::folderLockPathFor(const QString &programFolder) {
+    return PathFromNative(canonicalFolder(programFolder)) + QStringLiteral("/.quillo.lock");
+}
+
 InstanceLock::InstanceLock(const QString &programFolder)
-    : m_lock(std::make_unique<QLockFile>(lockPathFor(programFolder))) {
+    : m_lock(std::make_unique<QLockFile>(lockPathFor(programFolder))),
+      m_folderLockPath(folderLockPathFor(programFolder)),
+      m_folderLock(std::make_unique<QLockFile>(m_folderLockPath)) {
     // Never treat a live instance's lock as stale by age; a dead owner is detected by its pid.
     m_lock->setStaleLockTime(0);
+    m_folderLock->setStaleLockTime(0);
 }
 
 bool InstanceLock::acquire() {
-    return m_lock->isLocked() || m_lock->tryLock(0);
+    if (!m_lock->isLocked() && !m_lock->tryLock(0))
+        return false;
+    if (m_folderLock->isLocked())
+        return true;
+    // A lock file there before this run took it is a dead instance's.
+    struct stat info {};
+    const bool leftBehind = ::lstat(NativePath(m_folderLockPath).constData(), &info) == 0;
+    if (m_folderLock->tryLock(0)) {
+        m_leftBehind = leftBehind;
+        return true;
+    }
+    if (m_folderLock->error() == QLockFile::LockFailedError) {
+        m_lock->unlock();
+        return false;
+    }
+    // A program folder that takes no lock file (read-only, or not there): the runtime
+    // folder's lock is all there is.
+    return true;
 }

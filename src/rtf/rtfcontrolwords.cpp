@@ -204,7 +204,12 @@ void Reader::documentWord(Kw kw, std::string_view word, const KeywordInfo *info,
         break;
     case KwSkipDest:
     case KwDropDest:
+    case KwPn:
         skipDestination(kw, word);
+        break;
+    case KwPnText:
+        if (s.dest == Dest::Text)
+            numberShown_ = true;
         break;
     case KwObject:
     case KwShp:
@@ -280,6 +285,7 @@ void Reader::documentWord(Kw kw, std::string_view word, const KeywordInfo *info,
         break;
     case KwPar:
         if (s.dest == Dest::Text) {
+            numberShown_ = false;
             flushText();
             out_.paragraphBreak(s.para);
             bodyStarted_ = true;

@@ -9,6 +9,11 @@
 // QTextImageFormat when Qt cannot draw the picture (metafiles), so that saving writes it back
 // unchanged.
 inline constexpr int RtfOriginalPicture = QTextFormat::UserProperty + 100;
+// A picture that is shown keeps its file's bytes (QByteArray) and the words that give their
+// kind and pixel size ("\jpegblip\picw640\pich480"), so that saving writes it as it was read,
+// never re-encoded, at the size it is shown. A picture put in by the user has neither.
+inline constexpr int RtfPictureData = QTextFormat::UserProperty + 106;
+inline constexpr int RtfPictureWords = QTextFormat::UserProperty + 107;
 
 // What the editor cannot show of a document read from RTF is kept as RTF and written back
 // unchanged where it stood.

@@ -39,6 +39,9 @@ bool Reader::canKeep() const {
 }
 
 void Reader::skipDestination(Kw kw, std::string_view word) {
+    // Written back beside the number's text, a paragraph's numbering would show it twice.
+    if (kw == KwPn && numberShown_)
+        kw = KwDropDest;
     if (kw != KwDropDest && canKeep()) {
         top().keepOwner = true;
         top().documentPart = IsDocumentDestination(word);

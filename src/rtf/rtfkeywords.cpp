@@ -77,6 +77,10 @@ const std::unordered_map<std::string_view, KeywordInfo> &Keywords() {
         // picture it writes replaces the copy for readers that do not know shapes.
         add("generator", KwDropDest);
         add("nonshppict", KwDropDest);
+        // A paragraph's number for readers that do not number (\pntext), and the numbering that
+        // makes it again (\pn).
+        add("pntext", KwPnText);
+        add("pn", KwPn);
         // Groups kept whole that show their result picture.
         add("object", KwObject);
         add("shp", KwShp);

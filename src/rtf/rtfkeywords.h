@@ -24,6 +24,8 @@ enum Kw : quint8 {
     KwShpPict,
     KwUpr,
     KwUd,
+    KwPnText,
+    KwPn,
     // document
     KwAnsi,
     KwMac,

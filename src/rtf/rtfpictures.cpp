@@ -206,7 +206,30 @@ QTextImageFormat PictureReader::finish(QTextDocument *doc, const QByteArray &dat
     f.setName(name);
     f.setWidth(w);
     f.setHeight(h);
-    if (keepOriginal) {
+    if (!keepOriginal) {
+        QByteArray words;
+        switch (pict_.kind) {
+        case Picture::Png:
+            words = "\\pngblip";
+            break;
+        case Picture::Jpeg:
+            words = "\\jpegblip";
+            break;
+        case Picture::Dib:
+            words = "\\dibitmap0";
+            break;
+        default:
+            words = "\\wbitmap0\\wbmbitspixel" + QByteArray::number(pict_.bitsPixel) +
+                    "\\wbmplanes1\\wbmwidthbytes" +
+                    QByteArray::number(pict_.widthBytes > 0 ? pict_.widthBytes
+                                                            : (pict_.picw + 15) / 16 * 2);
+            break;
+        }
+        words += "\\picw" + QByteArray::number(pict_.picw > 0 ? pict_.picw : image.width());
+        words += "\\pich" + QByteArray::number(pict_.pich > 0 ? pict_.pich : image.height());
+        f.setProperty(RtfPictureWords, words);
+        f.setProperty(RtfPictureData, bytes);
+    } else {
         QByteArray original = data.mid(pict_.start, std::min(end, data.size()) - pict_.start);
         if (!original.endsWith('}'))
             original.append('}'); // the file ended inside the picture

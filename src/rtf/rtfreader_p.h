@@ -157,6 +157,9 @@ private:
     bool documentHeader() const { return stack_.size() == 2 && !bodyStarted_; }
     Container container_;
     int footnotes_ = 0;
+    // The paragraph shows its number as text (\pntext): a \pn group that would number it again
+    // is not kept.
+    bool numberShown_ = false;
     int endnotes_ = 0;
 
     // Pending text of one run.

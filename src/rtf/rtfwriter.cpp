@@ -67,6 +67,7 @@ private:
     void writeText(const Format &f, QStringView s);
     void writeImage(const QTextImageFormat &format);
     void writeKept(const QTextImageFormat &format);
+    void appendHexLines(const QByteArray &data);
     void openKeptField(const QByteArray &prefix, int id);
     void closeKeptField();
     void endField(const CharProps &before);
@@ -452,31 +453,54 @@ void Writer::writeImage(const QTextImageFormat &format) {
         needSpace_ = false;
         return;
     }
-    const QImage image = ImageOf(doc_, format.name());
-    if (image.isNull())
-        return;
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    const double w = format.width() > 0 ? format.width() : image.width();
-    const double h = format.height() > 0 ? format.height() : image.height();
-    body_.append("{\\pict\\pngblip\\picw");
-    body_.append(QByteArray::number(image.width()));
-    body_.append("\\pich");
-    body_.append(QByteArray::number(image.height()));
+    // A picture read from RTF goes back in its own bytes and kind; one put in here is PNG.
+    QByteArray words = format.property(RtfPictureWords).toByteArray();
+    QByteArray data = format.property(RtfPictureData).toByteArray();
+    QSize pixels;
+    if (data.isEmpty()) {
+        const QImage image = ImageOf(doc_, format.name());
+        if (image.isNull())
+            return;
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        pixels = image.size();
+        words = "\\pngblip\\picw" + QByteArray::number(pixels.width()) + "\\pich" +
+                QByteArray::number(pixels.height());
+    } else if (format.width() <= 0 || format.height() <= 0) {
+        pixels = ImageOf(doc_, format.name()).size();
+    }
+    const double w = format.width() > 0 ? format.width() : pixels.width();
+    const double h = format.height() > 0 ? format.height() : pixels.height();
+    body_.append("{\\pict");
+    body_.append(words);
     body_.append("\\picwgoal");
     body_.append(QByteArray::number(qRound(w * rtf::TwipsPerPixel)));
     body_.append("\\pichgoal");
     body_.append(QByteArray::number(qRound(h * rtf::TwipsPerPixel)));
     body_.append("\r\n");
-    const QByteArray hex = png.toHex();
-    for (qsizetype i = 0; i < hex.size(); i += 128) {
-        body_.append(hex.constData() + i, std::min<qsizetype>(128, hex.size() - i));
-        body_.append("\r\n");
-    }
+    appendHexLines(data);
     body_.append('}');
     needSpace_ = false;
+}
+
+// Picture data as hex digits, in lines of 128.
+void Writer::appendHexLines(const QByteArray &data) {
+    static constexpr char digits[] = "0123456789abcdef";
+    constexpr qsizetype lineBytes = 64;
+    const qsizetype start = body_.size();
+    const qsizetype lines = (data.size() + lineBytes - 1) / lineBytes;
+    body_.resize(start + data.size() * 2 + lines * 2);
+    char *out = body_.data() + start;
+    const auto *in = reinterpret_cast<const uchar *>(data.constData());
+    for (qsizetype i = 0; i < data.size(); ++i) {
+        *out++ = digits[in[i] >> 4];
+        *out++ = digits[in[i] & 15];
+        if (i % lineBytes == lineBytes - 1 || i == data.size() - 1) {
+            *out++ = '\r';
+            *out++ = '\n';
+        }
+    }
 }
 
 // A kept field: its instruction as it was read, and its result from the document's text.

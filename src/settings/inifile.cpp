@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QLocale>
+#include <QMutex>
 #include <QStringList>
 
 #include <cerrno>
@@ -15,6 +16,7 @@
 #include <system_error>
 #include <unistd.h>
 #include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -146,6 +148,10 @@ QStringList splitLines(const QString &text) {
 
 // Renames a file past the size limit aside, under a name of its own that ends in ".damaged"
 // (never over an earlier one). True when the file is no longer in the way.
+// The files set aside and not yet reported (a write on another thread may set one aside).
+QMutex setAsideMutex;
+QList<SetAsideIniFile> setAsideFiles;
+
 bool setAside(const QByteArray &native) {
     for (int n = 1; n < 1000; ++n) {
         const QByteArray aside =
@@ -153,7 +159,11 @@ bool setAside(const QByteArray &native) {
         struct stat info {};
         if (::lstat(aside.constData(), &info) == 0)
             continue;
-        return ::rename(native.constData(), aside.constData()) == 0;
+        if (::rename(native.constData(), aside.constData()) != 0)
+            return false;
+        const QMutexLocker lock(&setAsideMutex);
+        setAsideFiles.append({PathFromNative(native), PathFromNative(aside)});
+        return true;
     }
     return false;
 }
@@ -502,4 +512,9 @@ qint64 IniToInt(const QString &text, bool *ok) {
         return static_cast<qint64>(d);
     *ok = false;
     return 0;
+}
+
+QList<SetAsideIniFile> TakeSetAsideIniFiles() {
+    const QMutexLocker lock(&setAsideMutex);
+    return std::exchange(setAsideFiles, {});
 }

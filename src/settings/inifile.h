@@ -28,6 +28,14 @@
 
 constexpr qint64 kIniFileSizeLimit = 4 * 1024 * 1024;
 
+// A file set aside for its size, and the name it has now.
+struct SetAsideIniFile {
+    QString file;
+    QString aside;
+};
+// The files set aside since the last call, each given once, so that the user hears of it.
+QList<SetAsideIniFile> TakeSetAsideIniFiles();
+
 // Files are parsed once and cached until they change, so reading many keys from one file
 // stays linear.
 QString ReadIniValue(const QString &file, const QString &section, const QString &key,

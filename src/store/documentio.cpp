@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -368,13 +369,37 @@ bool nameTaken(const QString &path) {
     return ::lstat(NativePath(path).constData(), &info) == 0;
 }
 
-// "stem (label).ext", or "stem (label 2).ext" and so on when that name is taken.
+// The longest name a folder entry may have, in bytes.
+constexpr qsizetype kLongestName = NAME_MAX;
+
+// "stem (label).ext", or "stem (label 2).ext" and so on when that name is taken. The stem's
+// name is shortened, a whole character at a time, so that the copy's name fits the file
+// system however long the original one was. An "extension" too long to leave room for any
+// name (a dot inside a long name) is shortened as part of the name.
 QString freeCopyPath(const QString &stem, const QString &label, const QString &extension) {
-    QString candidate = stem + QStringLiteral(" (") + label + QLatin1Char(')') + extension;
-    for (int n = 2; nameTaken(candidate); ++n)
-        candidate = stem + QStringLiteral(" (") + label + QLatin1Char(' ') + QString::number(n) +
-                    QLatin1Char(')') + extension;
-    return candidate;
+    const qsizetype nameStart = stem.lastIndexOf(QLatin1Char('/')) + 1;
+    const QString folder = stem.left(nameStart);
+    QString name = stem.mid(nameStart);
+    QString ending = extension;
+    if (NativePath(ending).size() > kLongestName / 2) {
+        name += ending;
+        ending.clear();
+    }
+    for (int n = 1;; ++n) {
+        const QString suffix = QStringLiteral(" (") + label +
+                               (n > 1 ? QLatin1Char(' ') + QString::number(n) : QString()) +
+                               QLatin1Char(')') + ending;
+        const qsizetype room = kLongestName - NativePath(suffix).size();
+        QString fitted = name;
+        while (!fitted.isEmpty() && NativePath(fitted).size() > room)
+            fitted.chop(fitted.size() > 1 && fitted.back().isLowSurrogate() &&
+                                fitted.at(fitted.size() - 2).isHighSurrogate()
+                            ? 2
+                            : 1);
+        const QString candidate = folder + fitted + suffix;
+        if (!nameTaken(candidate))
+            return candidate;
+    }
 }
 
 } // namespace
@@ -389,7 +414,7 @@ QString LabelledCopyPath(const QString &path, const QString &label) {
 }
 
 QString ConflictCopyPath(const QString &path, const QDateTime &when) {
-    return LabelledCopyPath(path, QStringLiteral("conflict ") + CopyTimeLabel(when));
+    return LabelledCopyPath(path, QStringLiteral("конфликт ") + CopyTimeLabel(when));
 }
 
 bool ReadDocumentBytes(const QString &path, QByteArray *bytes, QString *error) {

@@ -90,7 +90,7 @@ bool FileChangedSince(const QString &path, const DocumentFileState &state);
 QByteArray DocumentFileBytes(const QTextDocument *doc, DocumentKind kind,
                              const DocumentFileState &state);
 
-// A free name beside `path` for a copy made at `when`: "name (conflict YYYY-MM-DD HH-MM-SS).ext",
+// A free name beside `path` for a copy made at `when`: "name (конфликт YYYY-MM-DD HH-MM-SS).ext",
 // with " 2", " 3"... added inside the parentheses when that name is taken.
 QString ConflictCopyPath(const QString &path, const QDateTime &when);
 

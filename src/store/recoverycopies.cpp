@@ -232,12 +232,18 @@ RecoveryOutcome RestoreRecoveryCopy(const RecoveredCopy &copy, const QDateTime &
             return outcome;
         break;
     case PathType::File: {
-        // The note as it is now stays beside it, whatever it holds.
+        // The note as it is now stays beside it, unless it holds the copy already (the save
+        // that would have removed the copy was cut short).
         QByteArray current;
         if (!ReadDocumentBytes(note, &current, &outcome.error))
             return outcome;
+        if (current == content) {
+            RemoveRecoveryCopyFiles(copy.info.id);
+            outcome.ok = true;
+            return outcome;
+        }
         outcome.path =
-            LabelledCopyPath(note, QStringLiteral("before recovery ") + CopyTimeLabel(now));
+            LabelledCopyPath(note, QStringLiteral("до восстановления ") + CopyTimeLabel(now));
         if (!WriteFileAtomically(outcome.path, current, &outcome.error)) {
             outcome.path.clear();
             return outcome;
@@ -262,7 +268,7 @@ RecoveryOutcome KeepRecoveryCopyBeside(const RecoveredCopy &copy) {
     if (!ReadDocumentBytes(copy.contentPath, &content, &outcome.error) ||
         !makeParentFolder(copy.info.notePath, &outcome.error))
         return outcome;
-    const QString path = LabelledCopyPath(copy.info.notePath, QStringLiteral("recovered ") +
+    const QString path = LabelledCopyPath(copy.info.notePath, QStringLiteral("восстановлено ") +
                                                                   CopyTimeLabel(copy.info.time));
     if (!WriteFileAtomically(path, content, &outcome.error))
         return outcome;

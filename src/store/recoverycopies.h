@@ -67,11 +67,12 @@ struct RecoveryOutcome {
     QString error; // the system's reason of a failure
 };
 
-// Writes the copy into its note. The note's current file is kept beside it first, as
-// "name (before recovery YYYY-MM-DD HH-MM-SS).ext" (`now`); `path` names it, empty when there
-// was no file. The copy is removed once it is in the note; on failure it stays.
+// Writes the copy into its note. The note's current file, when it differs from the copy, is
+// kept beside it first, as "name (до восстановления YYYY-MM-DD HH-MM-SS).ext" (`now`); `path`
+// names it, empty when nothing was kept. The copy is removed once it is in the note; on
+// failure it stays.
 RecoveryOutcome RestoreRecoveryCopy(const RecoveredCopy &copy, const QDateTime &now);
 
-// Writes the copy as a new note beside its note, "name (recovered YYYY-MM-DD HH-MM-SS).ext" (the
-// copy's time), making the note's folder again when it is gone. The copy is then removed.
+// Writes the copy as a new note beside its note, "name (восстановлено YYYY-MM-DD HH-MM-SS).ext"
+// (the copy's time), making the note's folder again when it is gone. The copy is then removed.
 RecoveryOutcome KeepRecoveryCopyBeside(const RecoveredCopy &copy);

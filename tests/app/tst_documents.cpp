@@ -239,9 +239,9 @@ private slots:
         form.SaveCurrentDocument();
         QCOMPARE(readFile(store("shared.txt")), QByteArray("changed by a sync tool"));
         const QStringList copies =
-            QDir(store()).entryList({"shared (conflict *).txt"}, QDir::Files);
+            QDir(store()).entryList({"shared (конфликт *).txt"}, QDir::Files);
         QCOMPARE(copies.size(), 1);
-        QVERIFY(QRegularExpression(R"(^shared \(conflict \d{4}-\d\d-\d\d \d\d-\d\d-\d\d\)\.txt$)")
+        QVERIFY(QRegularExpression(R"(^shared \(конфликт \d{4}-\d\d-\d\d \d\d-\d\d-\d\d\)\.txt$)")
                     .match(copies[0])
                     .hasMatch());
         QCOMPARE(readFile(store(copies[0])), QByteArray("typed in Quillo"));

@@ -7,6 +7,7 @@
 #include "store/ui/recoverydialog.h"
 #include "widgets/glintbutton.h"
 
+#include "fulldisk.h"
 #include "runquillo.h"
 #include "temporaryhome.h"
 #include "testfiles.h"
@@ -16,8 +17,10 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QLabel>
 #include <QMenu>
 #include <QProcess>
+#include <QStatusBar>
 #include <QTextEdit>
 #include <QTimer>
 #include <QTreeWidget>
@@ -151,7 +154,7 @@ private slots:
             QCOMPARE(readFile(note()), QByteArray("новое старый текст"));
             QCOMPARE(files.size(), 2);
             const QString before = files.at(0) == "Заметка.txt" ? files.at(1) : files.at(0);
-            QVERIFY2(before.startsWith("Заметка (before recovery "), qPrintable(before));
+            QVERIFY2(before.startsWith("Заметка (до восстановления "), qPrintable(before));
             QCOMPARE(readFile(UserFilesFolder() + before), current);
             // The editor shows the restored note, unedited.
             QCOMPARE(form.TXT()->toPlainText(), QString("новое старый текст"));
@@ -160,7 +163,7 @@ private slots:
             QCOMPARE(readFile(note()), current);
             QCOMPARE(files.size(), 2);
             const QString kept = files.at(0) == "Заметка.txt" ? files.at(1) : files.at(0);
-            QVERIFY2(kept.startsWith("Заметка (recovered "), qPrintable(kept));
+            QVERIFY2(kept.startsWith("Заметка (восстановлено "), qPrintable(kept));
             QCOMPARE(readFile(UserFilesFolder() + kept), QByteArray("новое старый текст"));
         } else {
             QCOMPARE(questions.size(), 1); // asked before the text is thrown away
@@ -202,6 +205,41 @@ private slots:
         form.recoveryWriter()->waitForIdle();
         QVERIFY(!HasRecoveryCopies());
         QCOMPARE(readFile(note()), QByteArray("старый текст"));
+    }
+
+    // A copy that cannot be written (a full disk) is reported once, in a message and in the
+    // status bar, however often it is tried again; a copy written again clears the notice.
+    void failedCopyIsReportedOnce() {
+        SmallFileSystem disk(QStringLiteral("64k"));
+        if (!disk.isMounted())
+            QSKIP("mounting a small file system needs root");
+        QVERIFY(QFile::link(disk.path(), RecoveryCopiesFolder().chopped(1)));
+        Form1 form;
+        QVERIFY(form.Form_Load());
+        QCoreApplication::processEvents();
+        auto *notice = form.statusBar()->findChild<QLabel *>(QStringLiteral("RecoveryCopyNotice"));
+        QVERIFY(notice);
+        QVERIFY(!notice->accessibleName().isEmpty());
+        disk.fill();
+        for (const char *typed : {"первая ", "вторая ", "третья "}) {
+            TypeOver(form.TXT(), typed);
+            form.recoveryWriter()->writeNow();
+            form.recoveryWriter()->waitForIdle();
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(questions.size(), 1);
+        QVERIFY2(questions.first().startsWith("Не удалось записать резервную копию"),
+                 qPrintable(questions.first()));
+        QVERIFY(notice->isVisibleTo(&form));
+        QVERIFY2(notice->text().startsWith("Резервная копия правок не записана: "),
+                 qPrintable(notice->text()));
+
+        disk.removeFiller();
+        TypeOver(form.TXT(), "снова");
+        form.recoveryWriter()->writeNow();
+        form.recoveryWriter()->waitForIdle();
+        QTRY_VERIFY(!notice->isVisibleTo(&form));
+        QCOMPARE(questions.size(), 1);
     }
 };
 

@@ -276,8 +276,8 @@ private slots:
         QVERIFY(messages.isEmpty());
     }
 
-    // Settings files far too large to be real are damaged: they are kept aside, and the
-    // program starts with its defaults.
+    // Settings files far too large to be real are damaged: they are kept aside, the program
+    // starts with its defaults, and says so once for each file.
     void oversizedSettingsAreSetAside() {
         const QByteArray settings = oversized("[Form]\r\nMinOrNorm=2\r\nX=9000\r\n");
         const QByteArray list = oversized("[Expanded]\r\nCount=1\r\n1=UserFiles/A/\r\n");
@@ -292,13 +292,29 @@ private slots:
             QVERIFY(!form.isMaximized());
             QVERIFY(!FindNodeByKey(form.TreeView1(), home->path() + "/UserFiles/A/")->isExpanded());
             QCOMPARE(readFile(PrefIniPath()), QByteArray("[Form]\r\nInterface=False\r\n"));
+            QTRY_COMPARE(messages.size(), 2);
+            for (const QString &file : {PrefIniPath(), ExpandedListPath()}) {
+                const QString said =
+                    QStringLiteral("%1|Quillo|Файл настроек \"%2\" больше 4 МБ и, видимо, "
+                                   "повреждён: он не прочитан, настройки из него сброшены. "
+                                   "Прежний файл сохранён как \"%2.damaged\".")
+                        .arg(int(QMessageBox::Warning))
+                        .arg(file);
+                QVERIFY2(messages.contains(said), qPrintable(messages.join('\n')));
+            }
             form.close();
         }
         QCOMPARE(readFile(PrefIniPath() + ".damaged"), settings);
         QCOMPARE(readFile(ExpandedListPath() + ".damaged"), list);
         QCOMPARE(pref("Form", "MinOrNorm"), QString("0"));
         QCOMPARE(readFile(ExpandedListPath()), QByteArray("[Expanded]\r\nCount=0\r\n"));
-        QVERIFY(messages.isEmpty());
+        {
+            Form1 again;
+            QVERIFY(again.Form_Load());
+            QCoreApplication::processEvents();
+            again.close();
+        }
+        QCOMPARE(messages.size(), 2);
     }
 
     // Shut-down writes the list of 3,000 expanded folders, and its settings, in one write of

@@ -71,7 +71,7 @@ private slots:
         QTest::addColumn<QString>("copyPattern");
         QTest::newRow("changed by another program") << "changed"
                                                     << "UserFiles/"
-                                                    << "note (conflict *).txt";
+                                                    << "note (конфликт *).txt";
         QTest::newRow("deleted by another program") << "deleted"
                                                     << "Recovered/"
                                                     << "note (*).txt";

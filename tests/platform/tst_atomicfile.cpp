@@ -8,9 +8,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -200,6 +203,55 @@ private slots:
             QVERIFY(!error.isEmpty());
         }
         QCOMPARE(entries(disk.path()), QStringList{QStringLiteral(".filler")});
+    }
+
+    void leftoverWritesAreRemoved_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("where"); // "" the folder, "sub" below it, "link" behind a link
+        QTest::addColumn<bool>("held");     // a writer still at work holds it
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("in the folder") << ".quillo-Ab3xYz"
+                                       << "" << false << true;
+        QTest::newRow("in a folder below") << ".quillo-0a9ZZq"
+                                           << "sub" << false << true;
+        QTest::newRow("held by a writer") << ".quillo-Ab3xYz"
+                                          << "" << true << false;
+        QTest::newRow("behind a link") << ".quillo-Ab3xYz"
+                                       << "link" << false << false;
+        QTest::newRow("a package being built") << ".quillo-package-Ab3xYz"
+                                               << "" << false << false;
+        QTest::newRow("shorter") << ".quillo-Ab3xY"
+                                 << "" << false << false;
+        QTest::newRow("a note") << "Заметка.txt"
+                                << "" << false << false;
+        QTest::newRow("another program's") << "x.quillo-Ab3xYz"
+                                           << "sub" << false << false;
+    }
+
+    // What a killed writer left (a hidden file that was never named) is removed; anything
+    // else, and a file a running writer holds, stays.
+    void leftoverWritesAreRemoved() {
+        QFETCH(QString, name);
+        QFETCH(QString, where);
+        QFETCH(bool, held);
+        QFETCH(bool, removed);
+        QTemporaryDir dir;
+        QTemporaryDir outside;
+        const QString folder = dir.path() + QStringLiteral("/store/");
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("sub/deeper")));
+        QVERIFY(QFile::link(outside.path(), folder + QStringLiteral("sub/link")));
+        const QString file = (where == "link"  ? outside.path() + QLatin1Char('/')
+                              : where == "sub" ? folder + QStringLiteral("sub/deeper/")
+                                               : folder) +
+                             name;
+        writeBytes(file, "complete note");
+        const int holder = ::open(NativePath(file).constData(), O_RDONLY | O_CLOEXEC);
+        QVERIFY(holder >= 0);
+        if (held)
+            QCOMPARE(::flock(holder, LOCK_EX | LOCK_NB), 0);
+        QCOMPARE(RemoveLeftoverWrites(folder), removed ? 1 : 0);
+        ::close(holder);
+        QCOMPARE(QFile::exists(file), !removed);
     }
 };
 

@@ -5,6 +5,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <memory>
+#include <sys/wait.h>
+#include <unistd.h>
+
 // One program folder has one lock, however its path is spelled.
 class TestInstanceLock : public QObject {
     Q_OBJECT
@@ -41,6 +45,46 @@ private slots:
         QCOMPARE(second.acquire(), !sameFolder);
         QCOMPARE(InstanceLock::lockPathFor(spelling) == InstanceLock::lockPathFor(folder + "/"),
                  sameFolder);
+    }
+
+    // An instance started with another runtime folder (another session) still finds the
+    // program folder taken; once the first one ends, it starts.
+    void lockHoldsAcrossRuntimeFolders() {
+        QTemporaryDir dir;
+        QTemporaryDir runtimeA;
+        QTemporaryDir runtimeB;
+        const QByteArray previous = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", runtimeA.path().toLocal8Bit());
+        auto first = std::make_unique<InstanceLock>(dir.path());
+        QVERIFY(first->acquire());
+        QVERIFY(!first->previousRunEndedAbruptly());
+        qputenv("XDG_RUNTIME_DIR", runtimeB.path().toLocal8Bit());
+        InstanceLock second(dir.path());
+        QVERIFY(InstanceLock::lockPathFor(dir.path()).startsWith(runtimeB.path()));
+        QVERIFY(!second.acquire());
+        first.reset();
+        QVERIFY(second.acquire());
+        // The first one ended normally.
+        QVERIFY(!second.previousRunEndedAbruptly());
+        qputenv("XDG_RUNTIME_DIR", previous);
+    }
+
+    // A lock left in the program folder by an instance that was killed does not block, and
+    // tells the next one that the last run did not end normally.
+    void lockOfAKilledInstance() {
+        QTemporaryDir dir;
+        const pid_t child = ::fork();
+        if (child == 0) {
+            QLockFile lock(InstanceLock::folderLockPathFor(dir.path()));
+            ::_exit(lock.tryLock(0) ? 0 : 1); // no unlock: the file stays, as after a kill
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QCOMPARE(WEXITSTATUS(status), 0);
+        QVERIFY(QFile::exists(InstanceLock::folderLockPathFor(dir.path())));
+        InstanceLock next(dir.path());
+        QVERIFY(next.acquire());
+        QVERIFY(next.previousRunEndedAbruptly());
     }
 };
 

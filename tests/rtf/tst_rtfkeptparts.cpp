@@ -122,6 +122,8 @@ private slots:
     void symbolTextWrittenAsGlyphs();
     void keptTablesExtendedNotRenumbered();
     void libreOfficeReadsTheResave();
+    void paragraphNumberWrittenOnce_data();
+    void paragraphNumberWrittenOnce();
 };
 
 void TestRtfKeptParts::editedDocumentKeepsItsParts_data() {
@@ -371,6 +373,42 @@ void TestRtfKeptParts::libreOfficeReadsTheResave() {
     QVERIFY(flat.contains(QStringLiteral("<text:page-number")));
     QVERIFY(flat.contains(QStringLiteral("<text:date")));
     QVERIFY(flat.contains(QStringLiteral("The slow report")));
+}
+
+void TestRtfKeptParts::paragraphNumberWrittenOnce_data() {
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("numberings");
+    // Outlook's RTF converted from HTML: the number's text, then the numbering that makes it.
+    QTest::newRow("from HTML") << QByteArray("{\\*\\htmltag64 <li>}{\\pntext\\pard\\plain 1.\\tab}"
+                                             "{\\*\\pn\\pnlvlbody\\pndec\\pnstart1{\\pntxta.}}"
+                                             "\\pard This is a list item\\par "
+                                             "{\\pntext\\pard\\plain 2.\\tab}"
+                                             "{\\*\\pn\\pnlvlbody\\pndec\\pnstart1{\\pntxta.}}"
+                                             "\\pard Second item\\par")
+                               << QStringLiteral("1.\tThis is a list item\n2.\tSecond item") << 0;
+    QTest::newRow("Word 6 bullet") << QByteArray("{\\pntext\\f0\\'b7\\tab}\\pard"
+                                                 "{\\pn\\pnlvlblt\\pnf0{\\pntxtb\\'b7}}Point\\par")
+                                   << QStringLiteral("\u00B7\tPoint") << 0;
+    // Without the number's text the numbering is all that shows it: it stays.
+    QTest::newRow("numbering only")
+        << QByteArray("\\pard{\\*\\pn\\pnlvlbody\\pndec{\\pntxta.}}Item\\par "
+                      "{\\pntext 1.\\tab}\\pard{\\*\\pn\\pnlvlbody\\pndec{\\pntxta.}}Next\\par")
+        << QStringLiteral("\uFFFCItem\n1.\tNext") << 1;
+}
+
+// A paragraph's number is written either as its text or as the numbering that makes it, never
+// both: another program would show it twice.
+void TestRtfKeptParts::paragraphNumberWrittenOnce() {
+    QFETCH(QByteArray, body);
+    QFETCH(QString, text);
+    QFETCH(int, numberings);
+    QTextDocument doc;
+    QVERIFY(ReadRtf("{\\rtf1\\ansi\\fromhtml1{\\fonttbl{\\f0 Arial;}}" + body + "}", &doc));
+    QTextCursor(&doc).insertText(QStringLiteral(" "));
+    const QByteArray saved = WriteRtf(&doc);
+    QCOMPARE(Groups(saved, {QStringLiteral("pn")}).size(), numberings);
+    QCOMPARE(TextOf(saved), QStringLiteral(" ") + text);
 }
 
 QTEST_MAIN(TestRtfKeptParts)

@@ -125,6 +125,8 @@ private slots:
     void textForms();
     void imagesFromAnywhere();
     void keptPictureWrittenUnchanged();
+    void pictureKeepsItsBytes_data();
+    void pictureKeepsItsBytes();
     void tables();
     void corpusRoundTrip_data();
     void corpusRoundTrip();
@@ -276,6 +278,74 @@ void TestRtfWriter::keptPictureWrittenUnchanged() {
     QVERIFY(ReadRtf("{\\rtf1 x" + pict + "y}", &doc));
     const QByteArray rtf = WriteRtf(&doc);
     QVERIFY(rtf.contains(pict));
+    QTextDocument back;
+    QVERIFY(ReadRtf(rtf, &back));
+    QCOMPARE(Dump(back), Dump(doc));
+    QCOMPARE(WriteRtf(&back), rtf);
+}
+
+QByteArray EncodedAs(const QImage &image, const char *format, int quality = -1) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format, quality);
+    return bytes;
+}
+
+// The data of the first picture group: its words and its bytes (hex read back).
+std::pair<QByteArray, QByteArray> FirstPicture(const QByteArray &rtf) {
+    const qsizetype start = rtf.indexOf("{\\pict");
+    const qsizetype end = rtf.indexOf('}', start);
+    if (start < 0 || end < 0)
+        return {};
+    const QByteArray group = rtf.mid(start + 1, end - start - 1);
+    const qsizetype dataStart = group.indexOf("\r\n");
+    QByteArray hex = group.mid(dataStart);
+    hex.replace("\r\n", "");
+    return {group.left(dataStart), QByteArray::fromHex(hex)};
+}
+
+void TestRtfWriter::pictureKeepsItsBytes_data() {
+    QTest::addColumn<QByteArray>("kind");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("binary");
+    const QImage image = TestImage(6, 5);
+    const QByteArray bmp = EncodedAs(image.convertToFormat(QImage::Format_RGB32), "BMP");
+    QTest::newRow("JPEG") << QByteArray("\\jpegblip") << EncodedAs(image, "JPEG", 50) << false;
+    QTest::newRow("JPEG as \\bin")
+        << QByteArray("\\jpegblip") << EncodedAs(image, "JPEG", 90) << true;
+    // Written at the lowest compression: saving it anew would give other bytes.
+    QTest::newRow("PNG") << QByteArray("\\pngblip") << EncodedAs(image, "PNG", 100) << false;
+    QTest::newRow("device-independent bitmap") << QByteArray("\\dibitmap0") << bmp.mid(14) << false;
+}
+
+// A picture read from a note is written back in its own bytes and kind when only the text
+// around it was edited, and at the size it is shown.
+void TestRtfWriter::pictureKeepsItsBytes() {
+    QFETCH(QByteArray, kind);
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, binary);
+    const QByteArray data =
+        binary ? "\\bin" + QByteArray::number(bytes.size()) + ' ' + bytes : bytes.toHex();
+    QTextDocument doc;
+    QVERIFY(ReadRtf("{\\rtf1 x{\\pict" + kind + "\\picwgoal90\\pichgoal75 " + data + "}y}", &doc));
+    QTextCursor c(&doc);
+    c.insertText(QStringLiteral("edited "));
+    // Shown twice as large.
+    c.movePosition(QTextCursor::NextCharacter);
+    c.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+    QTextImageFormat shown = c.charFormat().toImageFormat();
+    QVERIFY(shown.isValid());
+    QCOMPARE(shown.width(), 6.0);
+    shown.setWidth(12);
+    shown.setHeight(10);
+    c.setCharFormat(shown);
+
+    const QByteArray rtf = WriteRtf(&doc);
+    const auto [words, written] = FirstPicture(rtf);
+    QVERIFY2(words.startsWith("\\pict" + kind), words.constData());
+    QVERIFY2(words.contains("\\picwgoal180\\pichgoal150"), words.constData());
+    QCOMPARE(written.toHex(), bytes.toHex());
     QTextDocument back;
     QVERIFY(ReadRtf(rtf, &back));
     QCOMPARE(Dump(back), Dump(doc));

@@ -1,5 +1,8 @@
 #include "store/documentio.h"
 
+#include "platform/atomicfile.h"
+#include "platform/nativepath.h"
+
 #include "rtf/rtfwriter.h"
 
 #include "fulldisk.h"
@@ -442,13 +445,54 @@ private slots:
     void conflictCopyNames() {
         const QDateTime when(QDate(2024, 3, 5), QTime(7, 8, 9));
         QCOMPARE(ConflictCopyPath("/s/UserFiles/Заметка.rtf", when),
-                 QString("/s/UserFiles/Заметка (conflict 2024-03-05 07-08-09).rtf"));
+                 QString("/s/UserFiles/Заметка (конфликт 2024-03-05 07-08-09).rtf"));
         QCOMPARE(ConflictCopyPath("/s.d/UserFiles/README", when),
-                 QString("/s.d/UserFiles/README (conflict 2024-03-05 07-08-09)"));
+                 QString("/s.d/UserFiles/README (конфликт 2024-03-05 07-08-09)"));
         const QString taken = ConflictCopyPath(path("n.txt"), when);
         writeFile(taken, "x");
         QCOMPARE(ConflictCopyPath(path("n.txt"), when),
-                 path("n (conflict 2024-03-05 07-08-09 2).txt"));
+                 path("n (конфликт 2024-03-05 07-08-09 2).txt"));
+    }
+
+    void copyNamesOfLongNamesFit_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("extension");
+        // Each name is as long as the file system allows, in bytes.
+        QTest::newRow("Latin") << QString(251, QLatin1Char('x')) << ".rtf";
+        QTest::newRow("Cyrillic") << QString(124, QChar(0x0436)) + "abc"
+                                  << ".txt";
+        QTest::newRow("four-byte characters")
+            << QString::fromUcs4(U"\U0001F600").repeated(62) + "abc"
+            << ".rtf";
+        QTest::newRow("bytes of Windows-1251") << PathFromNative(QByteArray(251, '\xE6')) << ".txt";
+        QTest::newRow("dot inside a long name") << "x." + QString(253, QLatin1Char('y')) << "";
+    }
+
+    // Every copy made from a note's name fits the file system, however long the name: its
+    // name is shortened by whole characters, and its extension stays.
+    void copyNamesOfLongNamesFit() {
+        QFETCH(QString, name);
+        QFETCH(QString, extension);
+        const QString note = path(name + extension);
+        QCOMPARE(NativePath(LastPathPart(note)).size(), 255);
+        QVERIFY(WriteFileAtomically(note, "note"));
+        const QDateTime when(QDate(2024, 3, 5), QTime(7, 8, 9));
+        QVERIFY(QDir().mkpath(RecoveryFolder()));
+        for (int copy = 0; copy < 2; ++copy) { // the second one beside the first
+            for (const QString &made :
+                 {ConflictCopyPath(note, when), RecoveryCopyPath(note, when),
+                  LabelledCopyPath(note, "до восстановления " + CopyTimeLabel(when))}) {
+                const QString madeName = LastPathPart(made);
+                QVERIFY2(NativePath(madeName).size() <= 255, qPrintable(made));
+                QVERIFY2(NativePath(madeName).size() > 200, qPrintable(made));
+                QVERIFY2(made.endsWith(")" + extension), qPrintable(made));
+                // Cut between characters: the name reads back as the same characters.
+                QCOMPARE(PathFromNative(NativePath(madeName)), madeName);
+                QVERIFY(name.startsWith(madeName.left(madeName.indexOf(" ("))));
+                QString error;
+                QVERIFY2(WriteFileAtomically(made, "copy", &error), qPrintable(error));
+            }
+        }
     }
 
     void extensions_data() {

@@ -82,7 +82,7 @@ private slots:
         type(&doc, " mine");
         const SaveOutcome first = SaveEditedDocument(note(), &doc, &state, now);
         QCOMPARE(first.status, SaveStatus::ConflictCopy);
-        QCOMPARE(first.copyPath, UserFilesFolder() + "note (conflict 2026-01-02 03-04-05).txt");
+        QCOMPARE(first.copyPath, UserFilesFolder() + "note (конфликт 2026-01-02 03-04-05).txt");
         QCOMPARE(state.path, first.copyPath);
         QCOMPARE(readFile(note()), QByteArray("theirs"));
         QCOMPARE(readFile(first.copyPath), QByteArray("read mine"));

@@ -481,6 +481,8 @@ private slots:
         QTest::newRow("note changed") << "changed" << int(RecoveredCopy::Note::Changed);
         QTest::newRow("note deleted") << "deleted" << int(RecoveredCopy::Note::Missing);
         QTest::newRow("folder deleted") << "folder" << int(RecoveredCopy::Note::Missing);
+        // The save was cut short after the note was written, before the copy was removed.
+        QTest::newRow("note holds the copy") << "saved" << int(RecoveredCopy::Note::Changed);
     }
     void choicesOnAFoundCopy() {
         QFETCH(QString, meanwhile);
@@ -505,43 +507,47 @@ private slots:
                 QFile::remove(path);
             else if (meanwhile == "folder")
                 QDir(ParentPath(path)).removeRecursively();
+            else if (meanwhile == "saved")
+                writeFile(path, current = recovered);
+            const bool noteIsThere =
+                meanwhile.isEmpty() || meanwhile == "changed" || meanwhile == "saved";
 
             const QList<RecoveredCopy> offered = ListRecoveryCopies();
             QCOMPARE(offered.size(), 1);
             const RecoveredCopy copy = offered.first();
             QTEST(int(copy.note), "status");
             QCOMPARE(copy.info.notePath, path);
-            QCOMPARE(copy.difference.line, meanwhile.isEmpty() ? 2 : 1);
+            QCOMPARE(copy.difference.line, meanwhile.isEmpty() ? 2 : meanwhile == "saved" ? 0 : 1);
             QCOMPARE(copy.difference.copyLine, meanwhile.isEmpty()
                                                    ? QStringLiteral("новая строка 2")
-                                                   : QStringLiteral("строка 1"));
+                                               : meanwhile == "saved" ? QString()
+                                                                      : QStringLiteral("строка 1"));
 
             const QString stem = ParentPath(path) + QStringLiteral("заметка");
             if (qstrcmp(choice, "restore") == 0) {
                 const RecoveryOutcome outcome = RestoreRecoveryCopy(copy, restoredAt);
                 QVERIFY2(outcome.ok, qPrintable(outcome.error));
                 QCOMPARE(readFile(path), recovered);
-                if (copy.note == RecoveredCopy::Note::Missing) {
+                // The note's own text is kept beside it only when it is not what was restored.
+                if (copy.note == RecoveredCopy::Note::Missing || meanwhile == "saved") {
                     QVERIFY(outcome.path.isEmpty());
+                    QCOMPARE(QDir(ParentPath(path)).entryList(QDir::Files),
+                             QStringList{QStringLiteral("заметка.txt")});
                 } else {
                     QCOMPARE(outcome.path,
-                             stem + QStringLiteral(" (before recovery 2026-05-06 07-08-09).txt"));
+                             stem + QStringLiteral(" (до восстановления 2026-05-06 07-08-09).txt"));
                     QCOMPARE(readFile(outcome.path), current);
                 }
             } else if (qstrcmp(choice, "keep") == 0) {
                 const RecoveryOutcome outcome = KeepRecoveryCopyBeside(copy);
                 QVERIFY2(outcome.ok, qPrintable(outcome.error));
                 QCOMPARE(outcome.path,
-                         stem + QStringLiteral(" (recovered 2026-03-04 10-20-30).txt"));
+                         stem + QStringLiteral(" (восстановлено 2026-03-04 10-20-30).txt"));
                 QCOMPARE(readFile(outcome.path), recovered);
-                QCOMPARE(readFile(path), meanwhile.isEmpty() || meanwhile == "changed"
-                                             ? current
-                                             : QByteArray("<missing>"));
+                QCOMPARE(readFile(path), noteIsThere ? current : QByteArray("<missing>"));
             } else {
                 RemoveRecoveryCopyFiles(copy.info.id);
-                QCOMPARE(readFile(path), meanwhile.isEmpty() || meanwhile == "changed"
-                                             ? current
-                                             : QByteArray("<missing>"));
+                QCOMPARE(readFile(path), noteIsThere ? current : QByteArray("<missing>"));
             }
             QVERIFY(ListRecoveryCopies().isEmpty());
             QCOMPARE(filesInCopiesFolder(), 0);
@@ -586,6 +592,28 @@ private slots:
         QCOMPARE(rawnames::content(NativePath(UserFilesFolder()) + rawnames::kDocument),
                  QByteArray("{\\rtf1 x}"));
         ::unlink((NativePath(UserFilesFolder()) + rawnames::kDocument).constData());
+    }
+
+    // A note whose name is as long as the file system allows is restored and kept beside
+    // under shortened names.
+    void copiesOfALongNamedNote() {
+        const QString longNote = note(QString(125, QChar(0x0436)) + QStringLiteral("a.txt"));
+        QCOMPARE(NativePath(LastPathPart(longNote)).size(), 255);
+        for (const bool restore : {true, false}) {
+            writeFile(longNote, "заметка");
+            RecoveryCopyInfo info;
+            info.id = QStringLiteral("long");
+            info.notePath = longNote;
+            info.time = QDateTime(QDate(2026, 1, 1), QTime(1, 1, 1));
+            QVERIFY(WriteRecoveryCopyFiles(info, "копия"));
+            const RecoveredCopy copy = ListRecoveryCopies().first();
+            const RecoveryOutcome outcome =
+                restore ? RestoreRecoveryCopy(copy, info.time) : KeepRecoveryCopyBeside(copy);
+            QVERIFY2(outcome.ok, qPrintable(outcome.error));
+            QVERIFY(NativePath(LastPathPart(outcome.path)).size() <= 255);
+            QCOMPARE(readFile(outcome.path), restore ? QByteArray("заметка") : QByteArray("копия"));
+            QVERIFY(ListRecoveryCopies().isEmpty());
+        }
     }
 };
 

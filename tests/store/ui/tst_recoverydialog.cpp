@@ -95,7 +95,7 @@ private slots:
         QTest::mouseClick(d->restoreButton(), Qt::LeftButton);
         QVERIFY(questions.isEmpty()); // the note is as the copy left it: nothing to ask
         QCOMPARE(readFile(note("kept.txt")), QByteArray("один\nдва и три\n"));
-        const QString before = note("kept (before recovery 2026-02-03 05-00-00).txt");
+        const QString before = note("kept (до восстановления 2026-02-03 05-00-00).txt");
         QCOMPARE(readFile(before), QByteArray("один\nдва\n"));
         QCOMPARE(restored.size(), 1);
         QCOMPARE(restored.first(), QVariantList({note("kept.txt"), before}));
@@ -124,7 +124,7 @@ private slots:
         answer = true;
         d->restoreSelected();
         QCOMPARE(readFile(note("changed.txt")), QByteArray("старое и новое\n"));
-        QCOMPARE(readFile(note("changed (before recovery 2026-02-03 05-00-00).txt")),
+        QCOMPARE(readFile(note("changed (до восстановления 2026-02-03 05-00-00).txt")),
                  QByteArray("другая программа\n"));
         QCOMPARE(ListRecoveryCopies().size(), 2);
     }
@@ -134,7 +134,7 @@ private slots:
         QSignalSpy added(d.get(), &RecoveryDialog::noteAdded);
         d->list()->setCurrentItem(d->list()->topLevelItem(1));
         QTest::mouseClick(d->keepButton(), Qt::LeftButton);
-        const QString beside = note("changed (recovered 2026-02-03 04-02-06).txt");
+        const QString beside = note("changed (восстановлено 2026-02-03 04-02-06).txt");
         QCOMPARE(readFile(beside), QByteArray("старое и новое\n"));
         QCOMPARE(readFile(note("changed.txt")), QByteArray("другая программа\n"));
         QCOMPARE(added.size(), 1);
