@@ -1,7 +1,7 @@
 // Moving a folder of 10,000 documents by drag and drop onto another folder (the drop menu
 // answers "move"), against ShellFileOperation of the same move: the tree's part of a move
-// must not list or rebuild anything. The dragged folder is open, as a drag opens it. The same
-// drop of a folder of 1,000 documents shows how the drop grows with the folder.
+// must not list or rebuild anything. The dragged folder is open (the user opened it before the
+// drag). The same drop of a folder of 1,000 documents shows how the drop grows with the folder.
 #include "app/form1.h"
 #include "benchstore.h"
 #include "platform/fileoperation.h"
@@ -40,7 +40,7 @@ struct MoveTimes {
     double layout = 0;    // laying the tree out after the drop (the view's deferred work), median
 };
 
-// Drops the folder from/NAME (open, as a drag opens it) on the folder to/ `runs` times, moving
+// Drops the folder from/NAME (open) on the folder to/ `runs` times, moving
 // it back untimed after each; nullopt when a drop did not move it.
 std::optional<MoveTimes> measureMove(Form1 &form, const QString &name, int runs) {
     auto *view = qobject_cast<StoreTreeView *>(form.TreeView1());
@@ -57,6 +57,7 @@ std::optional<MoveTimes> measureMove(Form1 &form, const QString &name, int runs)
         FindNodeByKey(tree, UserFilesFolder() + QStringLiteral("from/"))->setExpanded(true);
         QTreeWidgetItem *source = FindNodeByKey(tree, from + QLatin1Char('/'));
         QTreeWidgetItem *target = FindNodeByKey(tree, UserFilesFolder() + QStringLiteral("to/"));
+        source->setExpanded(true);
         std::unique_ptr<QMimeData> data(view->startDragOf(source));
         const QPoint at = pointOf(tree, target);
         QDragEnterEvent enter(at, Qt::MoveAction | Qt::CopyAction, data.get(), Qt::LeftButton, {});

@@ -204,7 +204,9 @@ void Form1::mnuAutoLoad_Click() {
 }
 
 void Form1::BuildTree() {
-    m_tree->build();
+    // Refresh, import and a change of kind read the tree again; the folders that were open
+    // stay open.
+    m_tree->rebuild();
 }
 
 void Form1::RestoreExpandedList() {

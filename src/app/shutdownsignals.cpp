@@ -1,9 +1,13 @@
 #include "app/shutdownsignals.h"
 
-#include <QGuiApplication>
+#include "store/ui/storetreeview.h"
+
+#include <QApplication>
+#include <QDialog>
 #include <QPointer>
 #include <QSessionManager>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QWidget>
 
 #include <csignal>
@@ -21,15 +25,49 @@ void onSignal(int) {
     [[maybe_unused]] const auto written = ::write(g_signalPipe[0], &byte, 1);
 }
 
+// How often, and how far apart, the shut-down looks again whether a drag has ended.
+constexpr int kDragEndChecks = 100;
+constexpr int kDragEndCheckMs = 20;
+
+// A drag of the tree runs an event loop of its own, and the drop menu or a message box inside
+// it one more. Closing the window and quitting while they run pulls the window from under
+// the drag's loop, which then crashes. So the menu and the message are ended unanswered and
+// the drag is cancelled; true while a drag still has to return from its loop.
+bool endDragsOf(QWidget *window) {
+    bool running = false;
+    for (StoreTreeView *tree : window->findChildren<StoreTreeView *>()) {
+        if (!tree->isDragging())
+            continue;
+        running = true;
+        for (int nested = 0; nested < 8 && QApplication::activePopupWidget(); ++nested)
+            QApplication::activePopupWidget()->close();
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            dialog->reject();
+        tree->cancelDrag();
+    }
+    return running;
+}
+
+// Closes the window once no drag runs any more (or after waiting long enough for one that
+// does not end), then quits.
+void closeAfterDrags(QPointer<QWidget> target, int checksLeft) {
+    if (target && checksLeft > 0 && endDragsOf(target)) {
+        QTimer::singleShot(kDragEndCheckMs, QCoreApplication::instance(),
+                           [target, checksLeft] { closeAfterDrags(target, checksLeft - 1); });
+        return;
+    }
+    if (target)
+        target->close();
+    QCoreApplication::quit();
+}
+
 } // namespace
 
 void CloseOnTerminationSignals(QWidget *window) {
     QPointer<QWidget> target(window);
     auto closeWindow = [target] {
         g_unattended = true;
-        if (target)
-            target->close();
-        QCoreApplication::quit();
+        closeAfterDrags(target, kDragEndChecks);
     };
 
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) == 0) {

@@ -515,8 +515,49 @@ private slots:
         QVERIFY(FindNodeByKey(form.TreeView1(), store("new.txt")));
         QCOMPARE(NodeKey(form.TreeView1()->currentItem()), store("A/B/doc.txt"));
         QCOMPARE(NodeKey(DropHighlight(form.TreeView1())), store("A/B/doc.txt"));
-        QVERIFY(!FindNodeByKey(form.TreeView1(), store("other/"))->isExpanded());
+        QVERIFY(FindNodeByKey(form.TreeView1(), store("other/"))->isExpanded());
         QVERIFY(FindNodeByKey(form.TreeView1(), store("A/B/"))->isExpanded());
+    }
+
+    // What reads the tree again from the disk keeps the folders that were open open, below
+    // collapsed ones too, and lists them anew; a folder gone meanwhile is passed over.
+    void rereadTreeKeepsOpenFolders_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("refresh") << "refresh";
+        QTest::newRow("change of kind") << "kind";
+    }
+    void rereadTreeKeepsOpenFolders() {
+        QFETCH(QString, how);
+        writeFile(store("A/B/doc.txt"), "doc");
+        writeFile(store("other/deep/y.txt"), "y");
+        writeFile(store("gone/z.txt"), "z");
+        writeFile(store("note.txt"), "note");
+        Form1 form;
+        QVERIFY(form.Form_Load());
+        click(form, store("note.txt"));
+        for (const char *folder : {"A/", "A/B/", "other/", "other/deep/", "gone/"})
+            expand(form, store(folder));
+        FindNodeByKey(form.TreeView1(), store("other/"))->setExpanded(false);
+        QVERIFY(QDir(store("gone")).removeRecursively());
+        writeFile(store("A/B/new.txt"), "made elsewhere");
+
+        if (how == "refresh") {
+            form.RefreshTree();
+        } else {
+            form.mnuDocc_Click();
+            form.menus().mnuRFormat->trigger();
+            QCOMPARE(form.currentDocumentPath(), store("note.rtf"));
+        }
+        QStringList open;
+        for (const char *folder : {"A/", "A/B/", "other/", "other/deep/", "gone/"}) {
+            QTreeWidgetItem *node = FindNodeByKey(form.TreeView1(), store(folder));
+            if (node && node->isExpanded())
+                open << folder;
+        }
+        QCOMPARE(open, (QStringList{"A/", "A/B/", "other/deep/"}));
+        QVERIFY(FindNodeByKey(form.TreeView1(), store("A/B/new.txt")));
+        QCOMPARE(NodeKey(form.TreeView1()->currentItem()), form.currentDocumentPath());
+        QVERIFY(messages.isEmpty());
     }
 
     void startUpReopensAndShutDownStores() {

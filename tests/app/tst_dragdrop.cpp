@@ -1,5 +1,6 @@
 #include "app/form1.h"
 #include "app/messages.h"
+#include "dragevents.h"
 #include "platform/fileoperation.h"
 #include "store/paths.h"
 #include "store/ui/drophighlight.h"
@@ -11,8 +12,7 @@
 #include "typing.h"
 
 #include <QDir>
-#include <QDragEnterEvent>
-#include <QDropEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
@@ -104,21 +104,16 @@ QPoint TstDragDrop::emptySpace() {
 }
 
 void TstDragDrop::dragOver(const QMimeData *data, const QPoint &at) {
-    QWidget *viewport = m_form->TreeView1()->viewport();
-    QDragEnterEvent enter(at, Qt::MoveAction | Qt::CopyAction, data, Qt::LeftButton, {});
-    QApplication::sendEvent(viewport, &enter);
-    QDragMoveEvent move(at, Qt::MoveAction | Qt::CopyAction, data, Qt::LeftButton, {});
-    QApplication::sendEvent(viewport, &move);
+    SendDragOver(m_form->TreeView1()->viewport(), data, at);
 }
 
 void TstDragDrop::dropAt(const QMimeData *data, const QPoint &at) {
-    QDropEvent drop(at, Qt::MoveAction | Qt::CopyAction, data, Qt::LeftButton, {});
-    QApplication::sendEvent(m_form->TreeView1()->viewport(), &drop);
+    SendDrop(m_form->TreeView1()->viewport(), data, at);
 }
 
-// "A/doc.rtf": a drag of that node started in the tree; "text:" or "url:" a drop from another
-// program naming a file outside the store ("outside:note.txt") or a path as it is; "urls:" two
-// files at once.
+// "A/doc.rtf": a drag of that node started in the tree; "root" the root node's key; "text:" or
+// "url:" a drop from another program naming a file outside the store ("outside:note.txt"), one
+// of the program folder ("program:pref.ini") or a path as it is; "urls:" two files at once.
 QMimeData *TstDragDrop::dataFor(const QString &what) {
     const auto path = [this](QString p) {
         if (p.startsWith(QLatin1String("outside:")))
@@ -143,6 +138,15 @@ QMimeData *TstDragDrop::dataFor(const QString &what) {
                        QUrl::fromLocalFile(m_outside->filePath(QStringLiteral("other.txt")))});
         return data;
     }
+    if (what == QLatin1String("root")) {
+        // The root is never dragged; its key dropped as text names the store folder itself.
+        QTreeWidgetItem *root = node(QString());
+        if (view()->startDragOf(root))
+            return nullptr;
+        auto *data = new QMimeData;
+        data->setText(NodeKey(root));
+        return data;
+    }
     return view()->startDragOf(node(what));
 }
 
@@ -150,6 +154,7 @@ void TstDragDrop::drops_data() {
     QTest::addColumn<QString>("dragged");
     QTest::addColumn<QString>("over");   // the node under the drop point; "" for empty space
     QTest::addColumn<QString>("target"); // the drop highlight before the drop
+    QTest::addColumn<bool>("taken");     // false: refused as the drag enters, no target shown
     QTest::addColumn<int>("choice");     // the drop menu's answer; -1: no menu may show
     QTest::addColumn<QStringList>("there");
     QTest::addColumn<QStringList>("gone");
@@ -162,85 +167,109 @@ void TstDragDrop::drops_data() {
     QTest::newRow("move onto a folder")
         << "A/doc.rtf"
         << "B"
-        << "B" << move << QStringList{"B/doc.rtf"} << QStringList{"A/doc.rtf"}
+        << "B" << true << move << QStringList{"B/doc.rtf"} << QStringList{"A/doc.rtf"}
         << QStringList{"B/doc.rtf"} << "";
     QTest::newRow("copy onto a document: into its folder")
         << "A/doc.rtf"
         << "B/y.txt"
-        << "B" << copy << QStringList{"B/doc.rtf", "A/doc.rtf"} << QStringList{}
+        << "B" << true << copy << QStringList{"B/doc.rtf", "A/doc.rtf"} << QStringList{}
         << QStringList{"B/doc.rtf", "A/doc.rtf"} << "";
     QTest::newRow("move a folder with everything in it")
         << "A"
         << "C"
-        << "C" << move << QStringList{"C/A/sub/x.txt", "C/A/doc.rtf"} << QStringList{"A"}
+        << "C" << true << move << QStringList{"C/A/sub/x.txt", "C/A/doc.rtf"} << QStringList{"A"}
         << QStringList{"C/A/", "C/A/sub/", "C/A/doc.rtf"} << "";
     QTest::newRow("copy a folder: listed when opened")
         << "A"
         << "C"
-        << "C" << copy << QStringList{"C/A/sub/x.txt", "A/sub/x.txt"} << QStringList{}
+        << "C" << true << copy << QStringList{"C/A/sub/x.txt", "A/sub/x.txt"} << QStringList{}
         << QStringList{"C/A/", "A/sub/x.txt"} << "";
     QTest::newRow("empty space") << "A/doc.rtf"
                                  << ""
-                                 << "B" << -1 << QStringList{"A/doc.rtf"}
+                                 << "B" << true << -1 << QStringList{"A/doc.rtf"}
                                  << QStringList{"B/doc.rtf"} << QStringList{"A/doc.rtf"} << "";
     QTest::newRow("menu dismissed") << "A/doc.rtf"
                                     << "B"
-                                    << "B" << 0 << QStringList{"A/doc.rtf"}
+                                    << "B" << true << 0 << QStringList{"A/doc.rtf"}
                                     << QStringList{"B/doc.rtf"} << QStringList{"A/doc.rtf"} << "";
     QTest::newRow("into its own folder") << "A/doc.rtf"
                                          << "A"
-                                         << "A" << move << QStringList{"A/doc.rtf"} << QStringList{}
-                                         << QStringList{"A/doc.rtf"} << "";
+                                         << "A" << true << move << QStringList{"A/doc.rtf"}
+                                         << QStringList{} << QStringList{"A/doc.rtf"} << "";
     QTest::newRow("folder into itself")
         << "A"
         << "A"
-        << "A" << move << QStringList{"A/sub/x.txt"} << QStringList{"A/A"}
+        << "A" << true << move << QStringList{"A/sub/x.txt"} << QStringList{"A/A"}
         << QStringList{"A/", "A/sub/"} << circular;
     QTest::newRow("folder below itself")
         << "A"
         << "A/sub/x.txt"
-        << "A/sub" << move << QStringList{"A/sub/x.txt"} << QStringList{"A/sub/A"}
+        << "A/sub" << true << move << QStringList{"A/sub/x.txt"} << QStringList{"A/sub/A"}
         << QStringList{"A/", "A/sub/x.txt"} << circular;
     QTest::newRow("name taken") << "B/y.txt"
                                 << "C"
-                                << "C" << move << QStringList{"B/y.txt", "C/y.txt"} << QStringList{}
-                                << QStringList{"B/y.txt", "C/y.txt"}
+                                << "C" << true << move << QStringList{"B/y.txt", "C/y.txt"}
+                                << QStringList{} << QStringList{"B/y.txt", "C/y.txt"}
                                 << QStringLiteral("2|Quillo|В папке уже есть «y.txt»");
     QTest::newRow("outside path as text, moved")
         << "text:outside:note.txt"
         << "B"
-        << "B" << move << QStringList{"B/note.txt"} << QStringList{} << QStringList{"B/note.txt"}
-        << "";
+        << "B" << true << move << QStringList{"B/note.txt"} << QStringList{}
+        << QStringList{"B/note.txt"} << "";
     QTest::newRow("outside file address, copied")
         << "url:outside:note.txt"
         << "B/z.txt"
-        << "B" << copy << QStringList{"B/note.txt"} << QStringList{} << QStringList{"B/note.txt"}
-        << "";
+        << "B" << true << copy << QStringList{"B/note.txt"} << QStringList{}
+        << QStringList{"B/note.txt"} << "";
+    // Refused as the drag enters: no target is shown and no menu asks what to do.
     QTest::newRow("the program's own file")
         << "text:program:pref.ini"
         << "B"
-        << "B" << move << QStringList{} << QStringList{"B/pref.ini"} << QStringList{} << "";
+        << "B" << false << -1 << QStringList{} << QStringList{"B/pref.ini"} << QStringList{} << "";
+    QTest::newRow("the program's own file as an address")
+        << "url:program:pref.ini"
+        << "B"
+        << "B" << false << -1 << QStringList{} << QStringList{"B/pref.ini"} << QStringList{} << "";
+    QTest::newRow("the store folder itself") << "text:program:UserFiles/"
+                                             << "B"
+                                             << "B" << false << -1 << QStringList{"A/doc.rtf"}
+                                             << QStringList{"B/UserFiles"} << QStringList{} << "";
+    QTest::newRow("the root node") << "root"
+                                   << "B"
+                                   << "B" << false << -1 << QStringList{"A/doc.rtf"}
+                                   << QStringList{"B/UserFiles"} << QStringList{} << "";
+    QTest::newRow("a link from outside")
+        << "text:outside:link.txt"
+        << "B"
+        << "B" << false << -1 << QStringList{} << QStringList{"B/link.txt"} << QStringList{} << "";
+    QTest::newRow("a link's address")
+        << "url:outside:link.txt"
+        << "B"
+        << "B" << false << -1 << QStringList{} << QStringList{"B/link.txt"} << QStringList{} << "";
     QTest::newRow("several files")
         << "urls:"
         << "B"
-        << "B" << -1 << QStringList{} << QStringList{"B/note.txt"} << QStringList{}
+        << "B" << true << -1 << QStringList{} << QStringList{"B/note.txt"} << QStringList{}
         << QStringLiteral("1|Quillo|Перетащите в дерево один файл или одну папку");
     QTest::newRow("text that names nothing")
         << "text:hello"
         << "B"
-        << "B" << -1 << QStringList{} << QStringList{"B/hello"} << QStringList{} << "";
+        << "B" << false << -1 << QStringList{} << QStringList{"B/hello"} << QStringList{} << "";
 }
 
 void TstDragDrop::drops() {
     QFETCH(QString, dragged);
     QFETCH(QString, over);
     QFETCH(QString, target);
+    QFETCH(bool, taken);
     QFETCH(int, choice);
     QFETCH(QStringList, there);
     QFETCH(QStringList, gone);
     QFETCH(QStringList, nodes);
     QFETCH(QString, message);
     writeFile(ProgramFolder() + QStringLiteral("pref.ini"), "");
+    QVERIFY(QFile::link(m_outside->filePath(QStringLiteral("note.txt")),
+                        m_outside->filePath(QStringLiteral("link.txt"))));
     start();
     bool asked = false;
     view()->setDropMenu([&](const QPoint &) {
@@ -253,14 +282,16 @@ void TstDragDrop::drops() {
     QVERIFY(data);
 
     QTreeWidgetItem *targetNode = node(target);
+    QTreeWidgetItem *before = DropHighlight(m_form->TreeView1());
     dragOver(data.get(), pointOf(over.isEmpty() ? targetNode : node(over)));
-    QCOMPARE(DropHighlight(m_form->TreeView1()), targetNode);
+    QCOMPARE(DropHighlight(m_form->TreeView1()), taken ? targetNode : before);
     const QPoint at = over.isEmpty() ? emptySpace() : pointOf(node(over));
     QVERIFY(!at.isNull());
     dropAt(data.get(), at);
 
     QCOMPARE(asked, choice >= 0);
-    QCOMPARE(DropHighlight(m_form->TreeView1()), nullptr);
+    // A refused drag never arrives: the open document stays marked.
+    QCOMPARE(DropHighlight(m_form->TreeView1()), taken ? nullptr : before);
     QCOMPARE(m_messages, message.isEmpty() ? QStringList() : QStringList{message});
     for (const QString &item : there)
         QVERIFY2(QFileInfo::exists(UserFilesFolder() + item), qPrintable(item));
@@ -349,17 +380,33 @@ void TstDragDrop::openDocumentFollows() {
 void TstDragDrop::restingOpensUnlistedFolder_data() {
     QTest::addColumn<QString>("folder");
     QTest::addColumn<bool>("listedBefore");
+    QTest::addColumn<QString>("passedOver"); // the row the pointer was on at 0 ms, if any
+    QTest::addColumn<int>("arrivedAt");      // when the pointer reached the folder's row (ms)
+    QTest::addColumn<int>("tickAt");         // when Timer3 ticks (ms)
     QTest::addColumn<bool>("opens");
-    QTest::newRow("not listed yet: opens") << "B" << false << true;
-    QTest::newRow("listed, two items: stays closed") << "B" << true << false;
+    QTest::newRow("rested the whole interval: opens") << "B" << false << "" << 0 << 800 << true;
+    QTest::newRow("listed, two items: stays closed") << "B" << true << "" << 0 << 800 << false;
+    QTest::newRow("reached just before the tick: stays closed")
+        << "B" << false << "A" << 700 << 800 << false;
+    QTest::newRow("passed others, then rested: opens")
+        << "B" << false << "A" << 700 << 1500 << true;
+    QTest::newRow("the dragged folder itself: stays closed")
+        << "C" << false << "" << 0 << 800 << false;
 }
 
-// While a drag rests over a collapsed folder, Timer3 opens it when it has not been listed.
+// While a drag rests over a collapsed folder for the whole interval of Timer3, the folder opens
+// when it has not been listed; rows do not move under a pointer that only passes by, and the
+// dragged folder stays as it is.
 void TstDragDrop::restingOpensUnlistedFolder() {
     QFETCH(QString, folder);
     QFETCH(bool, listedBefore);
+    QFETCH(QString, passedOver);
+    QFETCH(int, arrivedAt);
+    QFETCH(int, tickAt);
     QFETCH(bool, opens);
     start();
+    qint64 now = 0;
+    view()->setClock([&now] { return now; });
     QTreeWidgetItem *target = node(folder);
     if (listedBefore) {
         target->setExpanded(true);
@@ -367,19 +414,24 @@ void TstDragDrop::restingOpensUnlistedFolder() {
     }
     QCOMPARE(target->isExpanded(), false);
 
-    // The dragged folder opens as the drag starts.
+    // The dragged folder stays closed as the drag starts.
     QTreeWidgetItem *dragged = node(QStringLiteral("C"));
     std::unique_ptr<QMimeData> data(view()->startDragOf(dragged));
-    QVERIFY(dragged->isExpanded());
+    QVERIFY(!dragged->isExpanded());
     QTimer *timer3 = view()->Timer3();
     QCOMPARE(timer3->interval(), 800);
     QVERIFY(timer3->isActive());
 
+    if (!passedOver.isEmpty())
+        dragOver(data.get(), pointOf(node(passedOver)));
+    now = arrivedAt;
     dragOver(data.get(), pointOf(target));
     QVERIFY(timer3->isActive());
+    now = tickAt;
     QMetaObject::invokeMethod(timer3, "timeout");
     QCOMPARE(target->isExpanded(), opens);
-    QCOMPARE(target->childCount(), 2);
+    if (opens)
+        QCOMPARE(target->childCount(), 2);
 }
 
 // The drop menu offers the two operations at the pointer; its choice runs.

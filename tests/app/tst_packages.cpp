@@ -196,6 +196,7 @@ private slots:
             manager->SelectAll();
             manager->GlintButton1->click();
         });
+        FindNodeByKey(m_form->TreeView1(), UserFilesFolder() + "Работа/")->setExpanded(true);
         m_form->menus().mnuQPKManager->trigger();
         QVERIFY(modal);
         QCOMPARE(m_asked.size(), 1);
@@ -203,6 +204,8 @@ private slots:
                  QStringLiteral("Все файлы успешно импортированны в: \r\nUserFiles/QPK/"));
         QCOMPARE(readFile(ImportFolder() + "Работа/дела/список.txt"), QByteArray("milk"));
         QVERIFY(FindNodeByKey(m_form->TreeView1(), UserFilesFolder() + "QPK/"));
+        // A folder open before the import is open after it.
+        QVERIFY(FindNodeByKey(m_form->TreeView1(), UserFilesFolder() + "Работа/")->isExpanded());
     }
 };
 

@@ -10,10 +10,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QTreeWidget>
 #include <QtTest>
 
-#include <filesystem>
 #include <optional>
 #include <sys/stat.h>
 
@@ -34,16 +34,6 @@ QTreeWidgetItem *child(QTreeWidgetItem *node, const QString &text) {
     return nullptr;
 }
 
-// The names of a folder in the file system's own order.
-QStringList directoryOrder(const QString &folder, bool folders) {
-    QStringList names;
-    for (const auto &entry : std::filesystem::directory_iterator(folder.toStdString())) {
-        if (entry.is_directory() == folders)
-            names << QString::fromStdString(entry.path().filename().string());
-    }
-    return names;
-}
-
 } // namespace
 
 class TestTreeBuilder : public QObject {
@@ -59,6 +49,8 @@ class TestTreeBuilder : public QObject {
 
 private slots:
     void init() {
+        // The order of names is the user's collation: the same one on every machine here.
+        QLocale::setDefault(QLocale(QStringLiteral("en_US")));
         home.emplace();
         QDir().mkpath(store());
         tree = new QTreeWidget;
@@ -67,6 +59,7 @@ private slots:
     void cleanup() {
         delete tree;
         home.reset();
+        QLocale::setDefault(QLocale::system());
     }
 
     void emptyStoreIsTheRootAlone() {
@@ -78,7 +71,7 @@ private slots:
         QCOMPARE(tree->currentItem(), root());
     }
 
-    void foldersFirstThenDocumentsInDirectoryOrder() {
+    void foldersFirstThenDocuments() {
         for (const char *name : {"zeta.txt", "alpha.rtf", "Мир.zotix", "no extension", "b.log"})
             writeFile(store(name));
         for (const char *name : {"Beta", "aFolder", "Ёлка", "folder.rtf"})
@@ -87,14 +80,73 @@ private slots:
         QDir().mkpath(store(".hiddenFolder"));
         writeFile(store(".hiddenFolder/inside.txt"));
         BuildTree(tree);
-        const QStringList folders = directoryOrder(store(), true);
-        const QStringList documents =
-            directoryOrder(store(), false).filter(QRegularExpression("^[^.]"));
-        QCOMPARE(childTexts(root()), folders + documents);
-        QVERIFY(folders.contains(".hiddenFolder")); // hidden folders are shown
+        // Hidden folders are shown, hidden files are not.
+        QCOMPARE(childTexts(root()),
+                 QStringList({".hiddenFolder", "aFolder", "Beta", "folder.rtf", "Ёлка", "alpha.rtf",
+                              "b.log", "no extension", "zeta.txt", "Мир.zotix"}));
         QVERIFY(IsFolderNode(child(root(), "folder.rtf")));
         QCOMPARE(NodeKey(child(root(), "alpha.rtf")), store("alpha.rtf"));
         QCOMPARE(NodeKey(child(root(), "Ёлка")), store("Ёлка/"));
+    }
+
+    // Each group by the shown name, case ignored, in the user's collation, numbers as numbers;
+    // names the collation cannot tell apart by their exact names. Items named "…/" are
+    // folders; the names are the bytes on disk.
+    void listedInNameOrder_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QByteArrayList>("items");
+        QTest::addColumn<QStringList>("listed");
+        QTest::newRow("numbers in natural order")
+            << "ru_RU"
+            << QByteArrayList{"Глава 10.txt", "Глава 2.txt", "Глава 1.txt", "Глава 21.txt"}
+            << QStringList{"Глава 1.txt", "Глава 2.txt", "Глава 10.txt", "Глава 21.txt"};
+        QTest::newRow("case ignored")
+            << "en_US"
+            << QByteArrayList{"beta.txt", "Gamma.txt", "alpha2.txt", "delta.txt", "Alpha.txt"}
+            << QStringList{"Alpha.txt", "alpha2.txt", "beta.txt", "delta.txt", "Gamma.txt"};
+        QTest::newRow("same but for case: exact names")
+            << "en_US" << QByteArrayList{"a.txt", "B.txt", "A.txt", "b.txt"}
+            << QStringList{"A.txt", "a.txt", "B.txt", "b.txt"};
+        QTest::newRow("folders first, Russian collation")
+            << "ru_RU"
+            << QByteArrayList{"Работа/", "заметка.txt", "QPK/", "Анкета.txt", "Личное/", "Recipes/"}
+            << QStringList{"Личное", "Работа", "QPK", "Recipes", "Анкета.txt", "заметка.txt"};
+        QTest::newRow("English collation")
+            << "en_US" << QByteArrayList{"Работа/", "QPK/", "Личное/", "Recipes/"}
+            << QStringList{"QPK", "Recipes", "Личное", "Работа"};
+        QTest::newRow("ё among е")
+            << "ru_RU" << QByteArrayList{"Ель.txt", "Жук.txt", "Ёлка.txt", "Еда.txt"}
+            << QStringList{"Еда.txt", "Ёлка.txt", "Ель.txt", "Жук.txt"};
+        QTest::newRow("names not UTF-8 by their shown text")
+            << "ru_RU" << QByteArrayList{"Счёт.rtf", rawnames::kDocument,     "Быт.rtf",
+                                         "Акт.rtf",  rawnames::kFolder + "/", "Ящик/",
+                                         "Архив/"}
+            << QStringList{"Архив", "Папка", "Ящик", "Акт.rtf", "Быт.rtf", "Отчёт.rtf", "Счёт.rtf"};
+        QTest::newRow("C locale: case and numbers still")
+            << "C" << QByteArrayList{"b10.txt", "B9.txt", "a.txt", "_x.txt"}
+            << QStringList{"_x.txt", "a.txt", "B9.txt", "b10.txt"};
+    }
+    void listedInNameOrder() {
+        QFETCH(QString, locale);
+        QFETCH(QByteArrayList, items);
+        QFETCH(QStringList, listed);
+        QLocale::setDefault(QLocale(locale));
+        // In a folder of its own too: a folder opened later lists in the same order.
+        const QByteArray storeBytes = NativePath(store());
+        QVERIFY(rawnames::makeFolder(storeBytes + "F"));
+        for (const QByteArray &item : items) {
+            for (const QByteArray &folder : {storeBytes, storeBytes + "F/"}) {
+                QVERIFY(item.endsWith('/') ? rawnames::makeFolder(folder + item)
+                                           : rawnames::makeFile(folder + item));
+            }
+        }
+        BuildTree(tree);
+        QStringList inRoot = childTexts(root());
+        QVERIFY(inRoot.removeOne(QStringLiteral("F")));
+        QCOMPARE(inRoot, listed);
+        QTreeWidgetItem *folder = child(root(), "F");
+        folder->setExpanded(true);
+        QCOMPARE(childTexts(folder), listed);
     }
 
     void placeholderOnlyWhereSomethingIsShown_data() {

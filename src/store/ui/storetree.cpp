@@ -24,6 +24,12 @@ void StoreTree::build() {
     BuildTree(m_view);
 }
 
+void StoreTree::rebuild() {
+    const QStringList open = expandedFolders();
+    BuildTree(m_view);
+    expandFolders(open);
+}
+
 QTreeWidgetItem *StoreTree::node(const QString &path) const {
     return FindNodeByKey(m_view, path);
 }
@@ -117,13 +123,30 @@ void StoreTree::expandFolders(const QStringList &folders) {
     for (QTreeWidgetItemIterator it(m_view); *it; ++it)
         nodes.insert(NodeKey(*it), *it);
 
+    // A folder open below a collapsed one: the folders on the way are listed (not opened), so
+    // it opens again and shows when they do.
+    const auto find = [&](const QString &key) {
+        if (QTreeWidgetItem *found = nodes.value(key))
+            return found;
+        for (qsizetype slash = key.indexOf(QLatin1Char('/'), ProgramFolder().size());
+             slash >= 0 && slash + 1 < key.size();
+             slash = key.indexOf(QLatin1Char('/'), slash + 1)) {
+            QTreeWidgetItem *above = nodes.value(key.left(slash + 1));
+            if (!above)
+                return static_cast<QTreeWidgetItem *>(nullptr);
+            if (EnsureFolderListed(above))
+                index(above);
+        }
+        return nodes.value(key);
+    };
+
     const QString programFolder = ProgramFolder();
     for (const QString &entry : folders) {
         // Lists of old versions separate with "\"; a folder whose own name holds a "\" is
         // still found by its exact path.
-        QTreeWidgetItem *folder = nodes.value(programFolder + entry);
+        QTreeWidgetItem *folder = find(programFolder + entry);
         if (!folder)
-            folder = nodes.value(programFolder + NormalizeSeparators(entry));
+            folder = find(programFolder + NormalizeSeparators(entry));
         if (!folder || !IsFolderNode(folder))
             continue;
         folder->setExpanded(true);
@@ -186,6 +209,7 @@ void StoreTree::removeNode(QTreeWidgetItem *node) {
 void StoreTree::renameNode(QTreeWidgetItem *node, const QString &name) {
     SetNodeName(node, name);
     RekeyBranch(node);
+    PlaceAmongSiblings(node);
 }
 
 void StoreTree::rekeyBranch(QTreeWidgetItem *node) {
@@ -200,8 +224,7 @@ void StoreTree::moveNode(QTreeWidgetItem *node, QTreeWidgetItem *folder) {
         if (above == node)
             return; // a folder cannot go below itself
     }
-    parent->takeChild(parent->indexOfChild(node));
-    folder->addChild(node);
+    MoveNodeInto(node, folder);
     ClearExpandedMarks(node); // the view shows the branch collapsed now
     RekeyBranch(node);
 }

@@ -23,6 +23,9 @@ public:
     // The root "UserFiles" with its first level, selected and expanded; everything else is
     // collapsed and listed again when opened.
     void build();
+    // The tree read again from the disk: the folders that were open and are still there open
+    // again (listed anew, so items made, renamed or removed by others show).
+    void rebuild();
 
     // The node of the item at this full path (a folder's with its trailing "/"), or nullptr
     // while it is not listed.
@@ -66,14 +69,16 @@ public:
     void removeNode(const QString &path);
     void removeNode(QTreeWidgetItem *node);
 
-    // After the item of `node` was renamed on disk: the node shows the new name, and it and
-    // every node below it get their keys from their new paths.
+    // After the item of `node` was renamed on disk: the node shows the new name at its place
+    // in its folder's order, and it and every node below it get their keys from their new
+    // paths.
     void renameNode(QTreeWidgetItem *node, const QString &name);
     // After the item of `node` moved on disk (the node already shows its new name at its new
     // place): the node and every node below it get their keys from their new paths.
     void rekeyBranch(QTreeWidgetItem *node);
-    // After the item of `node` moved on disk into the item of `folder`: the node becomes the
-    // folder's last child, with everything below it, and is re-keyed. Nothing is listed again.
+    // After the item of `node` moved on disk into the item of `folder`: the node goes to its
+    // place among the folder's children, with everything below it, and is re-keyed. Nothing
+    // is listed again.
     void moveNode(QTreeWidgetItem *node, QTreeWidgetItem *folder);
 
 private:

@@ -1,6 +1,7 @@
 #include "store/ui/treebuilder.h"
 
 #include "platform/nativepath.h"
+#include "store/nameorder.h"
 #include "store/paths.h"
 #include "store/ui/treenodes.h"
 
@@ -9,6 +10,7 @@
 #include <QPixmap>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <dirent.h>
 #include <fcntl.h>
 #include <string_view>
@@ -175,12 +177,15 @@ bool subfolderHasEntries(const FolderEntry &subfolder, int parent) {
 // list: a folder of thousands of documents is listed in a fraction of the time. The name is
 // the item's exact name on disk; the text shows it decoded (the same string, shared, when
 // the name is UTF-8). The key is derived from the parent's (treenodes.h), so a moved or
-// renamed branch needs no walk.
+// renamed branch needs no walk. The node sorts among its siblings by the sort key of its
+// shown name (nameorder.h): folders first, then documents.
 class StoreNode : public QTreeWidgetItem {
 public:
-    StoreNode(const QString &key, const QString &name, const QIcon &icon)
-        : QTreeWidgetItem(QStringList(ShownPath(name)), StoreNodeType), m_key(key),
-          m_keyEpoch(NodeKeyEpoch()), m_name(name), m_icon(icon), m_folder(IsFolderKey(key)) {}
+    StoreNode(const QString &key, const QString &name, const QString &shown,
+              QCollatorSortKey sortKey, const QIcon &icon)
+        : QTreeWidgetItem(QStringList(shown), StoreNodeType), m_key(key),
+          m_keyEpoch(NodeKeyEpoch()), m_name(name), m_sortKey(std::move(sortKey)), m_icon(icon),
+          m_folder(IsFolderKey(key)) {}
 
     QVariant data(int column, int role) const override {
         if (column == 0 && role == NodeKeyRole)
@@ -199,18 +204,26 @@ public:
             return;
         }
         if (column == 0 && role == NodeNameRole) {
-            m_name = value.toString();
+            setName(value.toString());
             return;
         }
         if (column == 0 && (role == Qt::DisplayRole || role == Qt::EditRole)) {
             // A text that is not the shown form of the name is a new name typed as text.
             const QString text = value.toString();
             if (text != ShownPath(m_name))
-                m_name = text;
+                setName(text);
         }
         if (column == 0 && role == Qt::DecorationRole)
             m_icon = value.value<QIcon>();
         QTreeWidgetItem::setData(column, role, value);
+    }
+    bool operator<(const QTreeWidgetItem &other) const override {
+        if (other.type() != StoreNodeType)
+            return false; // a placeholder stands before everything
+        const auto &node = static_cast<const StoreNode &>(other);
+        if (m_folder != node.m_folder)
+            return m_folder;
+        return CompareNames(m_sortKey, m_name, node.m_sortKey, node.m_name) < 0;
     }
     const QString &name() const { return m_name; }
     bool isFolder() const { return m_folder; }
@@ -218,7 +231,7 @@ public:
     void setExpandedMark(bool expanded) { m_expanded = expanded; }
 
     QTreeWidgetItem *clone() const override {
-        auto *copy = new StoreNode(key(), m_name, m_icon);
+        auto *copy = new StoreNode(key(), m_name, text(0), m_sortKey, m_icon);
         for (int i = 0; i < childCount(); ++i)
             copy->addChild(child(i)->clone());
         return copy;
@@ -239,31 +252,106 @@ private:
         }
         return m_key;
     }
+    void setName(const QString &name) {
+        m_name = name;
+        m_sortKey = UserNameOrder().sortKey(ShownPath(name));
+    }
 
     mutable QString m_key;
     mutable quint64 m_keyEpoch;
     QString m_name;
+    QCollatorSortKey m_sortKey;
     QIcon m_icon;
     bool m_folder;
     bool m_expanded = false; // a copy starts collapsed, as it shows when added
 };
 
 QTreeWidgetItem *makeNode(const QString &key, const QString &name, const QIcon &icon) {
-    return new StoreNode(key, name, icon);
+    const QString shown = ShownPath(name);
+    return new StoreNode(key, name, shown, UserNameOrder().sortKey(shown), icon);
+}
+
+// An entry of a folder being listed, kept until the folder's entries are in order.
+struct ListedEntry {
+    QString name; // exact
+    QString shown;
+    QCollatorSortKey sortKey;
+    bool hasEntries = false; // a folder that gets a placeholder
+};
+
+ListedEntry listedEntry(const FolderEntry &entry, const NameOrder &order) {
+    QString name = entry.programName();
+    QString shown = ShownPath(name);
+    QCollatorSortKey key = order.sortKey(shown);
+    return ListedEntry{std::move(name), std::move(shown), std::move(key)};
+}
+
+// The nodes of one group of a folder's entries (folders or documents), in the order the tree
+// lists them. `folderPath` ends with "/".
+QList<QTreeWidgetItem *> nodesInOrder(std::vector<ListedEntry> &entries, const QString &folderPath,
+                                      bool folders) {
+    std::sort(entries.begin(), entries.end(), [](const ListedEntry &a, const ListedEntry &b) {
+        return CompareNames(a.sortKey, a.name, b.sortKey, b.name) < 0;
+    });
+    const QIcon icon = folders ? folderIcon() : documentIcon();
+    QList<QTreeWidgetItem *> nodes;
+    nodes.reserve(qsizetype(entries.size()));
+    for (ListedEntry &entry : entries) {
+        QString key = folderPath + entry.name;
+        if (folders)
+            key += QLatin1Char('/');
+        auto *node = new StoreNode(key, entry.name, entry.shown, std::move(entry.sortKey), icon);
+        if (entry.hasEntries)
+            new QTreeWidgetItem(node); // placeholder: no key, no text
+        nodes.append(node);
+    }
+    return nodes;
+}
+
+// Puts `node` among the children of `parent` at its place in their order.
+void insertInOrder(QTreeWidgetItem *parent, QTreeWidgetItem *node) {
+    int low = 0;
+    int high = parent->childCount();
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (*parent->child(middle) < *node)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    parent->insertChild(low, node);
 }
 
 } // namespace
 
 QTreeWidgetItem *AddFolderNode(QTreeWidgetItem *parent, const QString &key, const QString &name) {
     QTreeWidgetItem *node = makeNode(key, name, folderIcon());
-    parent->addChild(node);
+    insertInOrder(parent, node);
     return node;
 }
 
 QTreeWidgetItem *AddDocumentNode(QTreeWidgetItem *parent, const QString &key, const QString &name) {
     QTreeWidgetItem *node = makeNode(key, name, documentIcon());
-    parent->addChild(node);
+    insertInOrder(parent, node);
     return node;
+}
+
+void MoveNodeInto(QTreeWidgetItem *node, QTreeWidgetItem *folder) {
+    QTreeWidgetItem *parent = node->parent();
+    parent->takeChild(parent->indexOfChild(node));
+    insertInOrder(folder, node);
+}
+
+void PlaceAmongSiblings(QTreeWidgetItem *node) {
+    QTreeWidgetItem *parent = node ? node->parent() : nullptr;
+    if (!parent)
+        return;
+    // Sorting moves the row the way the tree's own sorting does: the node keeps its open
+    // branch, the selection and a label being edited, where taking it out would lose them.
+    if (parent->treeWidget())
+        parent->sortChildren(0, Qt::AscendingOrder);
+    else
+        MoveNodeInto(node, parent);
 }
 
 bool FolderHasEntries(const QString &folderPath) {
@@ -277,44 +365,36 @@ bool FolderHasEntries(const QString &folderPath) {
 }
 
 void AddSubfolders(QTreeWidgetItem *node, const QString &folderPath) {
-    // Every subfolder, hidden ones too, then the documents; each group in the order the
-    // file system lists it. One listing serves both groups.
-    QList<QTreeWidgetItem *> folders;
-    QList<QTreeWidgetItem *> documents;
-    const QIcon folder = folderIcon();
-    const QIcon document = documentIcon();
+    // Every subfolder, hidden ones too, then the documents; each group in the order of its
+    // names (nameorder.h). One listing serves both groups.
+    const NameOrder &order = UserNameOrder();
+    std::vector<ListedEntry> folders;
+    std::vector<ListedEntry> documents;
     DIR *dir = ::opendir(NativePath(folderPath).constData());
     const int fd = dir ? ::dirfd(dir) : -1;
     listOpenFolder(dir, [&](const FolderEntry &entry) {
         if (entry.isFolder()) {
-            const QString name = entry.programName();
-            const QString key = folderPath + name + QLatin1Char('/');
-            QTreeWidgetItem *child = makeNode(key, name, folder);
-            if (subfolderHasEntries(entry, fd))
-                new QTreeWidgetItem(child); // placeholder: no key, no text
-            folders.append(child);
+            folders.push_back(listedEntry(entry, order));
+            folders.back().hasEntries = subfolderHasEntries(entry, fd);
         } else if (entry.isDocument()) {
-            const QString name = entry.programName();
-            documents.append(makeNode(folderPath + name, name, document));
+            documents.push_back(listedEntry(entry, order));
         }
         return true;
     });
-    node->addChildren(folders);
-    node->addChildren(documents);
+    node->addChildren(nodesInOrder(folders, folderPath, true));
+    node->addChildren(nodesInOrder(documents, folderPath, false));
 }
 
 void AddDocuments(QTreeWidgetItem *node, const QString &folderPath) {
     // Files that are not hidden; every extension is a document.
-    QList<QTreeWidgetItem *> documents;
-    const QIcon document = documentIcon();
+    const NameOrder &order = UserNameOrder();
+    std::vector<ListedEntry> documents;
     listFolder(folderPath, [&](const FolderEntry &entry) {
-        if (!entry.isFolder() && entry.isDocument()) {
-            const QString name = entry.programName();
-            documents.append(makeNode(folderPath + name, name, document));
-        }
+        if (!entry.isFolder() && entry.isDocument())
+            documents.push_back(listedEntry(entry, order));
         return true;
     });
-    node->addChildren(documents);
+    node->addChildren(nodesInOrder(documents, folderPath, false));
 }
 
 void BuildTree(QTreeWidget *tree) {

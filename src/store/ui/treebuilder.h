@@ -12,7 +12,8 @@ class QTreeWidgetItem;
 void BuildTree(QTreeWidget *tree);
 
 // Adds the subfolder nodes of a folder (with a placeholder when they have entries), then
-// the documents. `folderPath` ends with "/".
+// the documents, each group in the order of its names (store/nameorder.h). `folderPath` ends
+// with "/".
 void AddSubfolders(QTreeWidgetItem *node, const QString &folderPath);
 void AddDocuments(QTreeWidgetItem *node, const QString &folderPath);
 
@@ -39,7 +40,15 @@ void ClearExpandedMarks(QTreeWidgetItem *node);
 // True for the placeholder child of a folder that has not been listed yet.
 bool IsPlaceholderNode(const QTreeWidgetItem *node);
 
-// Adds a node under `parent` with its key, picture and name: `name` is the item's exact name
-// on disk (the program's path form), and the node shows it decoded.
+// Adds a node under `parent`, at its place in the order of the folder's items, with its key,
+// picture and name: `name` is the item's exact name on disk (the program's path form), and
+// the node shows it decoded.
 QTreeWidgetItem *AddFolderNode(QTreeWidgetItem *parent, const QString &key, const QString &name);
 QTreeWidgetItem *AddDocumentNode(QTreeWidgetItem *parent, const QString &key, const QString &name);
+
+// Takes `node` with everything below it from its folder and puts it at its place among the
+// children of `folder`. The tree shows the moved branch collapsed.
+void MoveNodeInto(QTreeWidgetItem *node, QTreeWidgetItem *folder);
+// Puts a node whose name changed at its new place among its siblings; it keeps its open
+// branch, the selection and a label being edited.
+void PlaceAmongSiblings(QTreeWidgetItem *node);

@@ -6,6 +6,8 @@
 #include "rawnames.h"
 #include "testfiles.h"
 
+#include <QDir>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest>
@@ -43,15 +45,26 @@ class TestStoreTree : public QObject {
         return folders;
     }
 
+    static QStringList childTexts(const QTreeWidgetItem *node) {
+        QStringList texts;
+        for (int i = 0; i < node->childCount(); ++i)
+            texts << node->child(i)->text(0);
+        return texts;
+    }
+
 private slots:
     void init() {
+        QLocale::setDefault(QLocale(QStringLiteral("ru_RU")));
         home = new QTemporaryDir;
         qputenv("QUILLO_HOME", home->path().toUtf8());
         writeFile(store("A/B/doc.txt"), "doc");
         writeFile(store("A/B/C/x.txt"), "x");
         writeFile(store("other/y.txt"), "y");
     }
-    void cleanup() { delete home; }
+    void cleanup() {
+        delete home;
+        QLocale::setDefault(QLocale::system());
+    }
 
     void expandTo_data() {
         QTest::addColumn<QString>("path");
@@ -112,7 +125,7 @@ private slots:
         StoreTree tree(&view);
         tree.build();
         view.show();
-        // The same folders as the view shows, in its order (folders come in directory order).
+        // The same folders as the view shows, in its order.
         const auto check = [&](QStringList open) {
             QStringList shown = shownOpen(tree);
             QCOMPARE(expanded(tree), shown);
@@ -159,6 +172,101 @@ private slots:
 
         view.collapseAll();
         check({});
+    }
+
+    // An item made, renamed or moved in appears at its place in its folder's order, as the
+    // folder's next listing would show it: folders first, each group by name.
+    void orderAfterChanges_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("item"); // "…/" for a folder, below the store
+        QTest::addColumn<QString>("to");   // the new name, or the folder moved into
+        QTest::addColumn<QStringList>("listed");
+        const QStringList folders{"Б", "Г"};
+        QTest::newRow("document created")
+            << "create"
+            << "F/Глава 2.txt"
+            << ""
+            << folders + QStringList{"Глава 1.txt", "Глава 2.txt", "Глава 3.txt", "Глава 10.txt"};
+        QTest::newRow("folder created")
+            << "create"
+            << "F/В/"
+            << "" << QStringList{"Б", "В", "Г", "Глава 1.txt", "Глава 3.txt", "Глава 10.txt"};
+        QTest::newRow("document renamed")
+            << "rename"
+            << "F/Глава 10.txt"
+            << "Глава 0.txt" << folders + QStringList{"Глава 0.txt", "Глава 1.txt", "Глава 3.txt"};
+        QTest::newRow("folder renamed")
+            << "rename"
+            << "F/Г/"
+            << "А" << QStringList{"А", "Б", "Глава 1.txt", "Глава 3.txt", "Глава 10.txt"};
+        QTest::newRow("document moved in")
+            << "move"
+            << "X/Глава 5.txt"
+            << "F/"
+            << folders + QStringList{"Глава 1.txt", "Глава 3.txt", "Глава 5.txt", "Глава 10.txt"};
+        QTest::newRow("folder moved in")
+            << "move"
+            << "X/В/"
+            << "F/" << QStringList{"Б", "В", "Г", "Глава 1.txt", "Глава 3.txt", "Глава 10.txt"};
+    }
+    void orderAfterChanges() {
+        QFETCH(QString, change);
+        QFETCH(QString, item);
+        QFETCH(QString, to);
+        QFETCH(QStringList, listed);
+        for (const char *file : {"F/Глава 1.txt", "F/Глава 3.txt", "F/Глава 10.txt", "F/Б/x.txt",
+                                 "F/Г/y.txt", "X/Глава 5.txt", "X/В/z.txt"})
+            writeFile(store(file), "text");
+        QTreeWidget view;
+        StoreTree tree(&view);
+        tree.build();
+        tree.expandTo(store("F/"));
+        tree.expandTo(store("X/"));
+        QTreeWidgetItem *folder = tree.node(store("F/"));
+        const QString itemPath = item.endsWith('/') ? item.chopped(1) : item;
+        if (change == "create") {
+            tree.prepareForNewItem(folder);
+            if (item.endsWith('/'))
+                QVERIFY(QDir().mkpath(store(item)));
+            else
+                writeFile(store(item), "new");
+            QVERIFY(tree.addCreatedItem(store(item)));
+        } else if (change == "rename") {
+            QTreeWidgetItem *node = tree.node(store(item));
+            QVERIFY(QDir().rename(store(itemPath), store("F/" + to)));
+            tree.renameNode(node, to);
+        } else {
+            QTreeWidgetItem *node = tree.node(store(item));
+            QVERIFY(QDir().rename(store(itemPath), store(to + LastPathPart(itemPath))));
+            tree.moveNode(node, tree.node(store(to)));
+        }
+        QCOMPARE(childTexts(folder), listed);
+        // The same order as a fresh listing.
+        tree.build();
+        tree.expandTo(store("F/"));
+        QCOMPARE(childTexts(tree.node(store("F/"))), listed);
+    }
+
+    // A renamed folder goes to its new place as it was: open, with its nodes, and selected.
+    void renamedFolderKeepsItsState() {
+        writeFile(store("F/Я/inner/w.txt"), "w");
+        writeFile(store("F/Б/v.txt"), "v");
+        QTreeWidget view;
+        StoreTree tree(&view);
+        tree.build();
+        tree.expandTo(store("F/Я/inner/"));
+        QTreeWidgetItem *node = tree.node(store("F/Я/"));
+        view.setCurrentItem(node);
+        QVERIFY(QDir().rename(store("F/Я"), store("F/А")));
+        tree.renameNode(node, QStringLiteral("А"));
+        QCOMPARE(childTexts(tree.node(store("F/"))), (QStringList{"А", "Б"}));
+        QCOMPARE(tree.node(store("F/А/")), node);
+        QCOMPARE(view.currentItem(), node);
+        QVERIFY(node->isExpanded());
+        QVERIFY(tree.node(store("F/А/inner/"))->isExpanded());
+        QVERIFY(tree.node(store("F/А/inner/w.txt")));
+        QCOMPARE(expanded(tree),
+                 (QStringList{"UserFiles/F/", "UserFiles/F/А/", "UserFiles/F/А/inner/"}));
     }
 
     void singleNodes() {
