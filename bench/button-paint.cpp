@@ -13,7 +13,7 @@
 namespace {
 
 constexpr int Repaints = 10000;
-constexpr double Goal = 1.5;
+constexpr double Goal = 0.5;
 
 double repaintMs(QWidget &w) {
     for (int i = 0; i < 200; ++i) // warm caches and the backing store

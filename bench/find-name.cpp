@@ -19,7 +19,7 @@ namespace {
 constexpr int kTopFolders = 100;
 constexpr int kSubfolders = 99; // 100 + 100 * 99 = 10,000 folders
 constexpr int kDocuments = 100000;
-constexpr double kGoal = 1.0;
+constexpr double kGoal = 0.6;
 
 const char *const kWords[] = {"Note", "report", "Заметка", "todo",
                               "Idea", "письмо", "draft",   "Plan"};

@@ -34,8 +34,8 @@ double medianMs(int runs, const std::function<void()> &work, const std::function
 }
 
 // The medians of several rounds of `quillo` and `reference`, in milliseconds, run one after
-// the other in each round, so that a machine busy for a while slows both alike; each
-// `prepare` runs untimed before its own work.
+// the other in each round and taking turns at going first, so that a machine busy for a while
+// slows both alike; each `prepare` runs untimed before its own work.
 std::pair<double, double> alternatingMediansMs(int rounds, const std::function<void()> &quillo,
                                                const std::function<void()> &prepareQuillo,
                                                const std::function<void()> &reference,
@@ -43,8 +43,13 @@ std::pair<double, double> alternatingMediansMs(int rounds, const std::function<v
     std::vector<double> q;
     std::vector<double> r;
     for (int i = 0; i < rounds; ++i) {
-        q.push_back(medianMs(1, quillo, prepareQuillo));
-        r.push_back(medianMs(1, reference, prepareReference));
+        if (i % 2) {
+            r.push_back(medianMs(1, reference, prepareReference));
+            q.push_back(medianMs(1, quillo, prepareQuillo));
+        } else {
+            q.push_back(medianMs(1, quillo, prepareQuillo));
+            r.push_back(medianMs(1, reference, prepareReference));
+        }
     }
     std::sort(q.begin(), q.end());
     std::sort(r.begin(), r.end());

@@ -60,9 +60,16 @@ double median(std::vector<double> v) {
 void compare(const char *name, QTextDocument &doc, const std::function<void(QTextCursor &)> &ours,
              const QTextCharFormat &reference) {
     std::vector<double> quillo, plain;
-    for (int round = 0; round < 5; ++round) {
-        quillo.push_back(timeEdit(doc, ours));
-        plain.push_back(timeEdit(doc, [&](QTextCursor &c) { c.mergeCharFormat(reference); }));
+    const auto merge = [&](QTextCursor &c) { c.mergeCharFormat(reference); };
+    // The two take turns at going first.
+    for (int round = 0; round < 7; ++round) {
+        if (round % 2) {
+            plain.push_back(timeEdit(doc, merge));
+            quillo.push_back(timeEdit(doc, ours));
+        } else {
+            quillo.push_back(timeEdit(doc, ours));
+            plain.push_back(timeEdit(doc, merge));
+        }
     }
     const double q = median(quillo);
     const double r = median(plain);

@@ -37,11 +37,13 @@ QString sampleText(qsizetype length) {
     return s;
 }
 
-// Many calls of `run`, in microseconds per call.
+// Many calls of `run`, in microseconds per call. A round is kept short (about a millisecond
+// for the reference), so that most rounds of either side run without the shared machine
+// taking the processor away in their middle; many rounds make the medians.
 double timeCalls(const std::function<QString()> &run) {
     QElapsedTimer t;
     t.start();
-    constexpr int calls = 200;
+    constexpr int calls = 50;
     for (int i = 0; i < calls; ++i)
         g_sink = run();
     return t.nsecsElapsed() / 1000.0 / calls;
@@ -148,7 +150,7 @@ int main(int argc, char **argv) {
                               {"transforms-capitalise", CapitalizeWords}};
     for (const Figure &f : figures) {
         const auto [ours, ref] = alternatingMedians(
-            7, [&] { return timeCalls([&] { return f.fn(text); }); },
+            41, [&] { return timeCalls([&] { return f.fn(text); }); },
             [&] { return timeCalls(reference); });
         std::printf("%s ratio=%.2f goal<=2 quillo=%.1fus reference=%.1fus chars=%lld\n", f.name,
                     ours / ref, ours, ref, static_cast<long long>(text.size()));

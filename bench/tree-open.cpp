@@ -91,7 +91,7 @@ int main(int argc, char *argv[]) {
     }
     const double quillo = MedianOf(quilloTimes);
     const double reference = MedianOf(referenceTimes);
-    std::printf("tree-open ratio=%.2f goal<=1.2 quillo=%.1fms reference=%.1fms size=%lldbytes\n",
+    std::printf("tree-open ratio=%.2f goal<=1.0 quillo=%.1fms reference=%.1fms size=%lldbytes\n",
                 quillo / reference, quillo, reference, static_cast<long long>(note.size()));
     form.tool_SaveOrNot()->setChecked(false);
     form.close();

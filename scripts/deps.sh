@@ -9,7 +9,7 @@ packages=(
   libzip-dev zlib1g-dev zip unzip
   libssl-dev
   xvfb xauth
-  fonts-liberation2 fonts-dejavu-core
+  fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra
   desktop-file-utils appstream
   "$@"
 )

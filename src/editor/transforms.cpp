@@ -99,17 +99,6 @@ void mapSurrogatePairs(const char16_t *in, char16_t *out, qsizetype n, UpperAt u
     }
 }
 
-// Every code unit of the text through a table of 65,536 entries.
-QString mapThrough(const char16_t *__restrict table, const QString &text) {
-    const qsizetype n = text.size();
-    QString result(n, Qt::Uninitialized);
-    const auto *__restrict in = reinterpret_cast<const char16_t *>(text.constData());
-    auto *__restrict out = reinterpret_cast<char16_t *>(result.data());
-    for (qsizetype i = 0; i < n; ++i)
-        out[i] = table[in[i]];
-    return result;
-}
-
 // NUL, tab (9) to carriage return (13), space, and the editor's line (U+2028) and paragraph
 // (U+2029) breaks.
 bool isWordSeparator(char16_t c) {
@@ -122,7 +111,7 @@ bool isWordSeparator(char16_t c) {
 // between U+0400 to U+040F and U+0450 to U+045F, so the cases are worked out side by side
 // without the tables. Chunks holding any other character go through the tables.
 #if defined(__GNUC__)
-#define QUILLO_VECTOR_CAPITALIZE 1
+#define QUILLO_VECTOR_CASES 1
 
 // The vector helpers are always inlined and never leave this file, so how a vector would be
 // returned from a function does not matter.
@@ -232,7 +221,92 @@ ChunkCapitalizer chunkCapitalizer() {
 #endif
     return capitalizeChunks16;
 }
+
+// Upper or lower case for whole chunks of characters from the start, the same way; returns
+// where they end.
+template <bool Upper, typename L>
+[[gnu::always_inline]] inline qsizetype caseChunks(const char16_t *table, const char16_t *in,
+                                                   char16_t *out, qsizetype n, bool &tabled) {
+    using Units = typename L::Units;
+    using Signed = typename L::Signed;
+    qsizetype i = 0;
+    for (; i + kChunk <= n; i += kChunk) {
+        Signed simple = ~Signed{};
+        for (qsizetype at = i; at < i + kChunk; at += L::kCount) {
+            Units c;
+            std::memcpy(&c, in + at, sizeof c);
+            simple &= L::inRange(c, 0, 0x80) | L::inRange(c, 0x400, 0x60);
+            // The letters to change: a-z and U+0430 to U+044F lie 0x20 above their capitals,
+            // U+0450 to U+045F 0x50 above U+0400 to U+040F.
+            Units result;
+            if constexpr (Upper) {
+                const Signed near = L::inRange(c, u'a', 26) | L::inRange(c, 0x430, 0x20);
+                const Signed far = L::inRange(c, 0x450, 0x10);
+                result = c - (Units(near) & 0x20) - (Units(far) & 0x50);
+            } else {
+                const Signed near = L::inRange(c, u'A', 26) | L::inRange(c, 0x410, 0x20);
+                const Signed far = L::inRange(c, 0x400, 0x10);
+                result = c + (Units(near) & 0x20) + (Units(far) & 0x50);
+            }
+            std::memcpy(out + at, &result, sizeof result);
+        }
+        if (!L::allSet(simple)) {
+            tabled = true;
+            for (qsizetype k = i; k < i + kChunk; ++k)
+                out[k] = table[in[k]];
+        }
+    }
+    return i;
+}
+
+using ChunkCaser = qsizetype (*)(const char16_t *, const char16_t *, char16_t *, qsizetype, bool &);
+
+template <bool Upper>
+qsizetype caseChunks16(const char16_t *table, const char16_t *in, char16_t *out, qsizetype n,
+                       bool &tabled) {
+    return caseChunks<Upper, Lanes16>(table, in, out, n, tabled);
+}
+
+#if defined(__x86_64__)
+template <bool Upper>
+[[gnu::target("avx2")]] qsizetype caseChunks32(const char16_t *table, const char16_t *in,
+                                               char16_t *out, qsizetype n, bool &tabled) {
+    return caseChunks<Upper, Lanes32>(table, in, out, n, tabled);
+}
 #endif
+
+template <bool Upper> ChunkCaser chunkCaser() {
+#if defined(__x86_64__)
+    if (__builtin_cpu_supports("avx2"))
+        return caseChunks32<Upper>;
+#endif
+    return caseChunks16<Upper>;
+}
+#endif
+
+// The text in upper or lower case, character by character (simple case mapping).
+template <bool Upper> QString changeCase(const QString &text) {
+    const CaseTables &t = caseTables();
+    const char16_t *table = Upper ? t.upper.data() : t.lower.data();
+    const qsizetype n = text.size();
+    QString result(n, Qt::Uninitialized);
+    const auto *in = reinterpret_cast<const char16_t *>(text.constData());
+    auto *out = reinterpret_cast<char16_t *>(result.data());
+    qsizetype i = 0;
+    // Surrogates can only be among the characters that go through the table.
+    bool tabled = false;
+#if defined(QUILLO_VECTOR_CASES)
+    static const ChunkCaser chunked = chunkCaser<Upper>();
+    i = chunked(table, in, out, n, tabled);
+#else
+    tabled = true;
+#endif
+    for (qsizetype k = i; k < n; ++k)
+        out[k] = table[in[k]];
+    if (tabled ? hasSurrogates(in, n) : hasSurrogates(in + i, n - i))
+        mapSurrogatePairs(in, out, n, [](qsizetype) { return Upper; });
+    return result;
+}
 
 } // namespace
 
@@ -275,23 +349,11 @@ QString ReverseText(const QString &text) {
 }
 
 QString UpperText(const QString &text) {
-    QString result = mapThrough(caseTables().upper.data(), text);
-    const auto *in = reinterpret_cast<const char16_t *>(text.constData());
-    if (hasSurrogates(in, text.size())) {
-        mapSurrogatePairs(in, reinterpret_cast<char16_t *>(result.data()), text.size(),
-                          [](qsizetype) { return true; });
-    }
-    return result;
+    return changeCase<true>(text);
 }
 
 QString LowerText(const QString &text) {
-    QString result = mapThrough(caseTables().lower.data(), text);
-    const auto *in = reinterpret_cast<const char16_t *>(text.constData());
-    if (hasSurrogates(in, text.size())) {
-        mapSurrogatePairs(in, reinterpret_cast<char16_t *>(result.data()), text.size(),
-                          [](qsizetype) { return false; });
-    }
-    return result;
+    return changeCase<false>(text);
 }
 
 QString CapitalizeWords(const QString &text) {
@@ -308,7 +370,7 @@ QString CapitalizeWords(const QString &text) {
     qsizetype i = 1;
     // Surrogates can only be among the characters that go through the tables.
     bool tabled = false;
-#if defined(QUILLO_VECTOR_CAPITALIZE)
+#if defined(QUILLO_VECTOR_CASES)
     static const ChunkCapitalizer chunked = chunkCapitalizer();
     i = chunked(tables, in, out, i, n, tabled);
 #else

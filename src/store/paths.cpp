@@ -23,22 +23,27 @@ qsizetype lastSeparatorBeforeLastPart(const QString &path) {
 
 } // namespace
 
-QString ProgramFolder() {
-    const QString home = qEnvironmentVariable("QUILLO_HOME");
-    if (!home.isEmpty())
-        return withTrailingSlash(QDir::cleanPath(QDir(home).absolutePath()));
+QString ChooseProgramFolder(const ProgramFolderPlaces &places) {
+    if (!places.quilloHome.isEmpty())
+        return withTrailingSlash(QDir::cleanPath(QDir(places.quilloHome).absolutePath()));
 
-    // An installed copy never writes beside its executable, even when it could (run by root).
-    const QString exeDir = ExecutableFolder();
-    const QFileInfo exeInfo(exeDir);
-    if (!exeDir.isEmpty() && exeInfo.isDir() && exeInfo.isWritable() &&
-        InstalledDataFolder(exeDir).isEmpty())
-        return withTrailingSlash(exeDir);
+    // Beside the executable only when that copy was made portable on purpose: a build folder
+    // is removed and made again as a matter of course, and the notes must not go with it. An
+    // installed copy never writes beside its executable, even when it could (run by root).
+    const QString exeDir = places.executableFolder;
+    if (!exeDir.isEmpty() && QFileInfo(exeDir + QLatin1Char('/') + PortableMarkName).isFile() &&
+        QFileInfo(exeDir).isWritable() && InstalledDataFolder(exeDir).isEmpty())
+        return withTrailingSlash(QDir::cleanPath(exeDir));
 
-    QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+    QString dataHome = places.dataHome;
     if (dataHome.isEmpty())
-        dataHome = QDir::homePath() + QStringLiteral("/.local/share");
-    return withTrailingSlash(dataHome + QStringLiteral("/quillo"));
+        dataHome = places.homeFolder + QStringLiteral("/.local/share");
+    return withTrailingSlash(QDir::cleanPath(dataHome) + QStringLiteral("/quillo"));
+}
+
+QString ProgramFolder() {
+    return ChooseProgramFolder({qEnvironmentVariable("QUILLO_HOME"), ExecutableFolder(),
+                                qEnvironmentVariable("XDG_DATA_HOME"), QDir::homePath()});
 }
 
 QString UserFilesFolder() {

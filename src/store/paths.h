@@ -7,9 +7,26 @@
 
 enum class DocumentKind { RichText, Text };
 
-// The program folder, always with a trailing "/": $QUILLO_HOME when set; else the
-// executable's folder when it is writable and not an installed copy's (portable layout);
-// else $XDG_DATA_HOME/quillo/.
+// The name of the file that makes a copy portable: with it beside the executable, the
+// program folder is the executable's folder.
+inline constexpr char PortableMarkName[] = "portable";
+
+// What the program folder is chosen from.
+struct ProgramFolderPlaces {
+    QString quilloHome;       // $QUILLO_HOME
+    QString executableFolder; // the running executable's folder
+    QString dataHome;         // $XDG_DATA_HOME
+    QString homeFolder;       // the user's home folder
+};
+
+// The program folder, always with a trailing "/": `quilloHome` when set; else the
+// executable's folder when it holds the portable mark, is writable and is not an installed
+// copy's (a portable copy); else `dataHome`/quillo/ (`homeFolder`/.local/share/quillo/ when
+// `dataHome` is empty). A build folder is not a portable copy, so a `rm -rf build` never
+// takes notes with it.
+QString ChooseProgramFolder(const ProgramFolderPlaces &places);
+
+// ChooseProgramFolder() for this process: $QUILLO_HOME, $XDG_DATA_HOME and $HOME.
 QString ProgramFolder();
 
 // ProgramFolder() followed by "UserFiles/": the root item of the tree.

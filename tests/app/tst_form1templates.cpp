@@ -11,7 +11,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTextBlock>
@@ -19,6 +21,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -31,6 +34,35 @@ QTextCharFormat formatAt(QTextEdit *editor, int position) {
 
 QString familyAt(QTextEdit *editor, int position) {
     return formatAt(editor, position).fontFamilies().toStringList().value(0);
+}
+
+// The faces of `families` missing in any of the four styles (regular, bold, italic, bold
+// italic), named "family bold italic".
+QStringList missingFaces(const QStringList &families) {
+    QStringList missing;
+    for (const QString &family : families) {
+        const QStringList styles = QFontDatabase::styles(family);
+        for (int style = 0; style < 4; ++style) {
+            const bool bold = style & 1;
+            const bool italic = style & 2;
+            // An oblique face is the italic one, as the dialog takes it.
+            const bool found = std::any_of(styles.begin(), styles.end(), [&](const QString &s) {
+                const QFont face = QFontDatabase::font(family, s, 10);
+                return (face.weight() >= QFont::Bold) == bold && face.italic() == italic;
+            });
+            if (!found)
+                missing << family + (bold ? " bold" : "") + (italic ? " italic" : "");
+        }
+    }
+    return missing;
+}
+
+// The font cases choose faces by name: without one the dialog shows another style and the
+// comparisons fail for want of a font, not of Quillo. scripts/deps.sh installs them.
+QString notInstalled(const QStringList &missing) {
+    return "not installed: " + missing.join(", ") +
+           " (fonts-dejavu-core, fonts-dejavu-extra and fonts-liberation2, as scripts/deps.sh "
+           "installs them)";
 }
 
 } // namespace
@@ -223,6 +255,8 @@ private slots:
     // "Шрифт" shows the font dialog over the selection: Qt's dialog with a colour beside it;
     // a confirmed choice goes over the whole selection, a cancel changes nothing.
     void fontButton() {
+        const QStringList missing = missingFaces({"DejaVu Serif"});
+        QVERIFY2(missing.isEmpty(), qPrintable(notInstalled(missing)));
         select(0, 10);
         bool answered = false;
         QTimer::singleShot(0, [&] {
@@ -259,6 +293,9 @@ private slots:
     // A stored name that no installed face has is shown as it is stored and given back as
     // it is; a system colour that was kept comes back as the same number.
     void dialogKeepsStoredNames() {
+        const QStringList missing =
+            missingFaces({"DejaVu Sans", QFontInfo(QFont("Arial")).family()});
+        QVERIFY2(missing.isEmpty(), qPrintable(notInstalled(missing)));
         FontDialog dialog;
         dialog.setChoice(
             FontChoice{"MS Sans Serif", 80, true, false, false, false, SystemColor(SysButtonText)});

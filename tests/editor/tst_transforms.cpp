@@ -9,6 +9,7 @@
 #include <QTextTable>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 class TestTransforms : public QObject {
@@ -20,8 +21,8 @@ private slots:
     void translateTwiceGivesBack();
     void transforms_data();
     void transforms();
-    void capitaliseLongRuns_data();
-    void capitaliseLongRuns();
+    void longRuns_data();
+    void longRuns();
     void selectionKeepsFormats_data();
     void selectionKeepsFormats();
     void selectionInTable();
@@ -220,29 +221,40 @@ void TestTransforms::transforms() {
     QCOMPARE(result, expected);
 }
 
-// Long runs are capitalised many characters at a time, in chunks of 64 after the first
-// character; a chunk holding anything but ASCII and basic Cyrillic goes through the tables.
-// Each must agree with the character-by-character rule, a pair of surrogates being one
-// character.
-QString capitalisedOneByOne(const QString &text) {
+// Long runs change case many characters at a time, in chunks of 64 (after the first character
+// when capitalised); a chunk holding anything but ASCII and basic Cyrillic goes through the
+// tables. Each must agree with the character-by-character rule, a pair of surrogates being
+// one character.
+// Each character in upper case where `upperAt` says so for its position, else in lower case.
+QString casedOneByOne(const QString &text, const std::function<bool(qsizetype)> &upperAt) {
     QString out = text;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t before = i ? text[i - 1].unicode() : 0;
-        const bool starts = i == 0 || before == 0 || (before >= 9 && before <= 13) ||
-                            before == 32 || before == 0x2028 || before == 0x2029;
+        const bool upper = upperAt(i);
         if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
             const char32_t c = QChar::surrogateToUcs4(text[i], text[i + 1]);
-            const char32_t mapped = starts ? QChar::toUpper(c) : QChar::toLower(c);
+            const char32_t mapped = upper ? QChar::toUpper(c) : QChar::toLower(c);
             out[i] = QChar::highSurrogate(mapped);
             out[++i] = QChar::lowSurrogate(mapped);
             continue;
         }
-        out[i] = starts ? text[i].toUpper() : text[i].toLower();
+        out[i] = upper ? text[i].toUpper() : text[i].toLower();
     }
     return out;
 }
 
-void TestTransforms::capitaliseLongRuns_data() {
+QString casedOneByOne(const QString &text, bool upper) {
+    return casedOneByOne(text, [upper](qsizetype) { return upper; });
+}
+
+QString capitalisedOneByOne(const QString &text) {
+    return casedOneByOne(text, [&text](qsizetype i) {
+        const char16_t before = i ? text[i - 1].unicode() : 0;
+        return i == 0 || before == 0 || (before >= 9 && before <= 13) || before == 32 ||
+               before == 0x2028 || before == 0x2029;
+    });
+}
+
+void TestTransforms::longRuns_data() {
     QTest::addColumn<QString>("text");
     QTest::newRow("ё and Ё inside sixteen") << QStringLiteral("ёЁёЁ ЁЁЁЁ ёёёё ЁёЁё ѐЀџЏ");
     QTest::newRow("words of the U+0400 row") << QStringLiteral("ЀЁЂЃЄЅІЇЈЉЊЋЌЍЎЏ ѐёђѓєѕіїјљњћќѝўџ");
@@ -277,14 +289,18 @@ void TestTransforms::capitaliseLongRuns_data() {
         QTest::addRow("simple %d", length) << drawn(simple, length);
 }
 
-void TestTransforms::capitaliseLongRuns() {
+void TestTransforms::longRuns() {
     QFETCH(QString, text);
     QCOMPARE(CapitalizeWords(text), capitalisedOneByOne(text));
+    QCOMPARE(UpperText(text), casedOneByOne(text, true));
+    QCOMPARE(LowerText(text), casedOneByOne(text, false));
     // The same text at the edges of vectors and chunks, inside a long run.
     const QString run = QStringLiteral("hELLO wORLD мИР ").repeated(10);
-    for (int at : {1, 15, 16, 17, 63, 64, 65, 66, 100}) {
+    for (int at : {0, 1, 15, 16, 17, 63, 64, 65, 66, 100}) {
         const QString inside = run.left(at) + text + run;
         QCOMPARE(CapitalizeWords(inside), capitalisedOneByOne(inside));
+        QCOMPARE(UpperText(inside), casedOneByOne(inside, true));
+        QCOMPARE(LowerText(inside), casedOneByOne(inside, false));
     }
 }
 
