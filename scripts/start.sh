@@ -12,8 +12,6 @@ cmake --build "$build" -j"$(nproc)" --target quillo
 # The program folder as Quillo chooses it (src/store/paths.h).
 if [ -n "${QUILLO_HOME:-}" ]; then
   home="${QUILLO_HOME%/}"
-elif [ -f "$build/portable" ]; then
-  home="$build"
 else
   home="${XDG_DATA_HOME:-$HOME/.local/share}"
   home="${home%/}/quillo"

@@ -28,8 +28,9 @@ bool AnsweredFromCommandLine(int argc, char *argv[]) {
             "  --help     показать эту справку и выйти\n"
             "  --version  показать версию и выйти\n"
             "Папка программы: $QUILLO_HOME, если задана; иначе папка исполняемого файла,\n"
-            "если рядом с ним лежит файл portable и в папку можно писать (переносная\n"
-            "копия); иначе $XDG_DATA_HOME/quillo/ (по умолчанию ~/.local/share/quillo/).\n");
+            "если в неё можно писать и это не установленная копия и не папка сборки\n"
+            "(переносная копия); иначе $XDG_DATA_HOME/quillo/ (по умолчанию\n"
+            "~/.local/share/quillo/).\n");
         return true;
     }
     return false;

@@ -27,12 +27,13 @@ QString ChooseProgramFolder(const ProgramFolderPlaces &places) {
     if (!places.quilloHome.isEmpty())
         return withTrailingSlash(QDir::cleanPath(QDir(places.quilloHome).absolutePath()));
 
-    // Beside the executable only when that copy was made portable on purpose: a build folder
-    // is removed and made again as a matter of course, and the notes must not go with it. An
-    // installed copy never writes beside its executable, even when it could (run by root).
+    // Beside the executable for a portable copy, but never in a build folder: that is removed
+    // and made again as a matter of course, and the notes must not go with it. An installed
+    // copy never writes beside its executable, even when it could (run by root).
     const QString exeDir = places.executableFolder;
-    if (!exeDir.isEmpty() && QFileInfo(exeDir + QLatin1Char('/') + PortableMarkName).isFile() &&
-        QFileInfo(exeDir).isWritable() && InstalledDataFolder(exeDir).isEmpty())
+    if (!exeDir.isEmpty() && QFileInfo(exeDir).isWritable() &&
+        !QFileInfo::exists(exeDir + QLatin1Char('/') + BuildFolderMarkName) &&
+        InstalledDataFolder(exeDir).isEmpty())
         return withTrailingSlash(QDir::cleanPath(exeDir));
 
     QString dataHome = places.dataHome;

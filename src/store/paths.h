@@ -7,9 +7,8 @@
 
 enum class DocumentKind { RichText, Text };
 
-// The name of the file that makes a copy portable: with it beside the executable, the
-// program folder is the executable's folder.
-inline constexpr char PortableMarkName[] = "portable";
+// A build folder holds this file; the executable there is not a portable copy.
+inline constexpr char BuildFolderMarkName[] = "CMakeCache.txt";
 
 // What the program folder is chosen from.
 struct ProgramFolderPlaces {
@@ -20,8 +19,8 @@ struct ProgramFolderPlaces {
 };
 
 // The program folder, always with a trailing "/": `quilloHome` when set; else the
-// executable's folder when it holds the portable mark, is writable and is not an installed
-// copy's (a portable copy); else `dataHome`/quillo/ (`homeFolder`/.local/share/quillo/ when
+// executable's folder when it is writable, is not an installed copy's and is not a build
+// folder (a portable copy); else `dataHome`/quillo/ (`homeFolder`/.local/share/quillo/ when
 // `dataHome` is empty). A build folder is not a portable copy, so a `rm -rf build` never
 // takes notes with it.
 QString ChooseProgramFolder(const ProgramFolderPlaces &places);

@@ -121,46 +121,41 @@ private slots:
         QCOMPARE(IsFolderKey(path), folderKey);
     }
 
-    // "<t>" stands for a temporary folder; the executable's folder is <t>/build, with the
-    // portable mark when `portable` is set.
+    // "<t>" stands for a temporary folder; the executable's folder is <t>/exe, a build folder
+    // (with CMake's cache) when `buildFolder` is set.
     void chooseProgramFolder_data() {
         QTest::addColumn<QString>("quilloHome");
-        QTest::addColumn<bool>("portable");
+        QTest::addColumn<bool>("buildFolder");
         QTest::addColumn<QString>("dataHome");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("a build folder: the user's data folder") << "" << false << "<t>/data"
+        QTest::newRow("a build folder: the user's data folder") << "" << true << "<t>/data"
                                                                 << "<t>/data/quillo/";
-        QTest::newRow("a build folder, no XDG_DATA_HOME") << "" << false << ""
+        QTest::newRow("a build folder, no XDG_DATA_HOME") << "" << true << ""
                                                           << "<t>/home/.local/share/quillo/";
-        QTest::newRow("a copy marked portable: its own folder") << "" << true << "<t>/data"
-                                                                << "<t>/build/";
-        QTest::newRow("QUILLO_HOME first") << "<t>/q" << true << "<t>/data"
+        QTest::newRow("a portable copy: its own folder") << "" << false << "<t>/data"
+                                                         << "<t>/exe/";
+        QTest::newRow("QUILLO_HOME first") << "<t>/q" << false << "<t>/data"
                                            << "<t>/q/";
-        QTest::newRow("QUILLO_HOME cleaned") << "<t>/q/../p/" << false << ""
+        QTest::newRow("QUILLO_HOME cleaned") << "<t>/q/../p/" << true << ""
                                              << "<t>/p/";
-        QTest::newRow("XDG_DATA_HOME with a trailing slash") << "" << false << "<t>/data/"
+        QTest::newRow("XDG_DATA_HOME with a trailing slash") << "" << true << "<t>/data/"
                                                              << "<t>/data/quillo/";
     }
     void chooseProgramFolder() {
         QFETCH(QString, quilloHome);
-        QFETCH(bool, portable);
+        QFETCH(bool, buildFolder);
         QFETCH(QString, dataHome);
         QFETCH(QString, expected);
         QTemporaryDir dir;
-        const QString build = dir.filePath("build");
-        QVERIFY(QDir().mkpath(build));
-        if (portable) {
-            QFile mark(build + "/" + PortableMarkName);
-            QVERIFY(mark.open(QIODevice::WriteOnly));
+        const QString exe = dir.filePath("exe");
+        QVERIFY(QDir().mkpath(exe));
+        if (buildFolder) {
+            QFile cache(exe + "/" + BuildFolderMarkName);
+            QVERIFY(cache.open(QIODevice::WriteOnly));
         }
-        const ProgramFolderPlaces places{quilloHome.replace("<t>", dir.path()), build,
+        const ProgramFolderPlaces places{quilloHome.replace("<t>", dir.path()), exe,
                                          dataHome.replace("<t>", dir.path()), dir.filePath("home")};
         QCOMPARE(ChooseProgramFolder(places), expected.replace("<t>", dir.path()));
-        // A folder by the mark's name is no mark.
-        if (!portable && quilloHome.isEmpty()) {
-            QVERIFY(QDir().mkpath(build + "/" + PortableMarkName));
-            QCOMPARE(ChooseProgramFolder(places), expected);
-        }
     }
 
     void programFolderComesFromQuilloHome() {
