@@ -13,6 +13,8 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -33,7 +35,10 @@ qint64 CopySchedule::dueAt() const {
 class RecoveryWorker : public QObject {
 public:
     // Takes a new document's content as the editor read it; `mirror` false: no mirror is kept.
-    void reset(const QString &path, const QByteArray &content, bool mirror) {
+    // The reading stops as soon as `loads` moves past `load`: another document was loaded,
+    // or the writer is going away.
+    void reset(const QString &path, const QByteArray &content, bool mirror,
+               const std::atomic<quint64> &loads, quint64 load) {
         delete m_mirror;
         m_mirror = nullptr;
         m_ok = false;
@@ -42,7 +47,9 @@ public:
         m_mirror = new QTextDocument(this);
         m_mirror->setUndoRedoEnabled(false);
         DocumentFileState state;
-        m_ok = content.isEmpty() || ReadDocumentContent(path, content, m_mirror, &state);
+        m_ok = content.isEmpty() ||
+               ReadDocumentContent(path, content, m_mirror, &state, nullptr,
+                                   [&loads, load](qint64, qint64) { return loads == load; });
     }
 
     // False when the mirror no longer matches the document (or never did).
@@ -139,6 +146,7 @@ void RecoveryWriter::setDocument(QTextDocument *doc) {
 }
 
 RecoveryWriter::~RecoveryWriter() {
+    ++*m_loads; // a mirror still being built is not wanted
     waitForIdle();
     m_thread->quit();
     m_thread->wait();
@@ -159,6 +167,8 @@ bool RecoveryWriter::wantsCopy() const {
 void RecoveryWriter::documentLoading() {
     removeCopy();
     m_tracking = false;
+    // The mirror of the document before, if still being built, is not wanted any more.
+    ++*m_loads;
 }
 
 void RecoveryWriter::documentLoaded(const DocumentFileState &state, const QByteArray &content) {
@@ -169,7 +179,8 @@ void RecoveryWriter::documentLoaded(const DocumentFileState &state, const QByteA
     QMetaObject::invokeMethod(
         worker,
         [worker, path = state.path, content = m_mirroring ? content : QByteArray(),
-         mirror = m_mirroring] { worker->reset(path, content, mirror); },
+         mirror = m_mirroring, loads = m_loads,
+         load = m_loads->load()] { worker->reset(path, content, mirror, *loads, load); },
         Qt::QueuedConnection);
     m_tracking = true;
 }
@@ -242,7 +253,9 @@ void RecoveryWriter::mirrorLost() {
     m_mirroring = false;
     RecoveryWorker *worker = m_worker;
     QMetaObject::invokeMethod(
-        worker, [worker] { worker->reset(QString(), QByteArray(), false); }, Qt::QueuedConnection);
+        worker,
+        [worker, loads = m_loads] { worker->reset(QString(), QByteArray(), false, *loads, 0); },
+        Qt::QueuedConnection);
     if (!m_copyId.isEmpty() && wantsCopy())
         writeNow();
 }

@@ -9,7 +9,9 @@
 #include <QPointer>
 #include <QString>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 
 class QTextDocument;
 class QThread;
@@ -122,4 +124,7 @@ private:
     bool m_tracking = false;  // changes are the user's edits, not a load
     bool m_mirroring = false; // the copy thread's mirror follows the document
     QString m_copyId;         // the copy on disk (or on its way there)
+    // Counts the loads; the copy thread stops building the mirror of a document that is no
+    // longer the latest.
+    std::shared_ptr<std::atomic<quint64>> m_loads = std::make_shared<std::atomic<quint64>>(0);
 };
