@@ -172,6 +172,37 @@ private slots:
         }
     }
 
+    void unfinishedWritesOfAKilledRun_data() {
+        QTest::addColumn<int>("signalNumber");
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("killed") << int(SIGKILL) << true;
+        QTest::newRow("ended normally") << int(SIGTERM) << false;
+    }
+    // A save cut short by a kill leaves its hidden file beside the note; the next start
+    // removes it. After a normal end nothing is looked for.
+    void unfinishedWritesOfAKilledRun() {
+        QFETCH(int, signalNumber);
+        QFETCH(bool, removed);
+        {
+            QProcess quillo;
+            QVERIFY(startAndType(quillo, QStringLiteral("новое ")));
+            endWith(quillo, signalNumber);
+        }
+        QVERIFY(QDir().mkpath(UserFilesFolder() + "Папка"));
+        const QString left = UserFilesFolder() + "Папка/.quillo-Ab3xYz";
+        writeFile(left, "новое старый текст");
+        Form1 form;
+        bool shown = false;
+        if (signalNumber == SIGKILL)
+            whenRecoveryShown(&shown, [](RecoveryDialog *dialog) { dialog->reject(); });
+        QVERIFY(form.Form_Load());
+        if (signalNumber == SIGKILL)
+            QTRY_VERIFY_WITH_TIMEOUT(shown, 30000);
+        QCOMPARE(QFile::exists(left), !removed);
+        QCOMPARE(readFile(note()), signalNumber == SIGKILL ? QByteArray("старый текст")
+                                                           : QByteArray("новое старый текст"));
+    }
+
     // A normal end (here by SIGTERM) saves the note and leaves no copy.
     void normalEndRemovesTheCopy() {
         QProcess quillo;
