@@ -151,11 +151,10 @@ private slots:
         }
         QVERIFY(!HasRecoveryCopies());
         if (choice == "restore") {
+            // The note was still what the edits began from: the restore is the save the kill
+            // prevented, with nothing to keep beside it.
             QCOMPARE(readFile(note()), QByteArray("новое старый текст"));
-            QCOMPARE(files.size(), 2);
-            const QString before = files.at(0) == "Заметка.txt" ? files.at(1) : files.at(0);
-            QVERIFY2(before.startsWith("Заметка (до восстановления "), qPrintable(before));
-            QCOMPARE(readFile(UserFilesFolder() + before), current);
+            QCOMPARE(files, QStringList({"Заметка.txt"}));
             // The editor shows the restored note, unedited.
             QCOMPARE(form.TXT()->toPlainText(), QString("новое старый текст"));
             QVERIFY(!form.TXT()->document()->isModified());
