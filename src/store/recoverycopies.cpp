@@ -232,8 +232,8 @@ RecoveryOutcome RestoreRecoveryCopy(const RecoveredCopy &copy, const QDateTime &
             return outcome;
         break;
     case PathType::File: {
-        // The note as it is now stays beside it, unless it holds the copy already (the save
-        // that would have removed the copy was cut short).
+        // The note holds the copy already (the save that would have removed it was cut
+        // short): nothing to write.
         QByteArray current;
         if (!ReadDocumentBytes(note, &current, &outcome.error))
             return outcome;
@@ -242,6 +242,11 @@ RecoveryOutcome RestoreRecoveryCopy(const RecoveredCopy &copy, const QDateTime &
             outcome.ok = true;
             return outcome;
         }
+        // The note is still what the edits started from: the restore is the save the crash
+        // prevented, and the copy holds all the note did. Only a note changed since (by
+        // another program, or a later save) has text of its own, which stays beside it.
+        if (hashOf(current) == copy.info.baseHash)
+            break;
         outcome.path =
             LabelledCopyPath(note, QStringLiteral("до восстановления ") + CopyTimeLabel(now));
         if (!WriteFileAtomically(outcome.path, current, &outcome.error)) {

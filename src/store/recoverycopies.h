@@ -67,10 +67,11 @@ struct RecoveryOutcome {
     QString error; // the system's reason of a failure
 };
 
-// Writes the copy into its note. The note's current file, when it differs from the copy, is
-// kept beside it first, as "name (до восстановления YYYY-MM-DD HH-MM-SS).ext" (`now`); `path`
-// names it, empty when nothing was kept. The copy is removed once it is in the note; on
-// failure it stays.
+// Writes the copy into its note. A note changed since the copy's edits started from it holds
+// text the copy lacks: its file is kept beside it first, as
+// "name (до восстановления YYYY-MM-DD HH-MM-SS).ext" (`now`); `path` names it, empty when
+// nothing was kept (the note was still the edits' start, or held the copy already). The copy is
+// removed once it is in the note; on failure it stays.
 RecoveryOutcome RestoreRecoveryCopy(const RecoveredCopy &copy, const QDateTime &now);
 
 // Writes the copy as a new note beside its note, "name (восстановлено YYYY-MM-DD HH-MM-SS).ext"

@@ -151,11 +151,10 @@ private slots:
         }
         QVERIFY(!HasRecoveryCopies());
         if (choice == "restore") {
+            // The note was still what the edits began from: the restore is the save the kill
+            // prevented, with nothing to keep beside it.
             QCOMPARE(readFile(note()), QByteArray("новое старый текст"));
-            QCOMPARE(files.size(), 2);
-            const QString before = files.at(0) == "Заметка.txt" ? files.at(1) : files.at(0);
-            QVERIFY2(before.startsWith("Заметка (до восстановления "), qPrintable(before));
-            QCOMPARE(readFile(UserFilesFolder() + before), current);
+            QCOMPARE(files, QStringList({"Заметка.txt"}));
             // The editor shows the restored note, unedited.
             QCOMPARE(form.TXT()->toPlainText(), QString("новое старый текст"));
             QVERIFY(!form.TXT()->document()->isModified());
@@ -170,6 +169,37 @@ private slots:
             QCOMPARE(readFile(note()), current);
             QCOMPARE(files, QStringList({"Заметка.txt"}));
         }
+    }
+
+    void unfinishedWritesOfAKilledRun_data() {
+        QTest::addColumn<int>("signalNumber");
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("killed") << int(SIGKILL) << true;
+        QTest::newRow("ended normally") << int(SIGTERM) << false;
+    }
+    // A save cut short by a kill leaves its hidden file beside the note; the next start
+    // removes it. After a normal end nothing is looked for.
+    void unfinishedWritesOfAKilledRun() {
+        QFETCH(int, signalNumber);
+        QFETCH(bool, removed);
+        {
+            QProcess quillo;
+            QVERIFY(startAndType(quillo, QStringLiteral("новое ")));
+            endWith(quillo, signalNumber);
+        }
+        QVERIFY(QDir().mkpath(UserFilesFolder() + "Папка"));
+        const QString left = UserFilesFolder() + "Папка/.quillo-Ab3xYz";
+        writeFile(left, "новое старый текст");
+        Form1 form;
+        bool shown = false;
+        if (signalNumber == SIGKILL)
+            whenRecoveryShown(&shown, [](RecoveryDialog *dialog) { dialog->reject(); });
+        QVERIFY(form.Form_Load());
+        if (signalNumber == SIGKILL)
+            QTRY_VERIFY_WITH_TIMEOUT(shown, 30000);
+        QCOMPARE(QFile::exists(left), !removed);
+        QCOMPARE(readFile(note()), signalNumber == SIGKILL ? QByteArray("старый текст")
+                                                           : QByteArray("новое старый текст"));
     }
 
     // A normal end (here by SIGTERM) saves the note and leaves no copy.

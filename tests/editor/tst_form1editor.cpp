@@ -6,6 +6,7 @@
 #include "store/paths.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QBuffer>
 #include <QClipboard>
 #include <QDir>
 #include <QDropEvent>
@@ -64,6 +65,7 @@ private slots:
     void formattingButtons();
     void colourButton();
     void timeSeparator();
+    void photoShownAtEditorWidth();
     void pictureFromFile();
     void pasteBarePicture();
     void linkOpensOnReleaseOnly();
@@ -1047,6 +1049,22 @@ void TestForm1Editor::linksLeaveTheNoteAlone() {
             }
         }
     }
+}
+
+// A photo read from a note is shown at the editor's width, and written back at its own size.
+void TestForm1Editor::photoShownAtEditorWidth() {
+    QImage photo(3000, 2000, QImage::Format_RGB32);
+    photo.fill(Qt::darkGreen);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    photo.save(&buffer, "PNG");
+    QTextDocument *doc = form->TXT()->document();
+    QVERIFY(ReadRtf("{\\rtf1 {\\pict\\pngblip " + png.toHex() + "}}", doc));
+    QApplication::processEvents();
+    const qreal shown = doc->documentLayout()->documentSize().width();
+    QVERIFY2(shown <= form->TXT()->viewport()->width(), qPrintable(QString::number(shown)));
+    QVERIFY(WriteRtf(doc).contains("\\picwgoal45000\\pichgoal30000"));
 }
 
 QTEST_MAIN(TestForm1Editor)

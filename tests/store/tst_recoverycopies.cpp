@@ -528,8 +528,9 @@ private slots:
                 const RecoveryOutcome outcome = RestoreRecoveryCopy(copy, restoredAt);
                 QVERIFY2(outcome.ok, qPrintable(outcome.error));
                 QCOMPARE(readFile(path), recovered);
-                // The note's own text is kept beside it only when it is not what was restored.
-                if (copy.note == RecoveredCopy::Note::Missing || meanwhile == "saved") {
+                // The note's own text is kept beside it only when the copy lacks it: the note
+                // was changed after the edits began.
+                if (meanwhile != "changed") {
                     QVERIFY(outcome.path.isEmpty());
                     QCOMPARE(QDir(ParentPath(path)).entryList(QDir::Files),
                              QStringList{QStringLiteral("заметка.txt")});

@@ -88,17 +88,17 @@ private slots:
                  QStringLiteral("текст совпадает с документом"));
     }
 
-    void restoreWritesTheNoteAndKeepsItsFile() {
+    void restoreWritesTheNote() {
         const auto d = dialog();
         QSignalSpy restored(d.get(), &RecoveryDialog::noteRestored);
         d->list()->setCurrentItem(d->list()->topLevelItem(0));
         QTest::mouseClick(d->restoreButton(), Qt::LeftButton);
         QVERIFY(questions.isEmpty()); // the note is as the copy left it: nothing to ask
         QCOMPARE(readFile(note("kept.txt")), QByteArray("один\nдва и три\n"));
-        const QString before = note("kept (до восстановления 2026-02-03 05-00-00).txt");
-        QCOMPARE(readFile(before), QByteArray("один\nдва\n"));
+        // The note was what the edits began from: nothing of it is lost, nothing kept beside.
+        QVERIFY(!QFile::exists(note("kept (до восстановления 2026-02-03 05-00-00).txt")));
         QCOMPARE(restored.size(), 1);
-        QCOMPARE(restored.first(), QVariantList({note("kept.txt"), before}));
+        QCOMPARE(restored.first(), QVariantList({note("kept.txt"), QString()}));
         QCOMPARE(d->list()->topLevelItemCount(), 2);
         QCOMPARE(ListRecoveryCopies().size(), 2);
 
