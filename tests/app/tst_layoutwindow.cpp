@@ -207,16 +207,23 @@ private slots:
         WriteIniValue(PrefIniPath(), "Form", "Interface", horizontal);
         Form1 form;
         QVERIFY(form.Form_Load());
-        // Rows of a colour the frame never has, all over the tree.
-        QPalette loud = form.TreeView1()->palette();
+        // A colour the frame never has under it (the client area and with it the tree), the
+        // frame in a plain one.
+        QWidget *client = form.centralWidget();
+        QPalette loud = client->palette();
+        loud.setColor(QPalette::Window, QColor(255, 0, 255));
         loud.setColor(QPalette::Base, QColor(255, 0, 255));
-        form.TreeView1()->setPalette(loud);
+        client->setPalette(loud);
+        client->setAutoFillBackground(true);
+        QPalette plain = form.Frame1()->palette();
+        plain.setColor(QPalette::Window, QColor(200, 200, 200));
+        plain.setColor(QPalette::Base, QColor(255, 255, 255));
+        form.Frame1()->setPalette(plain);
         form.Frame1_DblClick();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        const QImage shot = form.centralWidget()->grab().toImage();
-        const QRect covered = form.TreeView1()->geometry() & form.Frame1()->geometry();
-        QVERIFY(!covered.isEmpty());
-        QCOMPARE(PixelsOfColour(shot, covered, QColor(255, 0, 255), 3), 0);
+        QVERIFY(form.Frame1()->geometry().contains(form.TreeView1()->geometry()));
+        const QImage shot = client->grab().toImage();
+        QCOMPARE(PixelsOfColour(shot, form.Frame1()->geometry(), QColor(255, 0, 255)), 0);
     }
 
     // With a narrow tree the button strip's buttons take their clicks, and the path label
