@@ -15,12 +15,15 @@
 #include "store/paths.h"
 #include "store/ui/storetree.h"
 #include "version.h"
+#include "widgets/qttranslation.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QLabel>
 #include <QTimer>
+#include <QScreen>
+#include <QToolBar>
 #include <QTreeWidget>
 
 namespace {
@@ -32,6 +35,8 @@ constexpr double kDesignedHeightTwips = 5805;
 } // namespace
 
 Form1::Form1(QWidget *parent) : QMainWindow(parent) {
+    // Before any of the program's texts and message boxes are made.
+    InstallQtTranslation();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Quillo Tree Note"));
     createMenus();
@@ -147,14 +152,24 @@ void Form1::reportSetAsideSettings() {
 
 void Form1::applyStoredGeometry() {
     const double tpp = TwipsPerPixel();
-    const double widthTwips =
+    double widthTwips =
         *m_prefs.windowWidthTwips > 0 ? *m_prefs.windowWidthTwips : kDesignedWidthTwips;
     const double heightTwips =
         *m_prefs.windowHeightTwips > 0 ? *m_prefs.windowHeightTwips : kDesignedHeightTwips;
-    resize(TwipsToPixels(widthTwips, tpp), TwipsToPixels(heightTwips, tpp));
-
     const QScreen *screen = QGuiApplication::primaryScreen();
     const QRect screenRect = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+    // Without a stored width (a first run) the window opens wide enough for the whole editor
+    // toolbar, so no button hides behind its overflow arrow, within the screen.
+    if (ReadIniValue(PrefIniPath(), QStringLiteral("Form"), QStringLiteral("X"), QString())
+            .isEmpty()) {
+        const QRect available = screen ? screen->availableGeometry() : screenRect;
+        const double wanted =
+            FirstRunClientWidth(PixelsToTwips(m_toolbar2->sizeHint().width(), tpp), widthTwips,
+                                PixelsToTwips(available.width(), tpp));
+        widthTwips = PixelsToTwips(TwipsToPixels(wanted, tpp), tpp); // whole pixels
+    }
+    resize(TwipsToPixels(widthTwips, tpp), TwipsToPixels(heightTwips, tpp));
+
     const double screenW = PixelsToTwips(screenRect.width(), tpp);
     const double screenH = PixelsToTwips(screenRect.height(), tpp);
     // Centred on the screen when no position is stored.

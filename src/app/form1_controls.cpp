@@ -165,6 +165,8 @@ void Form1::createControls() {
         QStringLiteral("Редактирование ( дважды кликнуть сдесь для увеличения/уменьшения )"),
         client);
     m_frame1->setObjectName(QStringLiteral("Frame1"));
+    // The enlarged editor lies over the tree: its own background hides what is below.
+    m_frame1->setAutoFillBackground(true);
     QFont frameFont = m_frame1->font();
     frameFont.setBold(true);
     m_frame1->setFont(frameFont);

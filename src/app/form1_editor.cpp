@@ -79,7 +79,10 @@ void Form1::setupEditorCommands() {
         {"tool_Underline", [this] { QuickFormat(3); }},
         {"tool_Font", [this] { ChangeSelectionFont(); }},
         {"tool_Color",
-         [this] { m_txt->setTextColor(ResolveColor(lastChosenColour(), m_txt->palette())); }},
+         [this] {
+             m_txt->setTextColor(
+                 ResolveColor(lastChosenColour(), m_txt->palette(), QPalette::Text));
+         }},
         {"tool_LeftAlign", [this] { QuickParaformat(1); }},
         {"tool_CenterAlign", [this] { QuickParaformat(2); }},
         {"tool_RightAlign", [this] { QuickParaformat(3); }},

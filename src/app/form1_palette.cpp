@@ -103,11 +103,11 @@ void Form1::Picture1_Pick(ColorNumber colour) {
         QTreeWidgetItem *node = DropHighlight(m_treeView1);
         if (!node)
             return;
-        node->setForeground(0, ResolveColor(colour, m_treeView1->palette()));
+        node->setForeground(0, ResolveColor(colour, m_treeView1->palette(), QPalette::Text));
         setPaletteTarget(PaletteTarget::Text);
         return;
     }
-    m_txt->setTextColor(ResolveColor(colour, m_txt->palette()));
+    m_txt->setTextColor(ResolveColor(colour, m_txt->palette(), QPalette::Text));
     // The colour button's main part applies it from now on.
     m_lastColour = colour;
 }

@@ -4,7 +4,7 @@ ColorNumber ColorNumberOf(const QColor &color) {
     return ColorNumberOf(color.red(), color.green(), color.blue());
 }
 
-QColor ResolveColor(ColorNumber color, const QPalette &palette) {
+QColor ResolveColor(ColorNumber color, const QPalette &palette, QPalette::ColorRole unknown) {
     if (!(color & SystemColorFlag))
         return QColor(int(color & 0xff), int(color >> 8 & 0xff), int(color >> 16 & 0xff));
     const auto role = [&](QPalette::ColorRole r) { return palette.color(QPalette::Active, r); };
@@ -36,6 +36,6 @@ QColor ResolveColor(ColorNumber color, const QPalette &palette) {
     case SysInfoBackground:
         return role(QPalette::ToolTipBase);
     default:
-        return role(QPalette::Window);
+        return role(unknown);
     }
 }

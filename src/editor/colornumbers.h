@@ -37,5 +37,8 @@ ColorNumber ColorNumberOf(const QColor &color);
 
 // The real colour of a colour number: plain numbers as they are, system colours from the
 // palette's active group (button face = Button, button shadow = Dark, 3D highlight = Light,
-// 3D dark shadow = Shadow, 3D light = Midlight, ...); an unknown index gives Window.
-QColor ResolveColor(ColorNumber color, const QPalette &palette);
+// 3D dark shadow = Shadow, 3D light = Midlight, ...); an unknown index (a stored -1, say) gives
+// the `unknown` role: Window for a background, the text role for a text colour, so that text
+// stays readable.
+QColor ResolveColor(ColorNumber color, const QPalette &palette,
+                    QPalette::ColorRole unknown = QPalette::Window);

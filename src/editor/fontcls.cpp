@@ -39,7 +39,7 @@ void CharFormatTarget::setStrikeThru(bool on) {
 }
 
 void CharFormatTarget::setColour(ColorNumber colour) {
-    m_format.setForeground(ResolveColor(colour, m_palette));
+    m_format.setForeground(ResolveColor(colour, m_palette, QPalette::Text));
 }
 
 void MergeIntoSelection(QTextCursor &cursor, const CharFormatTarget &target) {
@@ -190,7 +190,15 @@ void FontCls::applyTo(CharacterTarget &target) const {
 
 bool ChangeSelectionFont(QTextCursor &cursor, FontCls &font, const QPalette &palette) {
     font.setFlags(3);
-    font.takeFrom(ReadSelectionFont(cursor, palette.color(QPalette::Active, QPalette::Text)));
+    const SelectionFont selected =
+        ReadSelectionFont(cursor, palette.color(QPalette::Active, QPalette::Text));
+    font.takeFrom(selected);
+    // Where the selection has no one face or size, the dialog starts without one, and the
+    // selection keeps its faces and sizes unless the user picks one.
+    if (!selected.name)
+        font.setFontName({});
+    if (!selected.points)
+        font.setFontSize(0);
     if (!font.ShowFont())
         return false;
     CharFormatTarget target(palette);

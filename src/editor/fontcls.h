@@ -158,6 +158,7 @@ private:
 
 // The font dialog over a selection: the FontCls takes the selection's attributes, the dialog
 // is shown, and when it is confirmed the selection (or, with nothing selected, the text typed
-// next at the cursor) takes the chosen font in one step. A cancelled dialog changes nothing.
+// next at the cursor) takes the chosen font in one step. A face or size the selection mixes
+// starts as none and is given only when the user picks one. A cancelled dialog changes nothing.
 // True when the font was applied.
 bool ChangeSelectionFont(QTextCursor &cursor, FontCls &font, const QPalette &palette);

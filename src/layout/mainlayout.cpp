@@ -1,5 +1,8 @@
 #include "layout/mainlayout.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 // A width or height the window system would refuse: the control keeps its former one.
@@ -28,6 +31,10 @@ void layoutVertical(MainLayoutState &s) {
         s.frame.left = s.sepLeft.right() + 20;
     setLength(s.frame.width, s.clientWidth - s.frame.left - 60);
     setLength(s.frame.height, s.clientHeight - s.frame.top - s.statusBarHeight - 30);
+    // Beside a tree narrower than its button strip the frame ends above the strip, so that
+    // neither covers the other; the enlarged editor covers the tree and the strip on purpose.
+    if (s.frame.left != FrameEnlarged && s.frame.left < s.strip.left + Designed::StripButtonsWidth)
+        setLength(s.frame.height, s.strip.top - s.frame.top - 30);
 }
 
 } // namespace
@@ -65,6 +72,27 @@ void PlaceTreeButtons(MainLayoutState &s, bool vertical) {
     // At the left end of the bar's row.
     s.strip.top = s.sepTop.top + 10;
     s.strip.left = s.sepTop.left - s.strip.width;
+}
+
+double FirstRunClientWidth(double toolbarWidth, double designedWidth, double widthLimit) {
+    const auto toolbarAt = [](double clientWidth) {
+        MainLayoutState s;
+        s.clientWidth = clientWidth;
+        s.clientHeight = 7000;
+        s.sepLeft.left = clientWidth / 4;
+        s.layout = InterfaceLayout::Horizontal;
+        SwitchInterface(s);
+        return s.toolbar.width;
+    };
+    // The toolbar grows with the window in a straight line.
+    const double atDesigned = toolbarAt(designedWidth);
+    if (atDesigned >= toolbarWidth)
+        return designedWidth;
+    const double slope = (toolbarAt(2 * designedWidth) - atDesigned) / designedWidth;
+    if (!(slope > 0))
+        return designedWidth;
+    const double wanted = designedWidth + (toolbarWidth - atDesigned) / slope;
+    return std::max(designedWidth, std::min(std::ceil(wanted), widthLimit));
 }
 
 LayoutOutcome SwitchInterface(MainLayoutState &s) {

@@ -40,6 +40,8 @@ inline constexpr double EditorLeft = 60;
 inline constexpr double StripButtonLefts[] = {0, 400, 810, 1210};
 inline constexpr double StripLineLeft = 1630;
 inline constexpr double StripColourLeft = 1700;
+// How far the strip's buttons reach: the colour button is the last.
+inline constexpr double StripButtonsWidth = StripColourLeft + StripHeight;
 // How far a splitter bar may be dragged towards the client area's edges.
 inline constexpr double SepLeftMargin = 300;
 inline constexpr double SepTopUpperLimit = 500;
@@ -76,6 +78,11 @@ struct MainLayoutState {
     bool sepLeftShown() const { return layout == InterfaceLayout::Vertical; }
     bool sepTopShown() const { return layout == InterfaceLayout::Horizontal; }
 };
+
+// The client width a first run takes: `designedWidth`, or wider where the vertical layout (the
+// bar at a quarter of the width, as a first run places it) would give the editor's toolbar
+// less than `toolbarWidth`; never more than `widthLimit` (the screen's).
+double FirstRunClientWidth(double toolbarWidth, double designedWidth, double widthLimit);
 
 // A minimized window is hidden and nothing else is placed; otherwise every control is placed.
 enum class LayoutOutcome { Placed, HideWindow };

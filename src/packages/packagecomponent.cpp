@@ -7,6 +7,7 @@
 #include "platform/atomicfile.h"
 #include "platform/nativepath.h"
 #include "platform/readfully.h"
+#include "platform/systemerror.h"
 #include "store/documentio.h"
 #include "store/paths.h"
 
@@ -46,7 +47,7 @@ constexpr int kDeflateLevel = 6;
 constexpr qint64 kHeldEntry = 8LL * 1024 * 1024;
 
 QString systemError(int code) {
-    return QString::fromLocal8Bit(std::strerror(code));
+    return SystemErrorText(code);
 }
 
 // A reason a person can act on for the libzip errors a damaged or foreign file gives.
@@ -68,6 +69,9 @@ QString zipErrorText(zip_error_t *error) {
     case ZIP_ER_CANCELLED:
         return QStringLiteral("прервано");
     default:
+        // A refusal of the system (a full disk, a missing permission) in the system's words.
+        if (zip_error_system_type(error) == ZIP_ET_SYS)
+            return SystemErrorText(zip_error_code_system(error));
         return QString::fromLocal8Bit(zip_error_strerror(error));
     }
 }
@@ -285,7 +289,7 @@ void PackageComponent::dropOpened() {
 }
 
 QString PackageComponent::FormatSize(qint64 size) {
-    return FormatByteSize(size);
+    return ByteCountText(size);
 }
 
 bool PackageComponent::FileExists(const QString &path) {

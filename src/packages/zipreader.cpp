@@ -1,6 +1,7 @@
 #include "packages/zipreader.h"
 
 #include "platform/readfully.h"
+#include "platform/systemerror.h"
 
 #include <zlib.h>
 
@@ -74,7 +75,7 @@ bool ZipReader::open(const QByteArray &path, QString *error) {
     m_fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
     struct stat info {};
     if (m_fd < 0 || ::fstat(m_fd, &info) != 0) {
-        *error = QString::fromLocal8Bit(std::strerror(errno));
+        *error = SystemErrorText(errno);
         close();
         return false;
     }
@@ -305,7 +306,7 @@ bool ZipReader::read(const Entry &entry, const std::function<bool(const char *, 
             *m_inflate = z_stream{};
             // Raw deflate: ZIP entries carry no zlib header.
             if (inflateInit2(m_inflate.get(), -MAX_WBITS) != Z_OK) {
-                *error = QString::fromLocal8Bit(std::strerror(ENOMEM));
+                *error = SystemErrorText(ENOMEM);
                 return false;
             }
             m_inflateReady = true;

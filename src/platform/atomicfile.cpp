@@ -1,6 +1,7 @@
 #include "platform/atomicfile.h"
 
 #include "platform/nativepath.h"
+#include "platform/systemerror.h"
 
 #include <atomic>
 #include <cctype>
@@ -19,7 +20,7 @@ namespace {
 
 bool fail(QString *error, int code) {
     if (error)
-        *error = QString::fromLocal8Bit(std::strerror(code));
+        *error = SystemErrorText(code);
     return false;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/fileoperation.h"
 
 #include "platform/nativepath.h"
+#include "platform/systemerror.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -23,7 +24,7 @@ fs::path toPath(const QString &path) {
 
 int fail(int code, QString *reason) {
     if (reason)
-        *reason = QString::fromLocal8Bit(std::strerror(code));
+        *reason = SystemErrorText(code);
     return code;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/atomicfile.h"
 #include "platform/nativepath.h"
+#include "platform/systemerror.h"
 #include "rtf/rtfreader.h"
 #include "rtf/rtfwriter.h"
 #include "store/contenthash.h"
@@ -33,7 +34,7 @@ void setError(QString *error, const QString &text) {
 }
 
 QString systemReason(int code) {
-    return QString::fromLocal8Bit(std::strerror(code));
+    return SystemErrorText(code);
 }
 
 void finishLoad(QTextDocument *doc) {
@@ -51,6 +52,13 @@ bool isBlank(const QByteArray &data) {
 
 QByteArray contentHash(const QByteArray &bytes) {
     return ContentHash(bytes);
+}
+
+// Digits grouped by threes with the locale's group separator.
+QString groupedDigits(qint64 number) {
+    QLocale locale;
+    locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
+    return locale.toString(number);
 }
 
 qint64 nanoseconds(const timespec &t) {
@@ -433,9 +441,15 @@ QString RecoveryCopyPath(const QString &path, const QDateTime &when) {
 }
 
 QString FormatByteSize(qint64 bytes) {
-    QLocale locale;
-    locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
-    return locale.toString(bytes) + QStringLiteral(" bytes");
+    return groupedDigits(bytes) + QStringLiteral(" bytes");
+}
+
+QString ByteCountText(qint64 bytes) {
+    // "байта" after 2, 3 and 4 (22, 103, ...), but not after 12 to 14; "байт" after the rest.
+    const qint64 lastTwo = (bytes < 0 ? -bytes : bytes) % 100;
+    const bool few = lastTwo % 10 >= 2 && lastTwo % 10 <= 4 && (lastTwo < 12 || lastTwo > 14);
+    const char *word = few ? "байта" : "байт";
+    return groupedDigits(bytes) + QLatin1Char(' ') + QString::fromUtf8(word);
 }
 
 QString WithDocumentExtension(const QString &chosen, const QString &currentDocumentPath) {

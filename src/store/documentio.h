@@ -113,6 +113,8 @@ QString RecoveryCopyPath(const QString &path, const QDateTime &when);
 
 // "1,234 bytes": digits grouped by threes with the locale's group separator.
 QString FormatByteSize(qint64 bytes);
+// The same count in the program's own Russian texts: "1 байт", "2 байта", "1 234 567 байт".
+QString ByteCountText(qint64 bytes);
 
 // The file name's extension from its last "." on ("." included); empty when the name has
 // none. Dots in folder names do not count.

@@ -2,6 +2,7 @@
 
 #include "platform/fileoperation.h"
 #include "platform/nativepath.h"
+#include "platform/systemerror.h"
 #include "store/paths.h"
 
 #include <QByteArray>
@@ -108,7 +109,7 @@ DropResult DropItemInto(const QString &source, const QString &folder, int operat
     if (source.isEmpty() || !folder.endsWith(QLatin1Char('/')) ||
         (operation != FO_MOVE && operation != FO_COPY)) {
         if (reason)
-            *reason = QString::fromLocal8Bit(strerror(EINVAL));
+            *reason = SystemErrorText(EINVAL);
         return DropResult::Failed;
     }
     // Dropped where it already is: a move has nothing to do, a copy would need a second name.

@@ -12,8 +12,10 @@ class DropDownWindow : public QWidget {
 public:
     explicit DropDownWindow(QWidget *parent = nullptr);
 
-    // While held, another window's activation leaves it open.
-    void holdOpen(bool held) { m_held = held; }
+    // While held, another window's activation leaves it open. Released, the window takes the
+    // focus back: the focus its closing dialog hands to nobody or to the main window on the way
+    // does not close it.
+    void holdOpen(bool held);
     bool isHeldOpen() const { return m_held; }
 
     // Shows the window where it was placed and makes it the active window.
@@ -27,6 +29,7 @@ protected:
 private:
     void focusWindowChanged(QWindow *focus);
     bool m_held = false;
+    bool m_regaining = false; // released from a hold, the focus not yet back
     bool m_hadFocus = false;
     bool m_unloading = false;
 };

@@ -1,6 +1,7 @@
 #include "app/form1.h"
 #include "app/messages.h"
 #include "editor/ui/editortoolbar.h"
+#include "platform/systemerror.h"
 #include "rtf/rtfwriter.h"
 #include "settings/inifile.h"
 #include "store/paths.h"
@@ -221,7 +222,7 @@ private slots:
         QCOMPARE(messages.size(), 1);
         QCOMPARE(messages[0].icon, QMessageBox::Critical);
         QVERIFY(messages[0].text.contains("UserFiles/Notes/locked.txt"));
-        QVERIFY(messages[0].text.contains(QString::fromLocal8Bit(strerror(EACCES))));
+        QVERIFY(messages[0].text.contains(SystemErrorText(EACCES)));
         QCOMPARE(form.TXT()->toPlainText(), QString("new words"));
         QFile::setPermissions(store("Notes/locked.txt"),
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner);

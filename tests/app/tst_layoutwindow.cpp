@@ -10,14 +10,18 @@
 #include "store/ui/drophighlight.h"
 #include "widgets/glintbutton.h"
 
+#include "pixels.h"
 #include "temporaryhome.h"
 #include "testfiles.h"
 #include "typing.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTextEdit>
 #include <QToolBar>
@@ -191,6 +195,63 @@ private slots:
         QCOMPARE(form.Frame1()->geometry(), normal);
     }
 
+    // The enlarged editor hides what it lies over: nothing of the tree shows through its
+    // caption, toolbar or path strip, in either layout.
+    void enlargedEditorHidesTheTree_data() {
+        QTest::addColumn<QString>("horizontal");
+        QTest::newRow("vertical") << "False";
+        QTest::newRow("horizontal") << "True";
+    }
+    void enlargedEditorHidesTheTree() {
+        QFETCH(QString, horizontal);
+        WriteIniValue(PrefIniPath(), "Form", "Interface", horizontal);
+        Form1 form;
+        QVERIFY(form.Form_Load());
+        // A colour the frame never has under it (the client area and with it the tree), the
+        // frame in a plain one.
+        QWidget *client = form.centralWidget();
+        QPalette loud = client->palette();
+        loud.setColor(QPalette::Window, QColor(255, 0, 255));
+        loud.setColor(QPalette::Base, QColor(255, 0, 255));
+        client->setPalette(loud);
+        client->setAutoFillBackground(true);
+        QPalette plain = form.Frame1()->palette();
+        plain.setColor(QPalette::Window, QColor(200, 200, 200));
+        plain.setColor(QPalette::Base, QColor(255, 255, 255));
+        form.Frame1()->setPalette(plain);
+        form.Frame1_DblClick();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(form.Frame1()->geometry().contains(form.TreeView1()->geometry()));
+        const QImage shot = client->grab().toImage();
+        QCOMPARE(PixelsOfColour(shot, form.Frame1()->geometry(), QColor(255, 0, 255)), 0);
+    }
+
+    // With a narrow tree the button strip's buttons take their clicks, and the path label
+    // keeps off them.
+    void narrowTreeKeepsTheStripReachable_data() {
+        QTest::addColumn<QString>("bar");
+        QTest::newRow("300") << "300";
+        QTest::newRow("1500") << "1500";
+    }
+    void narrowTreeKeepsTheStripReachable() {
+        QFETCH(QString, bar);
+        WriteIniValue(PrefIniPath(), "SepLeft", "Left", bar);
+        Form1 form;
+        QVERIFY(form.Form_Load());
+        QWidget *client = form.centralWidget();
+        for (const char *name :
+             {"GlintButton1", "GlintButton2", "GlintButton3", "GlintButton4", "GlintButton5"}) {
+            QWidget *button = stripButton(form, name);
+            QVERIFY(button);
+            const QPoint centre = button->mapTo(client, button->rect().center());
+            QWidget *hit = client->childAt(centre);
+            QVERIFY2(hit == button || button->isAncestorOf(hit),
+                     qPrintable(QString("%1 under %2").arg(name, hit ? hit->objectName() : "")));
+        }
+        const QRect label(form.Label3()->mapTo(client, QPoint(0, 0)), form.Label3()->size());
+        QVERIFY(!label.intersects(form.Picture1()->geometry()));
+    }
+
     // Minimizing hides the window into the tray where the desktop has one; the tray's left
     // click brings it back in the normal state. Without a tray it only minimizes.
     void minimizeToTray_data() {
@@ -304,8 +365,9 @@ private slots:
         QCOMPARE(button->toolTip(), QString("Изменить  цвет"));
         Form4 *palette = form.palette();
         QVERIFY(palette && palette->isVisible());
-        QCOMPARE(palette->size(),
-                 QSize(TwipsToPixels(3360, TwipsPerPixel()), TwipsToPixels(720, TwipsPerPixel())));
+        // 3360 x 720 twips, the lower row as high as the desktop's font needs.
+        QCOMPARE(palette->width(), TwipsToPixels(3360, TwipsPerPixel()));
+        QVERIFY(palette->height() >= TwipsToPixels(720, TwipsPerPixel()));
         palette->Picture1_MouseMove({216, 24});
         QCOMPARE(palette->Label1()->text(), QString("As Long: 4227327"));
         palette->Picture1_Click();
@@ -414,6 +476,34 @@ private slots:
         QVERIFY(form.TXT()->y() >= form.Toolbar2()->geometry().bottom());
         form.menus().mnuAlwaysShow->trigger();
         QCOMPARE(form.Toolbar2()->height(), oneRow);
+    }
+
+    // A first run opens wide enough for the whole editor toolbar, within the screen; a stored
+    // width still wins.
+    void firstRunShowsTheWholeToolbar() {
+        {
+            Form1 form;
+            QVERIFY(form.Form_Load());
+            QVERIFY(QTest::qWaitForWindowExposed(&form));
+            const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+            QVERIFY(form.frameGeometry().width() <= screen.width());
+            auto *more = form.Toolbar2()->findChild<QWidget *>("qt_toolbar_ext_button");
+            QVERIFY(!more || !more->isVisible());
+            for (QAction *action : form.Toolbar2()->actions()) {
+                QWidget *item = form.Toolbar2()->widgetForAction(action);
+                if (!item || !action->isVisible())
+                    continue;
+                QVERIFY2(item->isVisible(), qPrintable(action->objectName()));
+                QVERIFY2(form.Toolbar2()->rect().contains(item->geometry()),
+                         qPrintable(action->objectName()));
+            }
+            form.close();
+        }
+
+        WriteIniValue(PrefIniPath(), "Form", "X", "6000");
+        Form1 again;
+        QVERIFY(again.Form_Load());
+        QCOMPARE(again.width(), TwipsToPixels(6000, TwipsPerPixel()));
     }
 
     void title() {

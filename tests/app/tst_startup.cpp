@@ -14,6 +14,8 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QSet>
 #include <QTextEdit>
@@ -116,6 +118,24 @@ private slots:
         home.reset();
     }
 
+    // Qt's buttons speak Russian from the first message box on, before any font dialog was
+    // opened (which once brought the translation in).
+    void messageBoxButtonsAreRussianFromTheStart_data() {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("yes") << int(QMessageBox::Yes) << QString("&Да");
+        QTest::newRow("no") << int(QMessageBox::No) << QString("&Нет");
+        QTest::newRow("cancel") << int(QMessageBox::Cancel) << QString("Отмена");
+    }
+    void messageBoxButtonsAreRussianFromTheStart() {
+        QFETCH(int, button);
+        QFETCH(QString, caption);
+        Form1 form;
+        QMessageBox box;
+        box.setStandardButtons(QMessageBox::StandardButton(button));
+        QCOMPARE(box.button(QMessageBox::StandardButton(button))->text(), caption);
+    }
+
     void firstStart() {
         Form1 form;
         QVERIFY(form.Form_Load());
@@ -126,9 +146,13 @@ private slots:
         QCOMPARE(pref("Form", "X"), QString("<missing>"));
 
         const double tpp = TwipsPerPixel();
-        QCOMPARE(form.size(), QSize(TwipsToPixels(8000, tpp), TwipsToPixels(7000, tpp)));
+        // 8000 x 7000 twips, wider where the editor's toolbar needs it (within the screen).
+        const double width = PixelsToTwips(form.width(), tpp);
+        QVERIFY(form.width() >= TwipsToPixels(8000, tpp));
+        QVERIFY(form.width() <= QGuiApplication::primaryScreen()->availableGeometry().width());
+        QCOMPARE(form.height(), TwipsToPixels(7000, tpp));
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        const int left = TwipsToPixels(screen.width() * tpp / 2 - 4000, tpp);
+        const int left = TwipsToPixels(screen.width() * tpp / 2 - width / 2, tpp);
         const int top = TwipsToPixels(screen.height() * tpp / 2 - 3500, tpp);
         QCOMPARE(form.pos(), QPoint(left, top));
         QVERIFY(form.isVisible());
@@ -279,6 +303,13 @@ private slots:
     // Settings files far too large to be real are damaged: they are kept aside, the program
     // starts with its defaults, and says so once for each file.
     void oversizedSettingsAreSetAside() {
+        QSize firstRunSize;
+        {
+            Form1 first;
+            QVERIFY(first.Form_Load());
+            firstRunSize = first.size();
+        }
+        QVERIFY(QFile::remove(PrefIniPath()));
         const QByteArray settings = oversized("[Form]\r\nMinOrNorm=2\r\nX=9000\r\n");
         const QByteArray list = oversized("[Expanded]\r\nCount=1\r\n1=UserFiles/A/\r\n");
         QVERIFY(QDir().mkpath(home->filePath("UserFiles/A/B")));
@@ -288,7 +319,8 @@ private slots:
             Form1 form;
             QVERIFY(form.Form_Load());
             const double tpp = TwipsPerPixel();
-            QCOMPARE(form.size(), QSize(TwipsToPixels(8000, tpp), TwipsToPixels(7000, tpp)));
+            QCOMPARE(form.size(), firstRunSize);
+            QCOMPARE(form.height(), TwipsToPixels(7000, tpp));
             QVERIFY(!form.isMaximized());
             QVERIFY(!FindNodeByKey(form.TreeView1(), home->path() + "/UserFiles/A/")->isExpanded());
             QCOMPARE(readFile(PrefIniPath()), QByteArray("[Form]\r\nInterface=False\r\n"));

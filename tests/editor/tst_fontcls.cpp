@@ -161,7 +161,7 @@ private slots:
                                             "size 12", "underline 0", "strike 0"}));
     }
 
-    // Over two fonts at first use the dialog starts without a name; once confirmed the whole
+    // Over two fonts the dialog starts without a name; once confirmed with a name the whole
     // selection has the chosen font, in one undo step. A cancel changes nothing.
     void changeSelectionFont() {
         QTextDocument doc;
@@ -202,9 +202,14 @@ private slots:
         QCOMPARE(formatAt(doc, 7).fontFamilies().toStringList().value(0), QString("Courier"));
         QVERIFY(!doc.isUndoAvailable());
 
-        // The next use over the same two fonts starts from this use's name.
+        // The next use over the same two fonts starts again without a name or size, so a
+        // confirmation without a pick keeps both faces and sizes.
+        answer = seen;
         QVERIFY(ChangeSelectionFont(c, font, palette));
-        QCOMPARE(seen.name, QString("Liberation Serif"));
+        QCOMPARE(seen.name, QString());
+        QCOMPARE(seen.pointTenths, 100); // both runs are 10.5 points: one size
+        QCOMPARE(formatAt(doc, 2).fontFamilies().toStringList().value(0), QString("Arial"));
+        QCOMPARE(formatAt(doc, 7).fontFamilies().toStringList().value(0), QString("Courier"));
     }
 
     // Attributes the editor refuses are passed over; system colours take the palette's colour.

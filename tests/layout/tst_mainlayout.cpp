@@ -227,6 +227,37 @@ private slots:
         }
     }
 
+    // Beside a tree narrower than its button strip the frame ends above the strip, so the
+    // strip's buttons are neither covered nor covering; the enlarged editor still covers all.
+    void frameLeavesTheStripFree_data() {
+        QTest::addColumn<double>("bar");
+        QTest::addColumn<Gesture>("gesture");
+        QTest::addColumn<TwipsRect>("frame");
+        QTest::newRow("bar at 300") << 300.0 << Gesture::None << TwipsRect{425, 30, 7515, 5235};
+        QTest::newRow("bar at 1500") << 1500.0 << Gesture::None << TwipsRect{1625, 30, 6315, 5235};
+        QTest::newRow("bar at 2000: beside the strip")
+            << 2000.0 << Gesture::None << TwipsRect{2125, 30, 5815, 5640};
+        QTest::newRow("bar at 300, editor enlarged")
+            << 300.0 << Gesture::FrameDoubleClick << TwipsRect{30, 30, 7910, 5640};
+        QTest::newRow("bar at 300, enlarged and restored")
+            << 300.0 << Gesture::FrameDoubleClickTwice << TwipsRect{425, 30, 7515, 5235};
+    }
+    void frameLeavesTheStripFree() {
+        QFETCH(double, bar);
+        QFETCH(Gesture, gesture);
+        QFETCH(TwipsRect, frame);
+        MainLayoutState s = startedIn(InterfaceLayout::Vertical);
+        DragSepLeft(s, bar - s.sepLeft.left, 0);
+        perform(s, gesture);
+        QCOMPARE(show(s.frame), show(frame));
+        const bool enlarged = s.frame.left == FrameEnlarged;
+        const bool besideStrip = s.frame.left >= s.strip.left + Designed::StripButtonsWidth;
+        const bool aboveStrip = s.frame.bottom() <= s.strip.top;
+        QVERIFY(enlarged || besideStrip || aboveStrip);
+        // The editor and the path label stay inside the frame.
+        QVERIFY(s.pathLabel.bottom() <= s.frame.height);
+    }
+
     // A drag of the horizontal bar while the vertical layout shows leaves the frame alone.
     void hiddenBarDragLeavesFrame() {
         MainLayoutState s = startedIn(InterfaceLayout::Vertical);

@@ -3,6 +3,7 @@
 #include "platform/atomicfile.h"
 #include "platform/nativepath.h"
 
+#include "packages/packagecomponent.h"
 #include "rtf/rtfwriter.h"
 
 #include "fulldisk.h"
@@ -533,6 +534,34 @@ private slots:
         QCOMPARE(FormatByteSize(1234567), QString("1,234,567 bytes"));
         QLocale::setDefault(QLocale::c());
         QCOMPARE(FormatByteSize(1234), QString("1,234 bytes"));
+    }
+
+    void byteCountInRussian_data() {
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("none") << qint64(0) << QString("0 байт");
+        QTest::newRow("one") << qint64(1) << QString("1 байт");
+        QTest::newRow("two") << qint64(2) << QString("2 байта");
+        QTest::newRow("four") << qint64(4) << QString("4 байта");
+        QTest::newRow("five") << qint64(5) << QString("5 байт");
+        QTest::newRow("twelve") << qint64(12) << QString("12 байт");
+        QTest::newRow("twenty-one") << qint64(21) << QString("21 байт");
+        QTest::newRow("twenty-three") << qint64(23) << QString("23 байта");
+        QTest::newRow("hundred and thirteen") << qint64(113) << QString("113 байт");
+        QTest::newRow("560") << qint64(560) << QString("560 байт");
+        QTest::newRow("grouped") << qint64(1234562) << QString("1,234,562 байта");
+    }
+    // The program's own texts give sizes in Russian, not "560 bytes".
+    void byteCountInRussian() {
+        QFETCH(qint64, bytes);
+        QFETCH(QString, text);
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        const QString shown = ByteCountText(bytes);
+        // The package windows' sizes ("Новый размер: ...", the selected entries' size).
+        const QString packageSize = PackageComponent::FormatSize(bytes);
+        QLocale::setDefault(QLocale::c());
+        QCOMPARE(shown, text);
+        QCOMPARE(packageSize, text);
     }
 };
 

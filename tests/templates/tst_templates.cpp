@@ -258,6 +258,35 @@ private slots:
         QCOMPARE(formatAt(doc, 7).foreground().color(), QColor(255, 0, 0));
     }
 
+    // A colour stored as a system colour this desktop has no counterpart for draws text in the
+    // text colour, never in the window's (white on white); known system colours stay theirs.
+    void unknownSystemColourDrawsAsText_data() {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QPalette::ColorRole>("role");
+        QTest::newRow("-1") << QByteArray("-1") << QPalette::Text;
+        QTest::newRow("index 1") << QByteArray("-2147483647") << QPalette::Text;
+        QTest::newRow("index 99") << QByteArray("-2147483549") << QPalette::Text;
+        QTest::newRow("window, as asked") << QByteArray("-2147483643") << QPalette::Base;
+        QTest::newRow("button text") << QByteArray("-2147483630") << QPalette::ButtonText;
+    }
+    void unknownSystemColourDrawsAsText() {
+        QFETCH(QByteArray, stored);
+        QFETCH(QPalette::ColorRole, role);
+        writeFile(pref(), "[Option]\r\nFirstTime=1\r\n[Option0]\r\nFontColor=" + stored + "\r\n");
+        const FontTemplate font = LoadFontTemplates(Preferences::Load(pref()))[0];
+        QPalette palette;
+        palette.setColor(QPalette::Active, QPalette::Window, QColor(250, 250, 250));
+        palette.setColor(QPalette::Active, QPalette::Base, QColor(255, 255, 255));
+        palette.setColor(QPalette::Active, QPalette::Text, QColor(1, 2, 3));
+        palette.setColor(QPalette::Active, QPalette::ButtonText, QColor(4, 5, 6));
+        QTextDocument doc;
+        QTextCursor c(&doc);
+        c.insertText("word");
+        c.select(QTextCursor::Document);
+        ApplyFontTemplate(c, font, palette);
+        QCOMPARE(formatAt(doc, 2).foreground().color(), palette.color(QPalette::Active, role));
+    }
+
     // Every character loses its decoration in one undo step; strike-through and the
     // paragraphs stay.
     void removeAllFormatting() {

@@ -1,5 +1,7 @@
 #include "editor/ui/fontdialog.h"
 
+#include "widgets/qttranslation.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -8,11 +10,9 @@
 #include <QFontInfo>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
-#include <QTranslator>
 #include <QVBoxLayout>
 
 namespace {
@@ -62,19 +62,6 @@ QString matchingStyle(const QString &family, bool bold, bool italic) {
 
 } // namespace
 
-void InstallQtTranslation() {
-    static bool installed = false;
-    if (installed || !qApp)
-        return;
-    installed = true;
-    auto *translator = new QTranslator(qApp);
-    if (translator->load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"),
-                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(translator);
-    else
-        delete translator;
-}
-
 FontDialog::FontDialog(QWidget *parent) : QDialog(parent) {
     InstallQtTranslation();
     setObjectName(QStringLiteral("FontDialog"));
@@ -110,6 +97,12 @@ FontDialog::FontDialog(QWidget *parent) : QDialog(parent) {
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    // Qt's dialog ends itself on Enter in its lists (and on Escape): that ends this whole
+    // dialog, which would otherwise stay open without its font part.
+    connect(m_font, &QDialog::finished, this, [this](int result) {
+        m_font->setVisible(true);
+        done(result);
+    });
 
     auto *colourRow = new QHBoxLayout;
     colourRow->addWidget(colourLabel);
@@ -139,6 +132,16 @@ void FontDialog::setChoice(const FontChoice &start) {
         font.setStyleName(style);
     m_font->setCurrentFont(font);
     m_startFamily = m_font->currentFont().family();
+    m_startPoints = m_font->currentFont().pointSizeF();
+    // A face or size the text mixes is shown as none; it is given back only when the user
+    // picks one.
+    const QList<QLineEdit *> fields = m_font->findChildren<QLineEdit *>();
+    if (fields.size() >= 4) {
+        if (start.name.isEmpty())
+            fields[0]->clear();
+        if (start.pointTenths <= 0)
+            fields[2]->clear();
+    }
     // A name no installed face has is drawn by a substitute, but shown as it is stored.
     if (!installed) {
         const QList<QLineEdit *> edits = m_font->findChildren<QLineEdit *>();
@@ -146,7 +149,7 @@ void FontDialog::setChoice(const FontChoice &start) {
             edits.first()->setText(start.name);
     }
 
-    const QColor colour = ResolveColor(start.colour, palette());
+    const QColor colour = ResolveColor(start.colour, palette(), QPalette::Text);
     int index = m_colour->findData(colour);
     if (index < 0) {
         m_colour->addItem(swatch(colour), QStringLiteral("Другой"), colour);
@@ -159,9 +162,9 @@ void FontDialog::setChoice(const FontChoice &start) {
 FontChoice FontDialog::choice() const {
     const QFont font = m_font->currentFont();
     FontChoice chosen;
-    chosen.name =
-        font.family() == m_startFamily && !m_start.name.isEmpty() ? m_start.name : font.family();
-    chosen.pointTenths = font.pointSizeF() > 0 ? qRound(font.pointSizeF() * 10) : 0;
+    chosen.name = font.family() == m_startFamily ? m_start.name : font.family();
+    const bool sizeKept = m_start.pointTenths <= 0 && font.pointSizeF() == m_startPoints;
+    chosen.pointTenths = font.pointSizeF() > 0 && !sizeKept ? qRound(font.pointSizeF() * 10) : 0;
     chosen.bold = font.weight() >= QFont::Bold;
     chosen.italic = font.italic();
     chosen.underline = font.underline();

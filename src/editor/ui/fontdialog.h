@@ -18,8 +18,9 @@ public:
 
     void setChoice(const FontChoice &start);
     // What the dialog shows now: the stored name while the user kept the starting face (a
-    // name such as "Arial" stays as it is, whatever face the desktop draws it with), the
-    // size in tenths of a point, the starting colour number while its colour was kept.
+    // name such as "Arial" stays as it is, whatever face the desktop draws it with; no name
+    // when it started without one), the size in tenths of a point (0 while a start without a
+    // size was kept), the starting colour number while its colour was kept.
     FontChoice choice() const;
 
     QFontDialog *fontPart() const { return m_font; }
@@ -30,12 +31,10 @@ private:
     QComboBox *m_colour;
     FontChoice m_start;
     QString m_startFamily;
+    double m_startPoints = 0;
     int m_startColourIndex = -1;
 };
 
 // Shows the font dialog modal to `owner` (a widget, or none) from `start`; the confirmed
 // choice, or nothing when cancelled. Fit for FontCls::setDialog.
 std::optional<FontChoice> ShowFontDialog(QObject *owner, const FontChoice &start);
-
-// Qt's own texts (dialogs, buttons, context menus) in Russian, installed once for the run.
-void InstallQtTranslation();

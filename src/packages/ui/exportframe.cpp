@@ -52,6 +52,8 @@ ExportFrame::ExportFrame(QWidget *parent) : QGroupBox(parent) {
                             QPalette::Highlight, QPalette::Base, QPalette::Window})
         readable.setColor(QPalette::Disabled, role, readable.color(QPalette::Active, role));
     setPalette(readable);
+    // It lies over the tree and the editor: its own background hides them.
+    setAutoFillBackground(true);
 
     Label4 = new QLabel(QStringLiteral("Сделано:"), this);
     Label4->setObjectName(QStringLiteral("Label4"));

@@ -77,6 +77,8 @@ Form5::Form5(QWidget *parent, const PackageMessage &message)
 
     Frame1 = new QGroupBox(QStringLiteral("Импортирование"), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
+    // The notice lies over the lists while an import runs: it hides them, so it can be read.
+    Frame1->setAutoFillBackground(true);
     Frame1->setGeometry(px(1950), px(1830), px(3885), px(1005));
     Frame1Label4 = new QLabel(QStringLiteral("Подождите..."), Frame1);
     Frame1Label4->setObjectName(QStringLiteral("Label4"));

@@ -7,6 +7,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace {
 
 // The swatch picture: draws the swatches and reports the pointer and clicks in its own logical
@@ -60,7 +62,6 @@ Form4::Form4(bool hidesItself, QWidget *parent)
     setAutoFillBackground(true);
     const double tpp = TwipsPerPixel();
     const auto px = [tpp](double twips) { return TwipsToPixels(twips, tpp); };
-    setFixedSize(px(3360), px(720));
 
     m_picture1 = new SwatchPicture(this);
     m_picture1->move(0, 0);
@@ -69,11 +70,10 @@ Form4::Form4(bool hidesItself, QWidget *parent)
     m_picture2->setObjectName(QStringLiteral("Picture2"));
     m_picture2->setAccessibleName(QStringLiteral("Выбранный цвет"));
     m_picture2->setAutoFillBackground(true);
-    m_picture2->setGeometry(px(0), px(480), px(225), px(285));
 
     m_label1 = new QLabel(this);
     m_label1->setObjectName(QStringLiteral("Label1"));
-    m_label1->setGeometry(px(300), px(510), px(2655), px(285));
+    m_label1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
     m_check1 = new QCheckBox(this);
     m_check1->setObjectName(QStringLiteral("Check1"));
@@ -81,8 +81,22 @@ Form4::Form4(bool hidesItself, QWidget *parent)
     m_check1->setAccessibleName(QStringLiteral("Автоматически прятаться"));
     m_check1->setChecked(hidesItself);
     m_check1->setFocusPolicy(Qt::NoFocus);
-    m_check1->move(px(3150), px(490));
-    m_check1->resize(m_check1->sizeHint());
+
+    // The lower row under the swatches: the preview square, the number and the check box. It
+    // is as high as the desktop's font and check box need (the designed 240 twips at least),
+    // the check box at the right edge, the number between, as wide as the widest number needs.
+    const int top = px(480);
+    const QSize check = m_check1->sizeHint();
+    const QFontMetrics metrics = m_label1->fontMetrics();
+    const int row = std::max({px(240), check.height(), metrics.height() + 2});
+    const int widest = metrics.horizontalAdvance(ColourNumberText(SwatchColour(1, 0)));
+    const int labelLeft = px(300);
+    setFixedSize(std::max(px(3360), labelLeft + widest + px(60) + check.width() + px(15)),
+                 top + row);
+    m_picture2->setGeometry(0, top, px(225), row);
+    m_check1->setGeometry(width() - check.width() - px(15), top + (row - check.height()) / 2,
+                          check.width(), check.height());
+    m_label1->setGeometry(labelLeft, top, m_check1->x() - labelLeft, row);
 
     Picture1_MouseMove(QPointF(0, 0));
 }

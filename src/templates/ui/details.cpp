@@ -18,8 +18,18 @@
 #include <QTextEdit>
 #include <QToolButton>
 
+namespace {
+
+const QString kReset = QStringLiteral("Сбросить");
+const QString kSave = QStringLiteral("Сохранить изменения");
+const QString kRemoveFormatting = QStringLiteral("Убрать все украшательства изтекста");
+
+} // namespace
+
 Details::Details(QTextEdit *editor, TemplateSession *session, QWidget *parent)
-    : DropDownWindow(parent), m_editor(editor), m_session(session) {
+    : DropDownWindow(parent), m_editor(editor), m_session(session),
+      m_twips(TemplateWindowScale(
+          {{kReset, {1035, 285}}, {kSave, {2025, 285}}, {kRemoveFormatting, {4035, 375}}})) {
     setObjectName(QStringLiteral("Details"));
     setAccessibleName(QStringLiteral("Шаблоны шрифтов"));
     setAutoFillBackground(true);
@@ -81,12 +91,10 @@ Details::Details(QTextEdit *editor, TemplateSession *session, QWidget *parent)
         connect(image2, &QToolButton::clicked, this, [this, i] { EditTemplate(i); });
         m_image2[i] = image2;
     }
-    m_command3 =
-        MakeTemplateCommand(m_frame1, QStringLiteral("Сбросить"), QStringLiteral("Command3"));
+    m_command3 = MakeTemplateCommand(m_frame1, kReset, QStringLiteral("Command3"));
     m_command3->setGeometry(m_twips(570, 2580, 1035, 285));
     connect(m_command3, &GlintButton::clicked, this, &Details::ResetTemplates);
-    m_glintButton1 = MakeTemplateCommand(m_frame1, QStringLiteral("Сохранить изменения"),
-                                         QStringLiteral("GlintButton1"));
+    m_glintButton1 = MakeTemplateCommand(m_frame1, kSave, QStringLiteral("GlintButton1"));
     m_glintButton1->setGeometry(m_twips(1650, 2580, 2025, 285));
     connect(m_glintButton1, &GlintButton::clicked, this, &Details::SaveTemplates);
 
@@ -97,8 +105,7 @@ Details::Details(QTextEdit *editor, TemplateSession *session, QWidget *parent)
     m_check2->setChecked(true);
     m_check2->setGeometry(m_twips(3915, 0, 225, 255));
     m_glintButton2 =
-        MakeTemplateCommand(m_frame2, QStringLiteral("Убрать все украшательства изтекста"),
-                            QStringLiteral("GlintButton2"));
+        MakeTemplateCommand(m_frame2, kRemoveFormatting, QStringLiteral("GlintButton2"));
     m_glintButton2->setGeometry(m_twips(120, 300, 4035, 375));
     connect(m_glintButton2, &GlintButton::clicked, this, &Details::RemoveFormatting);
     connect(m_check1, &QCheckBox::clicked, this, &Details::check1Click);
@@ -129,7 +136,7 @@ void Details::showTemplate(int index) {
     QPushButton *option = m_option1[index];
     option->setFont(TemplateQFont(t));
     QPalette palette = option->palette();
-    palette.setColor(QPalette::ButtonText, ResolveColor(t.colour, palette));
+    palette.setColor(QPalette::ButtonText, ResolveColor(t.colour, palette, QPalette::ButtonText));
     palette.setColor(QPalette::Button, ResolveColor(SystemColor(SysWindow), palette));
     option->setPalette(palette);
 }

@@ -20,11 +20,14 @@ namespace {
 constexpr int kDisplayWidth = 3255;
 constexpr int kSourceTops[] = {450, 990, 1485, 2025};
 constexpr int kDisplayTops[] = {360, 900, 1395, 1935};
+const QString kReset = QStringLiteral("Сбросить");
+const QString kSave = QStringLiteral("Сохранить изменения");
 
 } // namespace
 
 Form3::Form3(QTextEdit *editor, TemplateSession *session, QWidget *parent)
-    : DropDownWindow(parent), m_editor(editor), m_session(session) {
+    : DropDownWindow(parent), m_editor(editor), m_session(session),
+      m_twips(TemplateWindowScale({{kReset, {1035, 285}}, {kSave, {2085, 285}}})) {
     setObjectName(QStringLiteral("Form3"));
     setAccessibleName(QStringLiteral("Шаблоны разделителей"));
     setAutoFillBackground(true);
@@ -96,10 +99,8 @@ Form3::Form3(QTextEdit *editor, TemplateSession *session, QWidget *parent)
         m_image2[i] = image2;
     }
 
-    m_command3 =
-        MakeTemplateCommand(m_frame1, QStringLiteral("Сбросить"), QStringLiteral("Command3"));
-    m_glintButton1 = MakeTemplateCommand(m_frame1, QStringLiteral("Сохранить изменения"),
-                                         QStringLiteral("GlintButton1"));
+    m_command3 = MakeTemplateCommand(m_frame1, kReset, QStringLiteral("Command3"));
+    m_glintButton1 = MakeTemplateCommand(m_frame1, kSave, QStringLiteral("GlintButton1"));
     m_command3->setGeometry(m_twips(780, 2520, 1035, 285));
     m_glintButton1->setGeometry(m_twips(1920, 2520, 2085, 285));
     connect(m_command3, &GlintButton::clicked, this, &Form3::ResetTemplates);
@@ -126,7 +127,7 @@ void Form3::showFont(int index) {
     QLineEdit *display = m_text2[index];
     display->setFont(TemplateQFont(t));
     QPalette palette = display->palette();
-    palette.setColor(QPalette::Text, ResolveColor(t.colour, palette));
+    palette.setColor(QPalette::Text, ResolveColor(t.colour, palette, QPalette::Text));
     display->setPalette(palette);
 }
 

@@ -5,10 +5,14 @@
 #include "templates/fonttemplates.h"
 #include "widgets/dropdownwindow.h"
 #include "widgets/glintbutton.h"
+#include "widgets/glintlogic.h"
 
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QToolButton>
+
+#include <algorithm>
 
 QFrame *MakeTemplateFrame(QWidget *parent, const QString &title, const QString &name) {
     auto *frame = new QFrame(parent);
@@ -28,16 +32,40 @@ QFrame *MakeTemplateFrame(QWidget *parent, const QString &title, const QString &
     return frame;
 }
 
+namespace {
+
+// The windows' own small font for their commands.
+QFont commandFont() {
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPointSizeF(8.25);
+    return font;
+}
+
+} // namespace
+
 GlintButton *MakeTemplateCommand(QWidget *parent, const QString &caption, const QString &name) {
     auto *button = new GlintButton(caption, parent);
     button->setObjectName(name);
     button->setButtonStyle(3);
     button->setAccessibleName(caption);
-    // The windows' own small font, so that the captions fit their buttons.
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSizeF(8.25);
-    button->setFont(font);
+    button->setFont(commandFont());
     return button;
+}
+
+double TemplateWindowScale(std::initializer_list<std::pair<QString, QSize>> commands) {
+    const QFontMetrics metrics(commandFont());
+    const double twipsPerPixel = TwipsPerPixel();
+    double scale = 1.0;
+    for (const auto &[caption, twips] : commands) {
+        // One line within the button's content box, and its height within the button's edges;
+        // one pixel more each way against the grid's rounding.
+        const QSize text = metrics.size(Qt::TextShowMnemonic, caption);
+        const double width = text.width() + 2 * (ContentInset + TextSideMargin) + 1;
+        const double height = text.height() + 2 * 2 + 1;
+        scale = std::max({scale, width * twipsPerPixel / twips.width(),
+                          height * twipsPerPixel / twips.height()});
+    }
+    return scale;
 }
 
 QFont TemplateQFont(const FontTemplate &t) {
@@ -50,7 +78,7 @@ QFont TemplateQFont(const FontTemplate &t) {
     return font;
 }
 
-TwipsGrid::TwipsGrid() : m_twipsPerPixel(TwipsPerPixel()) {}
+TwipsGrid::TwipsGrid(double scale) : m_twipsPerPixel(TwipsPerPixel() / scale) {}
 
 QRect TwipsGrid::operator()(int left, int top, int width, int height) const {
     return {TwipsToPixels(left, m_twipsPerPixel), TwipsToPixels(top, m_twipsPerPixel),

@@ -2,7 +2,11 @@
 
 #include <QFont>
 #include <QRect>
+#include <QSize>
 #include <QString>
+
+#include <initializer_list>
+#include <utility>
 
 class DropDownWindow;
 class FontCls;
@@ -21,10 +25,17 @@ GlintButton *MakeTemplateCommand(QWidget *parent, const QString &caption, const 
 // The font a template is shown in.
 QFont TemplateQFont(const FontTemplate &font);
 
-// Window geometry in twips, placed in pixels of the screen's resolution.
+// How much a template window's designed geometry grows so that each command's caption fits its
+// button on one line, in the font this desktop draws the windows' small font with (its faces
+// are taller and wider than the design's). Each command: its caption and its designed size in
+// twips. 1 where the design's sizes hold.
+double TemplateWindowScale(std::initializer_list<std::pair<QString, QSize>> commands);
+
+// Window geometry in twips, placed in pixels of the screen's resolution, every length grown by
+// `scale` (the design's proportions kept).
 class TwipsGrid {
 public:
-    TwipsGrid();
+    explicit TwipsGrid(double scale = 1.0);
     QRect operator()(int left, int top, int width, int height) const;
 
 private:

@@ -3,10 +3,12 @@
 #include "packages/ui/exportframe.h"
 #include "store/paths.h"
 
+#include "pixels.h"
 #include "temporaryhome.h"
 #include "testfiles.h"
 
 #include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QMainWindow>
 #include <QProgressBar>
@@ -57,6 +59,20 @@ private slots:
     void cleanup() {
         m_window.reset();
         m_home.reset();
+    }
+
+    // The frame hides what it lies over (the tree, the bar, the editor).
+    void frameHidesWhatIsUnder() {
+        QPalette loud = m_window->centralWidget()->palette();
+        loud.setColor(QPalette::Window, QColor(255, 0, 255));
+        m_window->centralWidget()->setPalette(loud);
+        m_window->centralWidget()->setAutoFillBackground(true);
+        m_frame->centreIn(m_window->centralWidget()->geometry());
+        m_frame->show();
+        m_frame->raise();
+        const QImage shot = m_window->grab().toImage();
+        const QRect frame = m_frame->geometry();
+        QCOMPARE(PixelsOfColour(shot, frame, QColor(255, 0, 255)), 0);
     }
 
     // While the package is written the frame is centred in the client area with its title,

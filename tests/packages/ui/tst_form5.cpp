@@ -6,12 +6,14 @@
 #include "widgets/glintbutton.h"
 
 #include "rawnames.h"
+#include "pixels.h"
 #include "rawzip.h"
 #include "temporaryhome.h"
 #include "testfiles.h"
 
 #include <QDir>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -92,6 +94,24 @@ private slots:
     void cleanup() {
         m_form.reset();
         m_home.reset();
+    }
+
+    // The notice "Подождите..." lies over the lists and hides them: nothing of their rows
+    // shows through it.
+    void importNoticeHidesTheLists() {
+        choosePackage("Работа.QPK");
+        selectRows({0, 1, 2});
+        for (QListWidget *list : {m_form->File1, m_form->List2}) {
+            QPalette loud = list->palette();
+            loud.setColor(QPalette::Base, QColor(255, 0, 255));
+            loud.setColor(QPalette::Highlight, QColor(255, 0, 255));
+            list->setPalette(loud);
+        }
+        m_form->Frame1->show();
+        m_form->Frame1->raise();
+        const QImage shot = m_form->grab().toImage();
+        const QRect notice = m_form->Frame1->geometry();
+        QCOMPARE(PixelsOfColour(shot, notice, QColor(255, 0, 255)), 0);
     }
 
     void listsPackagesAndEntries() {

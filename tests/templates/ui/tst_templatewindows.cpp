@@ -1,19 +1,24 @@
+#include "editor/ui/fontdialog.h"
 #include "settings/inifile.h"
 #include "templates/templatesession.h"
 #include "templates/ui/details.h"
 #include "templates/ui/form3.h"
 #include "widgets/glintbutton.h"
+#include "widgets/glintlogic.h"
 
 #include "temporaryhome.h"
 #include "testfiles.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontDialog>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -158,6 +163,56 @@ private slots:
 
         Details again(editor, &session);
         QCOMPARE(again.templates()[0].name, QString("Arial"));
+    }
+
+    // The real font dialog over a shown window: the window is still there when the dialog has
+    // gone, with the focus back, so the edit can be saved.
+    void editedTemplateCanBeSaved() {
+        session.fontTemplatesDialog.setDialog(ShowFontDialog);
+        QPointer<QWidget> window = new Details(editor, &session, editor);
+        auto *details = static_cast<Details *>(window.data());
+        details->showActive();
+        QVERIFY(QTest::qWaitForWindowActive(details));
+        bool answered = false;
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<FontDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            QFont font("DejaVu Serif");
+            font.setPointSize(16);
+            dialog->fontPart()->setCurrentFont(font);
+            answered = true;
+            dialog->accept();
+        });
+        details->Image2(0)->click();
+        QVERIFY(answered);
+        QVERIFY(QTest::qWaitForWindowActive(details));
+        QTest::qWait(50);
+        QVERIFY(!window.isNull());
+        QVERIFY(!details->isUnloading());
+        details->GlintButton1()->click();
+        QCOMPARE(ReadIniValue(PrefIniPath(), "Option0", "FontName", ""), QString("DejaVu Serif"));
+        editor->activateWindow();
+        QVERIFY(unloaded(window));
+    }
+
+    // The command captions stand on one line inside their buttons, whatever the desktop's
+    // font for the windows' small font.
+    void commandsAreNotClipped() {
+        Details details(editor, &session);
+        Form3 form3(editor, &session);
+        for (GlintButton *button :
+             {details.Command3(), details.GlintButton1(), details.GlintButton2(), form3.Command3(),
+              form3.GlintButton1()}) {
+            const QFontMetrics metrics(button->font());
+            const QSize text = metrics.size(Qt::TextShowMnemonic, button->text());
+            QVERIFY2(text.width() <= CaptionWrapWidth(button->size()), qPrintable(button->text()));
+            QVERIFY2(text.height() + 4 <= button->height(), qPrintable(button->text()));
+            QWidget *frame = button->parentWidget();
+            QVERIFY2(frame->rect().contains(button->geometry()), qPrintable(button->text()));
+            QVERIFY2(frame->window()->rect().contains(
+                         QRect(frame->mapTo(frame->window(), QPoint(0, 0)), frame->size())),
+                     qPrintable(button->text()));
+        }
     }
 
     // Saving keeps the window; a reset closes it, and a save in the same run does not make
