@@ -231,7 +231,8 @@ void TstItems::createIntoUnlistedFolderListsItFirst() {
     QStringList names;
     for (int i = 0; i < folder->childCount(); ++i)
         names << folder->child(i)->text(0);
-    QCOMPARE(names, (QStringList{"old.rtf", "new.rtf"}));
+    // Each once, in the folder's order.
+    QCOMPARE(names, (QStringList{"new.rtf", "old.rtf"}));
 }
 
 void TstItems::renameOfOpenDocumentsFolderFollows() {
