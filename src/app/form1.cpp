@@ -21,8 +21,8 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QLabel>
-#include <QTimer>
 #include <QScreen>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
 

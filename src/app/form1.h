@@ -308,7 +308,6 @@ private:
     void showEditorAccess();
     DocumentLoader *m_loader = nullptr;
     qint64 m_backgroundLoadSize = 1024 * 1024;
-    QString m_sizeBeforeLoading; // the size panel's text, shown again when a reading fails
     StoreTree *m_tree = nullptr; // asked for every node of TreeView1
     void setupRecovery();
     void reportCopyFailures();

@@ -40,8 +40,6 @@ bool Form1::loadInBackground(const QString &path) {
     doc->setModified(false);
     m_txt->setTextCursor(QTextCursor(doc));
     m_txt->setReadOnly(true);
-    if (!m_loader->isLoading())
-        m_sizeBeforeLoading = m_statusPanels[0]->text();
     m_statusPanels[0]->setText(QStringLiteral("Загрузка: 0 %"));
     m_loader->start(path, doc);
     return true;
@@ -56,7 +54,6 @@ void Form1::takeLoadedDocument(const std::shared_ptr<DocumentLoader::Result> &re
     if (!result->ok) {
         // As a note read at once: the editor stays empty and read-only, and says why.
         m_document.finishLoading(result->state, QByteArray());
-        m_statusPanels[0]->setText(m_sizeBeforeLoading);
         showDocumentLabels();
         showDocumentEditable(false, result->error);
         return;

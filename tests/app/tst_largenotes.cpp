@@ -1,5 +1,6 @@
 #include "app/form1.h"
 #include "app/messages.h"
+#include "store/documentio.h"
 #include "store/longparagraphs.h"
 #include "store/paths.h"
 #include "store/recoverycopies.h"
@@ -235,8 +236,8 @@ private slots:
         QVERIFY(!HasRecoveryCopies());
     }
 
-    // A note that cannot be read in the background leaves the editor empty and editable,
-    // with the labels of the note before, as one read at once does.
+    // A note that cannot be read in the background leaves the editor empty and read-only,
+    // with its own labels, as one read at once does.
     void unreadableLargeNote() {
         writeFile(store("small.txt"), "small");
         QByteArray binary(4096, '\0');
@@ -245,13 +246,13 @@ private slots:
         QVERIFY(form.Form_Load());
         form.setBackgroundLoadSize(kBackgroundSize);
         open(form, store("small.txt"));
-        const QString size = form.statusPanel(0)->text();
         open(form, store("bad.rtf"));
         waitForLoad(form);
         QVERIFY(!form.documentFileState().loaded);
         QVERIFY(form.TXT()->document()->isEmpty());
-        QCOMPARE(form.Label3()->text(), QString("UserFiles/small.txt"));
-        QCOMPARE(form.statusPanel(0)->text(), size);
+        QVERIFY(form.TXT()->isReadOnly());
+        QCOMPARE(form.Label3()->text(), QString("UserFiles/bad.rtf"));
+        QCOMPARE(form.statusPanel(0)->text(), "Size: " + FormatByteSize(binary.size()));
         form.close();
         QCOMPARE(readFile(store("bad.rtf")), binary);
     }
