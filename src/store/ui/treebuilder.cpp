@@ -11,11 +11,13 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <deque>
 #include <dirent.h>
 #include <fcntl.h>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -288,20 +290,26 @@ ListedEntry listedEntry(const FolderEntry &entry, const NameOrder &order) {
 
 // The nodes of one group of a folder's entries (folders or documents), in the order the tree
 // lists them. `folderPath` ends with "/".
-QList<QTreeWidgetItem *> nodesInOrder(std::vector<ListedEntry> &entries, const QString &folderPath,
+QList<QTreeWidgetItem *> nodesInOrder(std::deque<ListedEntry> &entries, const QString &folderPath,
                                       bool folders) {
-    std::sort(entries.begin(), entries.end(), [](const ListedEntry &a, const ListedEntry &b) {
-        return CompareNames(a.sortKey, a.name, b.sortKey, b.name) < 0;
+    // The entries stay where they are and only pointers to them are sorted: a sort key cannot
+    // be moved, only copied, which would cost a reference count per step of the sort.
+    std::vector<ListedEntry *> ordered;
+    ordered.reserve(entries.size());
+    for (ListedEntry &entry : entries)
+        ordered.push_back(&entry);
+    std::sort(ordered.begin(), ordered.end(), [](const ListedEntry *a, const ListedEntry *b) {
+        return CompareNames(a->sortKey, a->name, b->sortKey, b->name) < 0;
     });
     const QIcon icon = folders ? folderIcon() : documentIcon();
     QList<QTreeWidgetItem *> nodes;
     nodes.reserve(qsizetype(entries.size()));
-    for (ListedEntry &entry : entries) {
-        QString key = folderPath + entry.name;
+    for (ListedEntry *entry : ordered) {
+        QString key = folderPath + entry->name;
         if (folders)
             key += QLatin1Char('/');
-        auto *node = new StoreNode(key, entry.name, entry.shown, std::move(entry.sortKey), icon);
-        if (entry.hasEntries)
+        auto *node = new StoreNode(key, entry->name, entry->shown, entry->sortKey, icon);
+        if (entry->hasEntries)
             new QTreeWidgetItem(node); // placeholder: no key, no text
         nodes.append(node);
     }
@@ -368,8 +376,9 @@ void AddSubfolders(QTreeWidgetItem *node, const QString &folderPath) {
     // Every subfolder, hidden ones too, then the documents; each group in the order of its
     // names (nameorder.h). One listing serves both groups.
     const NameOrder &order = UserNameOrder();
-    std::vector<ListedEntry> folders;
-    std::vector<ListedEntry> documents;
+    // A deque grows without moving what it holds (see nodesInOrder).
+    std::deque<ListedEntry> folders;
+    std::deque<ListedEntry> documents;
     DIR *dir = ::opendir(NativePath(folderPath).constData());
     const int fd = dir ? ::dirfd(dir) : -1;
     listOpenFolder(dir, [&](const FolderEntry &entry) {
@@ -388,7 +397,7 @@ void AddSubfolders(QTreeWidgetItem *node, const QString &folderPath) {
 void AddDocuments(QTreeWidgetItem *node, const QString &folderPath) {
     // Files that are not hidden; every extension is a document.
     const NameOrder &order = UserNameOrder();
-    std::vector<ListedEntry> documents;
+    std::deque<ListedEntry> documents;
     listFolder(folderPath, [&](const FolderEntry &entry) {
         if (!entry.isFolder() && entry.isDocument())
             documents.push_back(listedEntry(entry, order));
