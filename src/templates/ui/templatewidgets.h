@@ -27,12 +27,12 @@ QFont TemplateQFont(const FontTemplate &font);
 
 // How much a template window's designed geometry grows so that each command's caption fits its
 // button on one line, in the font this desktop draws the windows' small font with (its faces
-// are taller and wider than the design's). Each command: its caption and its designed size in
-// twips. 1 where the design's sizes hold.
+// are taller and wider than the ones the windows were laid out for). Each command: its caption
+// and its laid-out size in twips. 1 where the laid-out sizes hold.
 double TemplateWindowScale(std::initializer_list<std::pair<QString, QSize>> commands);
 
 // Window geometry in twips, placed in pixels of the screen's resolution, every length grown by
-// `scale` (the design's proportions kept).
+// `scale` (the laid-out proportions kept).
 class TwipsGrid {
 public:
     explicit TwipsGrid(double scale = 1.0);
