@@ -24,21 +24,6 @@ constexpr char16_t kCp866High[128] = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x2116, 0x00A4, 0x25A0, 0x00A0,
 };
 
-// Windows-1251 from 0x80 on (0x98 is unassigned).
-constexpr char16_t kCp1251High[128] = {
-    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, 0x20AC, 0x2030, 0x0409, 0x2039,
-    0x040A, 0x040C, 0x040B, 0x040F, 0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0xFFFD, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F, 0x00A0, 0x040E, 0x045E, 0x0408,
-    0x00A4, 0x0490, 0x00A6, 0x00A7, 0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407,
-    0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7, 0x0451, 0x2116, 0x0454, 0x00BB,
-    0x0458, 0x0405, 0x0455, 0x0457, 0x0410, 0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417,
-    0x0418, 0x0419, 0x041A, 0x041B, 0x041C, 0x041D, 0x041E, 0x041F, 0x0420, 0x0421, 0x0422, 0x0423,
-    0x0424, 0x0425, 0x0426, 0x0427, 0x0428, 0x0429, 0x042A, 0x042B, 0x042C, 0x042D, 0x042E, 0x042F,
-    0x0430, 0x0431, 0x0432, 0x0433, 0x0434, 0x0435, 0x0436, 0x0437, 0x0438, 0x0439, 0x043A, 0x043B,
-    0x043C, 0x043D, 0x043E, 0x043F, 0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447,
-    0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,
-};
-
 // The letters of Russian, Ukrainian and Belarusian: what names are written in.
 bool isCyrillicLetter(char16_t c) {
     return (c >= 0x0410 && c <= 0x044F) || c == 0x0401 || c == 0x0451 || c == 0x0404 ||
@@ -68,15 +53,14 @@ bool isNameSign(char16_t c) {
     }
 }
 
-// True when every byte past ASCII reads in `table` as a letter or a name's sign, and one at
-// least as a letter.
-bool readsAsWords(QByteArrayView raw, const char16_t (&table)[128]) {
+// True when every character past ASCII is a letter or a name's sign, and one at least a
+// letter.
+bool readsAsWords(const QString &text) {
     bool letter = false;
-    for (const char byte : raw) {
-        const uchar b = uchar(byte);
-        if (b < 0x80)
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
+        if (c < 0x80)
             continue;
-        const char16_t c = table[b - 0x80];
         if (isCyrillicLetter(c))
             letter = true;
         else if (!isNameSign(c))
@@ -85,14 +69,19 @@ bool readsAsWords(QByteArrayView raw, const char16_t (&table)[128]) {
     return letter;
 }
 
-QString fromTable(QByteArrayView raw, const char16_t (&table)[128]) {
+QString fromCp866(QByteArrayView raw) {
     QString text;
     text.reserve(raw.size());
     for (const char c : raw) {
         const uchar b = uchar(c);
-        text += b < 0x80 ? QChar(b) : QChar(table[b - 0x80]);
+        text += b < 0x80 ? QChar(b) : QChar(kCp866High[b - 0x80]);
     }
     return text;
+}
+
+QString fromCp1251(QByteArrayView raw) {
+    QStringDecoder cp1251("windows-1251");
+    return cp1251.isValid() ? QString(cp1251.decode(raw)) : QString();
 }
 
 bool isAscii(QByteArrayView raw) {
@@ -113,8 +102,8 @@ bool isDriveLetter(const QString &part) {
 } // namespace
 
 NameCodePage NameCodePageOf(QByteArrayView raw) {
-    const bool cp866 = readsAsWords(raw, kCp866High);
-    const bool cp1251 = readsAsWords(raw, kCp1251High);
+    const bool cp866 = readsAsWords(fromCp866(raw));
+    const bool cp1251 = readsAsWords(fromCp1251(raw));
     if (cp866 && cp1251)
         return NameCodePage::Either;
     if (cp866)
@@ -135,9 +124,9 @@ QString DecodeEntryName(QByteArrayView raw, NameCodePage package) {
             if (page == NameCodePage::Either)
                 page = package;
             if (page == NameCodePage::Cp866)
-                text = fromTable(raw, kCp866High);
+                text = fromCp866(raw);
             else if (page == NameCodePage::Cp1251)
-                text = fromTable(raw, kCp1251High);
+                text = fromCp1251(raw);
             else
                 text = PathFromNative(raw);
         }
@@ -224,14 +213,9 @@ QString ImportedCopyName(const QString &name, const QDateTime &when, int number,
     stamp = QStringLiteral(" (импорт ") + stamp + QLatin1Char(')');
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     // A leading dot starts the name, not an extension.
-    QString stem = dot <= 0 ? name : name.left(dot);
+    const QString stem = dot <= 0 ? name : name.left(dot);
     const QString extension = dot <= 0 ? QString() : name.mid(dot);
-    // A long name gives up the end of its stem, whole characters at a time.
-    const qsizetype fixedBytes = NativePath(stamp + extension).size();
-    while (!stem.isEmpty() && NativePath(stem).size() + fixedBytes > maxBytes) {
-        stem.chop(1);
-        if (!stem.isEmpty() && stem.back().isHighSurrogate())
-            stem.chop(1);
-    }
-    return stem + stamp + extension;
+    // A long name gives up the end of its stem.
+    return NameFittingBytes(stem, maxBytes - NativePath(stamp + extension).size()) + stamp +
+           extension;
 }

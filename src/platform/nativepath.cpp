@@ -122,6 +122,15 @@ QString ShownPath(const QString &path) {
     return shown.join(QLatin1Char('/'));
 }
 
+QString NameFittingBytes(QString name, qsizetype maxBytes) {
+    while (!name.isEmpty() && NativePath(name).size() > maxBytes) {
+        const bool pair = name.size() > 1 && name.back().isLowSurrogate() &&
+                          name.at(name.size() - 2).isHighSurrogate();
+        name.chop(pair ? 2 : 1);
+    }
+    return name;
+}
+
 PathType TypeOfPath(const QString &path) {
     struct stat info {};
     if (::stat(NativePath(path).constData(), &info) != 0)

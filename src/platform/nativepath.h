@@ -23,6 +23,10 @@ bool HasUndecodedBytes(const QString &path);
 // as Windows-1251, the likely origin of such a name. Only for showing: never for the disk.
 QString ShownPath(const QString &path);
 
+// `name` without as many whole characters at its end as it takes for its bytes on disk to fit
+// `maxBytes` (a surrogate pair is one character, and so is each undecoded byte).
+QString NameFittingBytes(QString name, qsizetype maxBytes);
+
 // What a path names on disk, links followed.
 enum class PathType { Missing, File, Folder, Other };
 PathType TypeOfPath(const QString &path);

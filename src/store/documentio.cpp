@@ -397,14 +397,8 @@ QString freeCopyPath(const QString &stem, const QString &label, const QString &e
         const QString suffix = QStringLiteral(" (") + label +
                                (n > 1 ? QLatin1Char(' ') + QString::number(n) : QString()) +
                                QLatin1Char(')') + ending;
-        const qsizetype room = kLongestName - NativePath(suffix).size();
-        QString fitted = name;
-        while (!fitted.isEmpty() && NativePath(fitted).size() > room)
-            fitted.chop(fitted.size() > 1 && fitted.back().isLowSurrogate() &&
-                                fitted.at(fitted.size() - 2).isHighSurrogate()
-                            ? 2
-                            : 1);
-        const QString candidate = folder + fitted + suffix;
+        const QString candidate =
+            folder + NameFittingBytes(name, kLongestName - NativePath(suffix).size()) + suffix;
         if (!nameTaken(candidate))
             return candidate;
     }
