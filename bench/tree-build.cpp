@@ -1,7 +1,10 @@
 // Building the tree for a store whose root holds 10,000 entries, and expanding a folder of
-// 10,000 documents, against a plain std::filesystem listing of the same folders.
+// 10,000 documents, against a plain std::filesystem listing of the same folders; medians of
+// rounds that alternate the two sides.
 
+#include "benchediting.h"
 #include "benchstore.h"
+#include "store/ui/storetreeview.h"
 #include "store/ui/treebuilder.h"
 #include "store/ui/treenodes.h"
 
@@ -44,27 +47,28 @@ int main(int argc, char *argv[]) {
     BenchStore::fill(QStringLiteral("Big/"), 0, 10000);
     const fs::path root(QFile::encodeName(UserFilesFolder()).toStdString());
 
-    QTreeWidget tree;
+    // The tree's own view, shown, as the user has it.
+    StoreTreeView tree;
+    tree.resize(400, 600);
+    tree.show();
     QObject::connect(&tree, &QTreeWidget::itemExpanded, &tree, &FillFolderOnExpand);
     volatile std::size_t sink = 0;
-    const int runs = 15;
-
-    const double build = bestMs(runs, [&] { BuildTree(&tree); });
-    const double buildReference = bestMs(runs, [&] { sink = sink + referenceListing(root); });
-    report("tree-build", build, buildReference, 2.0);
-
     const QString bigKey = UserFilesFolder() + QStringLiteral("Big/");
-    QTreeWidgetItem *big = FindNodeByKey(&tree, bigKey);
-    const double expand = bestMs(
-        runs, [&] { big->setExpanded(true); },
-        [&] {
-            // Back to unlisted, outside the timing: collapsed, with its placeholder.
-            big->setExpanded(false);
-            qDeleteAll(big->takeChildren());
-            new QTreeWidgetItem(big);
-        });
-    const double expandReference =
-        bestMs(runs, [&] { sink = sink + referenceListing(root / "Big"); });
-    report("tree-build-expand", expand, expandReference, 2.0);
+
+    // Rounds of both sides in turn, medians compared, so a busy spell of the machine does not
+    // fall on one side only.
+    const int rounds = 15;
+    std::vector<double> build, buildReference, expand, expandReference;
+    for (int round = 0; round < rounds; ++round) {
+        build.push_back(bestMs(1, [&] { BuildTree(&tree); }));
+        buildReference.push_back(bestMs(1, [&] { sink = sink + referenceListing(root); }));
+        // The tree is drawn before a user can open a folder in it.
+        QApplication::processEvents();
+        QTreeWidgetItem *big = FindNodeByKey(&tree, bigKey);
+        expand.push_back(bestMs(1, [&] { big->setExpanded(true); }));
+        expandReference.push_back(bestMs(1, [&] { sink = sink + referenceListing(root / "Big"); }));
+    }
+    report("tree-build", MedianOf(build), MedianOf(buildReference), 2.0);
+    report("tree-build-expand", MedianOf(expand), MedianOf(expandReference), 2.0);
     return 0;
 }

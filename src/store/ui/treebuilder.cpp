@@ -11,9 +11,12 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <cstring>
 #include <deque>
 #include <dirent.h>
 #include <fcntl.h>
+#include <memory>
+#include <mutex>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -175,19 +178,69 @@ bool subfolderHasEntries(const FolderEntry &subfolder, int parent) {
     return found;
 }
 
+// Listed nodes come and go by the thousand with each listing and refresh. Their memory is kept
+// in blocks and reused rather than handed back to the system, so listing a large folder again
+// finds it ready instead of asking the system for fresh pages.
+template <std::size_t Size> class NodeMemory {
+public:
+    static void *take() {
+        std::lock_guard lock(mutex());
+        Slot *&free = freeList();
+        if (!free)
+            grow(free);
+        Slot *slot = free;
+        free = slot->next;
+        return slot;
+    }
+    static void give(void *memory) {
+        std::lock_guard lock(mutex());
+        auto *slot = static_cast<Slot *>(memory);
+        slot->next = freeList();
+        freeList() = slot;
+    }
+
+private:
+    union Slot {
+        Slot *next;
+        alignas(std::max_align_t) unsigned char bytes[Size];
+    };
+    static constexpr std::size_t slotsPerBlock = 1024;
+
+    static void grow(Slot *&free) {
+        static std::vector<std::unique_ptr<Slot[]>> blocks; // kept for the program's life
+        blocks.push_back(std::make_unique<Slot[]>(slotsPerBlock));
+        Slot *block = blocks.back().get();
+        for (std::size_t i = 0; i < slotsPerBlock; ++i) {
+            block[i].next = free;
+            free = &block[i];
+        }
+    }
+    static Slot *&freeList() {
+        static Slot *free = nullptr;
+        return free;
+    }
+    static std::mutex &mutex() {
+        static std::mutex m;
+        return m;
+    }
+};
+
 // A listed node keeps its key, name and picture in members rather than in the item's role
 // list: a folder of thousands of documents is listed in a fraction of the time. The name is
 // the item's exact name on disk; the text shows it decoded (the same string, shared, when
 // the name is UTF-8). The key is derived from the parent's (treenodes.h), so a moved or
 // renamed branch needs no walk. The node sorts among its siblings by the sort key of its
-// shown name (nameorder.h): folders first, then documents.
+// shown name (nameorder.h), made when first compared: folders first, then documents.
 class StoreNode : public QTreeWidgetItem {
 public:
-    StoreNode(const QString &key, const QString &name, const QString &shown,
-              QCollatorSortKey sortKey, const QIcon &icon)
-        : QTreeWidgetItem(QStringList(shown), StoreNodeType), m_key(key),
-          m_keyEpoch(NodeKeyEpoch()), m_name(name), m_sortKey(std::move(sortKey)), m_icon(icon),
-          m_folder(IsFolderKey(key)) {}
+    StoreNode(const QString &key, const QString &name, const QString &shown, const QIcon &icon)
+        : QTreeWidgetItem(StoreNodeType), m_key(key), m_keyEpoch(NodeKeyEpoch()), m_name(name),
+          m_shown(shown), m_icon(icon), m_folder(IsFolderKey(key)) {}
+    // A node whose key is made from its parent's when it is first asked for: most listed
+    // nodes are never asked, and a folder of thousands is listed without a path per node.
+    StoreNode(bool folder, const QString &name, const QString &shown, const QIcon &icon)
+        : QTreeWidgetItem(StoreNodeType), m_keyEpoch(NodeKeyEpoch() - 1), m_name(name),
+          m_shown(shown), m_icon(icon), m_folder(folder) {}
 
     QVariant data(int column, int role) const override {
         if (column == 0 && role == NodeKeyRole)
@@ -196,6 +249,9 @@ public:
             return m_name;
         if (column == 0 && role == Qt::DecorationRole)
             return m_icon;
+        // The text is kept in a member too, so a node needs no list of column values.
+        if (column == 0 && (role == Qt::DisplayRole || role == Qt::EditRole))
+            return m_shown;
         return QTreeWidgetItem::data(column, role);
     }
     void setData(int column, int role, const QVariant &value) override {
@@ -214,6 +270,7 @@ public:
             const QString text = value.toString();
             if (text != ShownPath(m_name))
                 setName(text);
+            m_shown = text;
         }
         if (column == 0 && role == Qt::DecorationRole)
             m_icon = value.value<QIcon>();
@@ -225,7 +282,7 @@ public:
         const auto &node = static_cast<const StoreNode &>(other);
         if (m_folder != node.m_folder)
             return m_folder;
-        return CompareNames(m_sortKey, m_name, node.m_sortKey, node.m_name) < 0;
+        return CompareNames(sortKey(), m_name, node.sortKey(), node.m_name) < 0;
     }
     const QString &name() const { return m_name; }
     bool isFolder() const { return m_folder; }
@@ -233,7 +290,7 @@ public:
     void setExpandedMark(bool expanded) { m_expanded = expanded; }
 
     QTreeWidgetItem *clone() const override {
-        auto *copy = new StoreNode(key(), m_name, text(0), m_sortKey, m_icon);
+        auto *copy = new StoreNode(key(), m_name, text(0), m_icon);
         for (int i = 0; i < childCount(); ++i)
             copy->addChild(child(i)->clone());
         return copy;
@@ -243,72 +300,93 @@ private:
     const QString &key() const {
         const quint64 epoch = NodeKeyEpoch();
         if (m_keyEpoch != epoch) {
+            // A node not yet placed keeps what it has until it is.
             if (const QTreeWidgetItem *up = parent()) {
                 QString key = NodeKey(up);
                 key += m_name;
                 if (m_folder)
                     key += QLatin1Char('/');
                 m_key = std::move(key);
+                m_keyEpoch = epoch;
             }
-            m_keyEpoch = epoch;
         }
         return m_key;
     }
+    const QByteArray &sortKey() const {
+        if (m_sortKey.isNull())
+            m_sortKey = UserNameOrder().sortKey(ShownPath(m_name));
+        return m_sortKey;
+    }
     void setName(const QString &name) {
         m_name = name;
-        m_sortKey = UserNameOrder().sortKey(ShownPath(name));
+        m_sortKey = QByteArray();
     }
 
     mutable QString m_key;
     mutable quint64 m_keyEpoch;
     QString m_name;
-    QCollatorSortKey m_sortKey;
+    QString m_shown;
+    mutable QByteArray m_sortKey; // null until first compared
     QIcon m_icon;
     bool m_folder;
     bool m_expanded = false; // a copy starts collapsed, as it shows when added
+
+public:
+    static void *operator new(std::size_t size) {
+        return size == sizeof(StoreNode) ? NodeMemory<sizeof(StoreNode)>::take()
+                                         : ::operator new(size);
+    }
+    static void operator delete(void *memory, std::size_t size) {
+        if (size == sizeof(StoreNode))
+            NodeMemory<sizeof(StoreNode)>::give(memory);
+        else
+            ::operator delete(memory);
+    }
 };
 
 QTreeWidgetItem *makeNode(const QString &key, const QString &name, const QIcon &icon) {
-    const QString shown = ShownPath(name);
-    return new StoreNode(key, name, shown, UserNameOrder().sortKey(shown), icon);
+    return new StoreNode(key, name, ShownPath(name), icon);
 }
 
 // An entry of a folder being listed, kept until the folder's entries are in order.
 struct ListedEntry {
     QString name; // exact
     QString shown;
-    QCollatorSortKey sortKey;
+    std::size_t sortKey;     // where its key starts in the listing's keys
     bool hasEntries = false; // a folder that gets a placeholder
 };
 
-ListedEntry listedEntry(const FolderEntry &entry, const NameOrder &order) {
-    QString name = entry.programName();
-    QString shown = ShownPath(name);
-    QCollatorSortKey key = order.sortKey(shown);
-    return ListedEntry{std::move(name), std::move(shown), std::move(key)};
-}
+// The entries of one folder's listing, and their sort keys in one buffer: sorting then reads
+// keys that lie side by side instead of one allocation each.
+struct Listing {
+    std::deque<ListedEntry> entries; // grows without moving what it holds
+    std::string keys;
+
+    ListedEntry &add(const FolderEntry &entry, const NameOrder &order) {
+        QString name = entry.programName();
+        QString shown = ShownPath(name);
+        const std::size_t key = order.appendSortKey(shown, keys);
+        return entries.emplace_back(ListedEntry{std::move(name), std::move(shown), key});
+    }
+};
 
 // The nodes of one group of a folder's entries (folders or documents), in the order the tree
-// lists them. `folderPath` ends with "/".
-QList<QTreeWidgetItem *> nodesInOrder(std::deque<ListedEntry> &entries, const QString &folderPath,
-                                      bool folders) {
-    // The entries stay where they are and only pointers to them are sorted: a sort key cannot
-    // be moved, only copied, which would cost a reference count per step of the sort.
-    std::vector<ListedEntry *> ordered;
-    ordered.reserve(entries.size());
-    for (ListedEntry &entry : entries)
+// lists them.
+QList<QTreeWidgetItem *> nodesInOrder(Listing &listing, bool folders) {
+    std::vector<const ListedEntry *> ordered;
+    ordered.reserve(listing.entries.size());
+    for (const ListedEntry &entry : listing.entries)
         ordered.push_back(&entry);
-    std::sort(ordered.begin(), ordered.end(), [](const ListedEntry *a, const ListedEntry *b) {
-        return CompareNames(a->sortKey, a->name, b->sortKey, b->name) < 0;
+    const char *keys = listing.keys.data();
+    std::sort(ordered.begin(), ordered.end(), [keys](const ListedEntry *a, const ListedEntry *b) {
+        const int byKey = std::strcmp(keys + a->sortKey, keys + b->sortKey);
+        return byKey != 0 ? byKey < 0 : a->name < b->name;
     });
     const QIcon icon = folders ? folderIcon() : documentIcon();
     QList<QTreeWidgetItem *> nodes;
-    nodes.reserve(qsizetype(entries.size()));
-    for (ListedEntry *entry : ordered) {
-        QString key = folderPath + entry->name;
-        if (folders)
-            key += QLatin1Char('/');
-        auto *node = new StoreNode(key, entry->name, entry->shown, entry->sortKey, icon);
+    nodes.reserve(qsizetype(ordered.size()));
+    for (const ListedEntry *entry : ordered) {
+        auto *node = new StoreNode(folders, entry->name, entry->shown, icon);
         if (entry->hasEntries)
             new QTreeWidgetItem(node); // placeholder: no key, no text
         nodes.append(node);
@@ -376,34 +454,31 @@ void AddSubfolders(QTreeWidgetItem *node, const QString &folderPath) {
     // Every subfolder, hidden ones too, then the documents; each group in the order of its
     // names (nameorder.h). One listing serves both groups.
     const NameOrder &order = UserNameOrder();
-    // A deque grows without moving what it holds (see nodesInOrder).
-    std::deque<ListedEntry> folders;
-    std::deque<ListedEntry> documents;
+    Listing folders;
+    Listing documents;
     DIR *dir = ::opendir(NativePath(folderPath).constData());
     const int fd = dir ? ::dirfd(dir) : -1;
     listOpenFolder(dir, [&](const FolderEntry &entry) {
-        if (entry.isFolder()) {
-            folders.push_back(listedEntry(entry, order));
-            folders.back().hasEntries = subfolderHasEntries(entry, fd);
-        } else if (entry.isDocument()) {
-            documents.push_back(listedEntry(entry, order));
-        }
+        if (entry.isFolder())
+            folders.add(entry, order).hasEntries = subfolderHasEntries(entry, fd);
+        else if (entry.isDocument())
+            documents.add(entry, order);
         return true;
     });
-    node->addChildren(nodesInOrder(folders, folderPath, true));
-    node->addChildren(nodesInOrder(documents, folderPath, false));
+    node->addChildren(nodesInOrder(folders, true));
+    node->addChildren(nodesInOrder(documents, false));
 }
 
 void AddDocuments(QTreeWidgetItem *node, const QString &folderPath) {
     // Files that are not hidden; every extension is a document.
     const NameOrder &order = UserNameOrder();
-    std::deque<ListedEntry> documents;
+    Listing documents;
     listFolder(folderPath, [&](const FolderEntry &entry) {
         if (!entry.isFolder() && entry.isDocument())
-            documents.push_back(listedEntry(entry, order));
+            documents.add(entry, order);
         return true;
     });
-    node->addChildren(nodesInOrder(documents, folderPath, false));
+    node->addChildren(nodesInOrder(documents, false));
 }
 
 void BuildTree(QTreeWidget *tree) {

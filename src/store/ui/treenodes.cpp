@@ -51,11 +51,23 @@ QString TreePath(const QTreeWidgetItem *node) {
 }
 
 QTreeWidgetItem *FindNodeByKey(QTreeWidget *tree, const QString &key) {
-    if (key.isEmpty())
+    if (key.isEmpty() || !tree)
         return nullptr;
-    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
-        if (NodeKey(*it) == key)
-            return *it;
+    // A node's key starts with the key of the folder that holds it, so only the folders on
+    // the way to the node are looked into.
+    const QTreeWidgetItem *folder = tree->invisibleRootItem();
+    for (;;) {
+        const QTreeWidgetItem *next = nullptr;
+        for (int i = 0, n = folder->childCount(); i < n && !next; ++i) {
+            QTreeWidgetItem *child = folder->child(i);
+            const QString childKey = NodeKey(child);
+            if (childKey == key)
+                return child;
+            if (IsFolderKey(childKey) && key.startsWith(childKey))
+                next = child;
+        }
+        if (!next)
+            return nullptr;
+        folder = next;
     }
-    return nullptr;
 }
