@@ -51,8 +51,8 @@ struct GroupState {
 
 class VisibleTextReader {
 public:
-    VisibleTextReader(QByteArrayView rtf, QString &out)
-        : m_p(rtf.data()), m_end(rtf.data() + rtf.size()), m_out(out) {}
+    VisibleTextReader(QByteArrayView rtf, QString &out, rtf::TextDecoder &decoder)
+        : m_p(rtf.data()), m_end(rtf.data() + rtf.size()), m_out(out), m_decoder(decoder) {}
 
     void read() {
         while (m_p < m_end) {
@@ -422,13 +422,15 @@ private:
     int m_cachedCodePage = 0;
     std::string m_pending;
     int m_pendingCodePage = 1252;
-    rtf::TextDecoder m_decoder;
+    rtf::TextDecoder &m_decoder;
 };
 
 } // namespace
 
 void AppendVisibleRtfText(QByteArrayView rtf, QString &out) {
-    VisibleTextReader(rtf, out).read();
+    // A decoder makes each code page's table once; a search reads many notes on each thread.
+    thread_local rtf::TextDecoder decoder;
+    VisibleTextReader(rtf, out, decoder).read();
     rtf::ReplaceLoneSurrogates(out);
 }
 
