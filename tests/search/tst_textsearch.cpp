@@ -64,6 +64,9 @@ QList<std::pair<QString, QByteArray>> fixtureNotes() {
              "{\\fldrslt link}}\\par}"},
         {"split.rtf", rtf1251 + " " + escaped1251("пол") + "{\\b " + escaped1251("овин") + "}" +
                           escaped1251("ка") + "\\par}"},
+        // The Unicode half of a \upr pair is the text; \bin data is no text.
+        {"upr.rtf", "{\\rtf1\\ansi{\\upr{ANSIVERSION}{\\*\\ud{\\u1102?\\u1085?\\u1080?}}} "
+                    "{\\pict\\bin5 {}}\\}}after\\par}"},
         {"utf16.txt", utf16le(QStringLiteral("Утка плывёт\n"))},
         {"cp1251.txt", QStringEncoder("windows-1251").encode(QStringLiteral("Старая заметка\r\n"))},
         {"yo.txt", QStringLiteral("ёжик и елка\n").toUtf8()},
@@ -135,6 +138,9 @@ void TestTextSearch::findsVisibleText_data() {
     QTest::newRow("bookmark") << "закладка" << plain << none;
     QTest::newRow("field instruction") << "example" << plain << none;
     QTest::newRow("field result") << "link" << plain << QStringList{"hidden.rtf"};
+    QTest::newRow("ANSI half of \\upr") << "ANSIVERSION" << plain << none;
+    QTest::newRow("Unicode half of \\upr") << "юни" << plain << QStringList{"upr.rtf"};
+    QTest::newRow("after \\bin") << "after" << plain << QStringList{"upr.rtf"};
     QTest::newRow("control word") << "pngblip" << plain << none;
     QTest::newRow("shown text") << "видимое" << plain << QStringList{"hidden.rtf"};
     QTest::newRow("word split by bold") << "половинка" << plain << QStringList{"split.rtf"};
