@@ -2,12 +2,16 @@
 //   quillo-doc text FILE       the document's plain text as the editor holds it, UTF-8
 //   quillo-doc resave IN OUT   IN read as the editor reads it, written as OUT's kind names
 //   quillo-doc pack | list | unpack ...   packages (quillo-doc-packages.cpp)
+//   quillo-doc search [--case] [--word] [--folder DIR] QUERY
+//                              every line of the notes that holds QUERY, as PATH:LINE: TEXT
 //   quillo-doc --help | --version
 
 #include "quillo-doc-packages.h"
 
 #include "platform/atomicfile.h"
+#include "platform/nativepath.h"
 #include "rtf/rtfreader.h"
+#include "search/textsearch.h"
 #include "store/documentio.h"
 #include "store/paths.h"
 #include "store/textcodec.h"
@@ -29,7 +33,8 @@ void Fail(const QString &message) {
 int Usage() {
     Fail(QStringLiteral("использование: quillo-doc text ФАЙЛ | quillo-doc resave ИЗ В | "
                         "quillo-doc pack [--force] ЭЛЕМЕНТ ПАКЕТ.QPK | quillo-doc list ПАКЕТ | "
-                        "quillo-doc unpack ПАКЕТ ПАПКА [ЭЛЕМЕНТ...]"));
+                        "quillo-doc unpack ПАКЕТ ПАПКА [ЭЛЕМЕНТ...] | "
+                        "quillo-doc search [--case] [--word] [--folder ПАПКА] ЗАПРОС"));
     return 2;
 }
 
@@ -41,7 +46,7 @@ int Print(const char *text) {
 int Help() {
     return Print(
         "использование: quillo-doc text ФАЙЛ | quillo-doc resave ИЗ В | pack | list | unpack |\n"
-        "               --help | --version\n"
+        "               search | --help | --version\n"
         "Читает и пишет документы по правилам редактора Quillo, без окна.\n"
         "  text ФАЙЛ    вывести текст документа в UTF-8\n"
         "  resave ИЗ В  прочитать ИЗ как редактор и записать в В: RTF для имён на .rtf и\n"
@@ -53,6 +58,11 @@ int Help() {
         "  list ПАКЕТ                      имена элементов пакета и их размеры в байтах\n"
         "  unpack ПАКЕТ ПАПКА [ЭЛЕМЕНТ...] распаковать все или названные элементы в ПАПКУ;\n"
         "               файлы там не заменяются, небезопасные имена отклоняются\n"
+        "  search [--case] [--word] [--folder ПАПКА] ЗАПРОС\n"
+        "               найти ЗАПРОС в тексте заметок (в папке UserFiles или в ПАПКЕ) и\n"
+        "               вывести строки с ним как ПУТЬ:СТРОКА: ТЕКСТ; --case учитывает\n"
+        "               регистр, --word ищет только слово целиком; е и ё не различаются.\n"
+        "               Код выхода: 0 найдено, 1 не найдено, 2 ошибка\n"
         "  --help       показать эту справку\n"
         "  --version    показать версию\n"
         "Код выхода: 0 успех, 1 файл не прочитан или не записан, 2 неверная командная строка.\n");
@@ -123,6 +133,49 @@ int Resave(const QString &in, const QString &out) {
     return 0;
 }
 
+// "search": lines as `grep -n` prints them, the path relative to the searched folder.
+int Search(const QStringList &args) {
+    SearchOptions options;
+    QString folder = UserFilesFolder();
+    QString query;
+    bool haveQuery = false;
+    for (qsizetype i = 2; i < args.size(); ++i) {
+        const QString &a = args.at(i);
+        if (a == QLatin1String("--case") && !haveQuery) {
+            options.matchCase = true;
+        } else if (a == QLatin1String("--word") && !haveQuery) {
+            options.wholeWord = true;
+        } else if (a == QLatin1String("--folder") && !haveQuery && i + 1 < args.size()) {
+            folder = args.at(++i);
+        } else if (a == QLatin1String("--") && !haveQuery && i + 1 < args.size()) {
+            query = args.at(++i);
+            haveQuery = true;
+        } else if (!haveQuery && !(a.startsWith(QLatin1String("--")))) {
+            query = a;
+            haveQuery = true;
+        } else {
+            return Usage();
+        }
+    }
+    if (!haveQuery || query.isEmpty())
+        return Usage();
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    if (TypeOfPath(folder) != PathType::Folder) {
+        Fail(QStringLiteral("нет такой папки: %1").arg(ShownPath(folder)));
+        return 2;
+    }
+    const QList<NoteMatches> notes = SearchNotesNow(folder, query, options);
+    for (const NoteMatches &note : notes) {
+        const QByteArray path = NativePath(note.path);
+        for (const LineMatch &line : note.lines)
+            std::printf("%s:%d: %s\n", path.constData(), line.line, line.text.toUtf8().constData());
+    }
+    if (std::fflush(stdout) != 0)
+        return 2;
+    return notes.isEmpty() ? 1 : 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -141,5 +194,7 @@ int main(int argc, char **argv) {
         return Text(args.at(2));
     if (args.size() == 4 && args.at(1) == QLatin1String("resave"))
         return Resave(args.at(2), args.at(3));
+    if (args.size() >= 3 && args.at(1) == QLatin1String("search"))
+        return Search(args);
     return Usage();
 }

@@ -1,6 +1,7 @@
 #include "app/form1.h"
 
 #include "app/form1_packages.h"
+#include "app/form1_search.h"
 #include "app/messages.h"
 #include "layout/ui/trayicon.h"
 #include "platform/atomicfile.h"
@@ -50,6 +51,7 @@ Form1::Form1(QWidget *parent) : QMainWindow(parent) {
     setupPalette();
     setupRecovery();
     SetupPackageCommands(this);
+    SetupSearchCommands(this);
     const double tpp = TwipsPerPixel();
     resize(TwipsToPixels(kDesignedWidthTwips, tpp), TwipsToPixels(kDesignedHeightTwips, tpp));
 }

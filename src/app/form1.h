@@ -71,6 +71,7 @@ public:
         QAction *mnuCreateCat = nullptr;
         QAction *mnuRefrTree = nullptr;
         QAction *mnuFindDoc = nullptr;
+        QAction *mnuFindText = nullptr;
         QAction *mnuDelSmt = nullptr;
         QAction *mnuExportThisTree = nullptr;
         QAction *mnuExportAllTree = nullptr;

@@ -77,6 +77,8 @@ void Form1::createMenus() {
     m.mnuRefrTree = addItem(m.mnuTreeOperations, "mnuRefrTree", QStringLiteral("Обновить дерево"));
     m.mnuTreeOperations->addSeparator();
     m.mnuFindDoc = addItem(m.mnuTreeOperations, "mnuFindDoc", QStringLiteral("Найти документ"));
+    m.mnuFindText =
+        addItem(m.mnuTreeOperations, "mnuFindText", QStringLiteral("Поиск по тексту документов…"));
     m.mnuTreeOperations->addSeparator();
     m.mnuDelSmt = addItem(m.mnuTreeOperations, "mnuDelSmt", QStringLiteral("Удалить активный"));
     m.mnuTreeOperations->addSeparator();
