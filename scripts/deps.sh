@@ -8,7 +8,7 @@ packages=(
   locales libc-l10n
   libgl1-mesa-dev
   libzip-dev zlib1g-dev zip unzip
-  libssl-dev
+  libssl-dev libzstd-dev
   xvfb xauth
   fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra
   desktop-file-utils appstream
