@@ -2,6 +2,8 @@
 
 #include "app/form1_packages.h"
 #include "app/messages.h"
+#include "history/notehistory.h"
+#include "history/ui/historycommands.h"
 #include "layout/ui/trayicon.h"
 #include "platform/atomicfile.h"
 #include "platform/autostart.h"
@@ -50,6 +52,7 @@ Form1::Form1(QWidget *parent) : QMainWindow(parent) {
     setupPalette();
     setupRecovery();
     SetupPackageCommands(this);
+    setupHistory();
     const double tpp = TwipsPerPixel();
     resize(TwipsToPixels(kDesignedWidthTwips, tpp), TwipsToPixels(kDesignedHeightTwips, tpp));
 }
@@ -91,6 +94,7 @@ bool Form1::Form_Load() {
     // Size and position are set before the window is shown, so it never appears elsewhere
     // first.
     m_prefs = Preferences::Load(PrefIniPath());
+    m_history->history()->setSizeLimit(qint64(*m_prefs.historyLimitMegabytes) << 20);
     m_lastColour = *m_prefs.lastChosenColour;
     applyStoredGeometry();
     if (*m_prefs.windowState == WindowState::Minimized)

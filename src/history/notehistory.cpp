@@ -323,8 +323,8 @@ bool NoteHistory::saveNote(const QByteArray &id, const NoteIndex &index, QString
     }
     for (const NoteVersion &v : index.versions)
         out += "v " + QByteArray::number(v.time.toMSecsSinceEpoch()) + ' ' +
-               QByteArray::number(v.size) + ' ' + (v.unsaved ? "u " : "s ") + v.hash.toHex() +
-               ' ' + encoded(v.firstChangedLine.toUtf8()) + '\n';
+               QByteArray::number(v.size) + ' ' + (v.unsaved ? "u " : "s ") + v.hash.toHex() + ' ' +
+               encoded(v.firstChangedLine.toUtf8()) + '\n';
     return WriteFileAtomically(noteFolder(id) + QStringLiteral("index"), out, error);
 }
 
@@ -343,9 +343,8 @@ bool NoteHistory::readVersionLocked(const QByteArray &id, const NoteIndex &index
         QList<PackRecord> records;
         if (!readFile(noteFolder(id) + pack.name, &bytes, error))
             return false;
-        if (!ParsePack(bytes, &records) || records.size() <= at ||
-            records.at(at).hash != hash || !ReadPackRecord(records, at, content) ||
-            ContentHash(*content) != hash) {
+        if (!ParsePack(bytes, &records) || records.size() <= at || records.at(at).hash != hash ||
+            !ReadPackRecord(records, at, content) || ContentHash(*content) != hash) {
             setError(error, QStringLiteral("версия в истории повреждена"));
             return false;
         }
@@ -355,9 +354,8 @@ bool NoteHistory::readVersionLocked(const QByteArray &id, const NoteIndex &index
     return false;
 }
 
-bool NoteHistory::keepLocked(const QString &path, const QByteArray &content,
-                             const QByteArray &next, const QDateTime &time, bool unsaved,
-                             QString *error) {
+bool NoteHistory::keepLocked(const QString &path, const QByteArray &content, const QByteArray &next,
+                             const QDateTime &time, bool unsaved, QString *error) {
     if (content == next)
         return true;
     PathMap paths;
@@ -830,8 +828,8 @@ void NoteHistory::pruneLocked() {
                                    recordBytes.take(index.versions.at(v).hash)});
         }
         for (int d = 0; d < deleted.size(); ++d)
-            candidates.append({deleted.at(d).manifest.time, -1, -1, d,
-                               treeSize(deleted.at(d).place)});
+            candidates.append(
+                {deleted.at(d).manifest.time, -1, -1, d, treeSize(deleted.at(d).place)});
         std::sort(candidates.begin(), candidates.end(),
                   [](const Candidate &a, const Candidate &b) { return a.time < b.time; });
         QHash<int, QList<qsizetype>> drops;

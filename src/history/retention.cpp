@@ -22,8 +22,8 @@ QList<qsizetype> VersionsPastRetention(const QList<QDateTime> &times, const QDat
             continue;
         const QDate day = t.date();
         const QDate next = times.at(i + 1).date();
-        const bool last = ageDays < kKeepDailyVersionDays ? day != next
-                                                          : monthNumber(day) != monthNumber(next);
+        const bool last =
+            ageDays < kKeepDailyVersionDays ? day != next : monthNumber(day) != monthNumber(next);
         if (!last)
             dropped.append(i);
     }

@@ -27,8 +27,7 @@ SaveOutcome WriteRecoveryCopy(const QString &path, const QTextDocument *doc,
 }
 
 SaveOutcome SaveEditedDocument(const QString &path, QTextDocument *doc, DocumentFileState *state,
-                               const QDateTime &now, SaveMode mode,
-                               ReplacedContentKeeper *keeper) {
+                               const QDateTime &now, SaveMode mode, ReplacedContentKeeper *keeper) {
     // The editor does not hold this document's content (its file could not be read): writing
     // the editor over it would destroy the file.
     if (path.isEmpty() || !state->loaded)

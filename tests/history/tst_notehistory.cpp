@@ -73,8 +73,8 @@ private slots:
         QTest::addColumn<QStringList>("versions");
         QTest::newRow("one change") << QStringList{"second"} << QStringList{"first"};
         QTest::newRow("same text") << QStringList{"first"} << QStringList{};
-        QTest::newRow("two changes") << QStringList{"second", "third"}
-                                     << QStringList{"first", "second"};
+        QTest::newRow("two changes")
+            << QStringList{"second", "third"} << QStringList{"first", "second"};
         QTest::newRow("back and forth")
             << QStringList{"second", "first", "second"} << QStringList{"first", "second", "first"};
         QTest::newRow("saved twice alike")
@@ -112,18 +112,18 @@ private slots:
         QTest::addColumn<QByteArray>("next");
         QTest::addColumn<bool>("rich");
         QTest::addColumn<QString>("line");
-        QTest::newRow("plain middle") << QByteArray("one\ntwo\nthree") << QByteArray("one\n2\nthree")
-                                      << false << "two";
-        QTest::newRow("plain appended") << QByteArray("one") << QByteArray("one\ntwo") << false
-                                        << "one";
+        QTest::newRow("plain middle")
+            << QByteArray("one\ntwo\nthree") << QByteArray("one\n2\nthree") << false << "two";
+        QTest::newRow("plain appended")
+            << QByteArray("one") << QByteArray("one\ntwo") << false << "one";
         QTest::newRow("plain cp1251") << QByteArray("\xcf\xf0\xe8\xe2\xe5\xf2") << QByteArray("x")
                                       << false << QStringLiteral("Привет");
-        QTest::newRow("rtf words") << QByteArray("{\\rtf1\n\\pard\\b Hello \\'cf\\'f0\\b0\\par\n}")
-                                   << QByteArray("{\\rtf1\n\\pard Bye\\par\n}") << true
-                                   << QStringLiteral("Hello Пр");
-        QTest::newRow("rtf unicode") << QByteArray("{\\rtf1\n\\u1044?\\u1072?\\par\n}")
-                                     << QByteArray("{\\rtf1\n\\par\n}") << true
-                                     << QStringLiteral("Да");
+        QTest::newRow("rtf words")
+            << QByteArray("{\\rtf1\n\\pard\\b Hello \\'cf\\'f0\\b0\\par\n}")
+            << QByteArray("{\\rtf1\n\\pard Bye\\par\n}") << true << QStringLiteral("Hello Пр");
+        QTest::newRow("rtf unicode")
+            << QByteArray("{\\rtf1\n\\u1044?\\u1072?\\par\n}") << QByteArray("{\\rtf1\n\\par\n}")
+            << true << QStringLiteral("Да");
         QTest::newRow("same") << QByteArray("a") << QByteArray("a") << false << QString();
     }
     void firstChangedLine() {
@@ -215,8 +215,8 @@ private slots:
         clock = clock.addSecs(3600);
         QString restored;
         QVERIFY(history->restoreDeletedItem(history->deletedItems().constFirst().id, &restored));
-        QCOMPARE(restored,
-                 UserFilesFolder() + QStringLiteral("note (восстановлено 2026-03-10 13-00-00).txt"));
+        QCOMPARE(restored, UserFilesFolder() +
+                               QStringLiteral("note (восстановлено 2026-03-10 13-00-00).txt"));
         QCOMPARE(readFile(restored), QByteArray("first"));
         if (!folderInTheWay)
             QCOMPARE(readFile(note()), QByteArray("new note"));
@@ -240,9 +240,15 @@ private slots:
         QTest::addColumn<QString>("from");
         QTest::addColumn<QString>("to");
         QTest::addColumn<QString>("noteAfter");
-        QTest::newRow("note renamed") << "f/note.txt" << "f/renamed.txt" << "f/renamed.txt";
-        QTest::newRow("folder renamed") << "f" << "g" << "g/note.txt";
-        QTest::newRow("folder moved") << "f" << "h/f" << "h/f/note.txt";
+        QTest::newRow("note renamed") << "f/note.txt"
+                                      << "f/renamed.txt"
+                                      << "f/renamed.txt";
+        QTest::newRow("folder renamed") << "f"
+                                        << "g"
+                                        << "g/note.txt";
+        QTest::newRow("folder moved") << "f"
+                                      << "h/f"
+                                      << "h/f/note.txt";
     }
     void renameAndMoveKeepHistory() {
         QFETCH(QString, from);
@@ -273,8 +279,7 @@ private slots:
             << QList<int>{24 * 10 + 5, 24 * 10 + 3, 24 * 9 + 5, 1} << QList<int>{0};
         QTest::newRow("older than 90 days: the last of each month")
             << QList<int>{24 * 200, 24 * 199, 24 * 150, 24 * 100, 1} << QList<int>{0};
-        QTest::newRow("the newest always stays") << QList<int>{24 * 400, 24 * 399}
-                                                 << QList<int>{0};
+        QTest::newRow("the newest always stays") << QList<int>{24 * 400, 24 * 399} << QList<int>{0};
         QTest::newRow("only the newest") << QList<int>{24 * 400} << QList<int>{};
     }
     void retentionRules() {
