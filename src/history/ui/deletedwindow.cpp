@@ -63,6 +63,7 @@ void DeletedWindow::fill() {
             m_list, {ShownPath(name), ShownPath(DisplayPath(item.formerPath)),
                      item.time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
         row->setData(0, Qt::UserRole, item.id);
+        row->setData(1, Qt::UserRole, item.formerPath);
     }
     if (m_list->topLevelItemCount() > 0)
         m_list->setCurrentItem(m_list->topLevelItem(0));
@@ -80,5 +81,9 @@ void DeletedWindow::restoreSelected() {
     }
     if (m_host.itemRestored)
         m_host.itemRestored(restored);
+    // Another item holds the name now: where this one went is said.
+    if (restored != row->data(1, Qt::UserRole).toString())
+        m_host.report(this, QStringLiteral("Имя занято, элемент восстановлен как \"%1\".")
+                                .arg(ShownPath(DisplayPath(restored))));
     fill();
 }
