@@ -74,7 +74,10 @@ HistoryCommands::Deletion HistoryCommands::deleteItem(const QString &path, QStri
     QString why;
     if (m_history->keepDeletedItem(path, &why))
         return Deletion::Deleted;
-    if (!m_host.ask(m_host.window, QStringLiteral("Не удалось сохранить \"%1\" в истории: %2\n"
+    // An item that went away meanwhile fails below as it always did; only one that is there
+    // but cannot be kept needs the user's word.
+    if (TypeOfPath(path) != PathType::Missing &&
+        !m_host.ask(m_host.window, QStringLiteral("Не удалось сохранить \"%1\" в истории: %2\n"
                                                   "Удалить без возможности восстановления?")
                                        .arg(ShownPath(DisplayPath(path)), why)))
         return Deletion::Cancelled;
