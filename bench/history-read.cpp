@@ -3,6 +3,7 @@
 #include "benchediting.h"
 #include "benchhistory.h"
 #include "benchstore.h"
+#include "history/versionpack.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
