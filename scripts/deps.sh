@@ -9,7 +9,7 @@ packages=(
   libgl1-mesa-dev
   libzip-dev zlib1g-dev zip unzip
   libicu-dev
-  libssl-dev
+  libssl-dev libzstd-dev
   xvfb xauth
   fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra
   desktop-file-utils appstream

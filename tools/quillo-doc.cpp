@@ -4,10 +4,12 @@
 //   quillo-doc pack | list | unpack ...   packages (quillo-doc-packages.cpp)
 //   quillo-doc search [--case] [--word] [--folder DIR] QUERY
 //                              every line of the notes that holds QUERY, as PATH:LINE: TEXT
+//   quillo-doc history NOTE [--show N | --restore N]   the note's kept versions
 //   quillo-doc --help | --version
 
 #include "quillo-doc-packages.h"
 
+#include "history/notehistory.h"
 #include "platform/atomicfile.h"
 #include "platform/nativepath.h"
 #include "rtf/rtfreader.h"
@@ -17,6 +19,7 @@
 #include "store/textcodec.h"
 #include "version.h"
 
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QTextDocument>
@@ -35,6 +38,7 @@ int Usage() {
                         "quillo-doc pack [--force] ЭЛЕМЕНТ ПАКЕТ.QPK | quillo-doc list ПАКЕТ | "
                         "quillo-doc unpack ПАКЕТ ПАПКА [ЭЛЕМЕНТ...] | "
                         "quillo-doc search [--case] [--word] [--folder ПАПКА] ЗАПРОС"));
+                        "quillo-doc history ЗАМЕТКА [--show N | --restore N]"));
     return 2;
 }
 
@@ -63,6 +67,11 @@ int Help() {
         "               вывести строки с ним как ПУТЬ:СТРОКА: ТЕКСТ; --case учитывает\n"
         "               регистр, --word ищет только слово целиком; е и ё не различаются.\n"
         "               Код выхода: 0 найдено, 1 не найдено, 2 ошибка\n"
+        "  history ЗАМЕТКА                 сохранённые версии заметки хранилища Quillo:\n"
+        "                                  номер, время, размер, первая изменённая строка\n"
+        "  history ЗАМЕТКА --show N        вывести версию N\n"
+        "  history ЗАМЕТКА --restore N     записать версию N в заметку (её текущее\n"
+        "                                  содержимое само становится версией)\n"
         "  --help       показать эту справку\n"
         "  --version    показать версию\n"
         "Код выхода: 0 успех, 1 файл не прочитан или не записан, 2 неверная командная строка.\n");
@@ -126,7 +135,21 @@ int Resave(const QString &in, const QString &out) {
         form.lineEnding = loaded.lineEnding;
     }
     QString error;
-    if (!WriteFileAtomically(out, DocumentFileBytes(&doc, DocumentKindOf(out), form), &error)) {
+    const QByteArray bytes = DocumentFileBytes(&doc, DocumentKindOf(out), form);
+    // A note of the store keeps the content it loses, as the editor's saves do.
+    NoteHistory history(ProgramFolder());
+    QObject::connect(&history, &NoteHistory::versionNotKept,
+                     [](const QString &, const QString &why) {
+                         Fail(QStringLiteral("прежняя версия не сохранена в истории: %1").arg(why));
+                     });
+    const std::function<void(bool)> replaced =
+        history.aboutToReplace(QDir(QDir::currentPath()).absoluteFilePath(out), bytes);
+    const bool written = WriteFileAtomically(out, bytes, &error);
+    if (replaced)
+        replaced(written);
+    history.waitForIdle();
+    QCoreApplication::processEvents();
+    if (!written) {
         Fail(QStringLiteral("не удалось записать %1: %2").arg(out, error));
         return 1;
     }
@@ -176,6 +199,55 @@ int Search(const QStringList &args) {
     return notes.isEmpty() ? 1 : 0;
 }
 
+// The path of a note named on the command line, by its exact bytes, from the current folder.
+QString NotePath(const char *argument) {
+    const QString path = PathFromNative(argument);
+    if (path.startsWith(QLatin1Char('/')))
+        return QDir::cleanPath(path);
+    return QDir::cleanPath(PathFromNative(QFile::encodeName(QDir::currentPath())) +
+                           QLatin1Char('/') + path);
+}
+
+int History(int argc, char **argv) {
+    const QString note = NotePath(argv[2]);
+    NoteHistory history(ProgramFolder());
+    const QList<NoteVersion> versions = history.versions(note);
+    if (argc == 3) {
+        QByteArray out;
+        for (const NoteVersion &v : versions) {
+            out += QByteArray::number(v.number) + '\t' +
+                   v.time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8() + '\t' +
+                   QByteArray::number(v.size) + '\t' +
+                   (v.unsaved ? QStringLiteral("не сохранено\t").toUtf8() : QByteArray()) +
+                   v.firstChangedLine.toUtf8() + '\n';
+        }
+        std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    bool isNumber = false;
+    const int number = QByteArray(argv[4]).toInt(&isNumber);
+    if (!isNumber)
+        return Usage();
+    QString error;
+    if (std::strcmp(argv[3], "--show") == 0) {
+        QByteArray content;
+        if (!history.readVersion(note, number, &content, &error)) {
+            Fail(QStringLiteral("версия %1 не прочитана: %2").arg(number).arg(error));
+            return 1;
+        }
+        std::fwrite(content.constData(), 1, size_t(content.size()), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    if (std::strcmp(argv[3], "--restore") == 0) {
+        if (!history.restoreVersion(note, number, &error)) {
+            Fail(QStringLiteral("версия %1 не восстановлена: %2").arg(number).arg(error));
+            return 1;
+        }
+        return 0;
+    }
+    return Usage();
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -189,6 +261,8 @@ int main(int argc, char **argv) {
     QGuiApplication app(argc, argv);
     if (const int status = PackageCommand(argc, argv); status >= 0)
         return status;
+    if (argc >= 3 && std::strcmp(argv[1], "history") == 0 && (argc == 3 || argc == 5))
+        return History(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() == 3 && args.at(1) == QLatin1String("text"))
         return Text(args.at(2));

@@ -3,6 +3,8 @@
 #include "app/form1_packages.h"
 #include "app/form1_search.h"
 #include "app/messages.h"
+#include "history/notehistory.h"
+#include "history/ui/historycommands.h"
 #include "layout/ui/trayicon.h"
 #include "platform/atomicfile.h"
 #include "platform/autostart.h"
@@ -52,6 +54,7 @@ Form1::Form1(QWidget *parent) : QMainWindow(parent) {
     setupRecovery();
     SetupPackageCommands(this);
     SetupSearchCommands(this);
+    setupHistory();
     const double tpp = TwipsPerPixel();
     resize(TwipsToPixels(kDesignedWidthTwips, tpp), TwipsToPixels(kDesignedHeightTwips, tpp));
 }
@@ -93,6 +96,7 @@ bool Form1::Form_Load() {
     // Size and position are set before the window is shown, so it never appears elsewhere
     // first.
     m_prefs = Preferences::Load(PrefIniPath());
+    m_history->history()->setSizeLimit(qint64(*m_prefs.historyLimitMegabytes) << 20);
     m_lastColour = *m_prefs.lastChosenColour;
     applyStoredGeometry();
     if (*m_prefs.windowState == WindowState::Minimized)

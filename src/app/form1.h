@@ -21,6 +21,7 @@
 
 class About;
 class EditorToolbar;
+class HistoryCommands;
 class Form4;
 class SplitterBar;
 class TrayIcon;
@@ -137,6 +138,9 @@ public:
     void setBackgroundLoadSize(qint64 bytes) { m_backgroundLoadSize = bytes; }
     // True while a note is read in the background: the editor is empty and read-only.
     bool isLoadingDocument() const { return m_loader && m_loader->isLoading(); }
+
+    // Every saved version and every deleted item kept (form1_history.cpp).
+    HistoryCommands *historyCommands() const { return m_history; }
 
     // Unsaved edits kept against a crash (form1_recovery.cpp): the copy of the open note's,
     // and the window offering those an earlier run left behind.
@@ -315,6 +319,8 @@ private:
     void reportSetAsideSettings();
     void checkRecoveryCopies(); // at the end of the start-up
     RecoveryWriter *m_recoveryWriter = nullptr;
+    void setupHistory();
+    HistoryCommands *m_history = nullptr;
     QString m_lastSaveFailure;
     bool m_documentSettled = false; // the close already saved the document or gave it up
 

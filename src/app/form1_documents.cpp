@@ -3,6 +3,7 @@
 #include "app/messages.h"
 #include "app/shutdownsignals.h"
 #include "editor/ui/editortoolbar.h"
+#include "history/ui/historycommands.h"
 #include "platform/fileoperation.h"
 #include "platform/nativepath.h"
 #include "store/documentio.h"
@@ -168,9 +169,11 @@ bool Form1::SaveCurrentDocument() {
 }
 
 bool Form1::saveCurrentDocument(SaveMode mode, bool reportFailure) {
-    // A released toggle means the user chose to drop the edits.
-    if (!m_toolSaveOrNot->isChecked())
+    // A released toggle means the user chose to drop the edits; the history keeps them.
+    if (!m_toolSaveOrNot->isChecked()) {
+        m_document.keepDroppedEdits(m_txt->document());
         return true;
+    }
     const QString path = m_document.path();
     // The editor was changed over a note that could not be read (not by typing: it takes
     // none): the note stays as it is, and the text is kept in a copy rather than dropped.
@@ -266,6 +269,7 @@ bool Form1::confirmCloseWithDocument() {
                     QMessageBox::Yes | QMessageBox::No);
     if (answer != QMessageBox::Yes)
         return false;
+    m_document.keepDroppedEdits(m_txt->document());
     m_documentSettled = true;
     return true;
 }
@@ -356,6 +360,7 @@ void Form1::ChangeDocumentKind() {
         // the new kind even when nothing was typed.
         const QString oldPath = m_document.path();
         m_document.followMove(oldPath, newPath);
+        m_history->itemMoved(oldPath, newPath);
         saved = saveCurrentDocument(SaveMode::Always, true);
     }
     BuildTree();

@@ -1,6 +1,7 @@
 #include "app/form1.h"
 
 #include "app/messages.h"
+#include "history/ui/historycommands.h"
 #include "platform/fileoperation.h"
 #include "platform/nativepath.h"
 #include "store/dropitems.h"
@@ -33,6 +34,7 @@ void Form1::setupDragDrop() {
 }
 
 void Form1::followItemMove(const QString &oldPath, const QString &newPath) {
+    m_history->itemMoved(oldPath, newPath);
     if (!m_document.followMove(oldPath, newPath))
         return;
     m_label3->setText(ShownPath(DisplayPath(m_document.path())));

@@ -1,6 +1,7 @@
 #include "app/form1.h"
 
 #include "app/messages.h"
+#include "history/ui/historycommands.h"
 #include "platform/fileoperation.h"
 #include "platform/nativepath.h"
 #include "store/itemnames.h"
@@ -226,7 +227,11 @@ void Form1::DeleteSelectedItem() {
     if (ShowMessage(this, QMessageBox::Question, QStringLiteral("Удалить ") + ShownPath(treePath),
                     QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
-    if (ShellFileOperation(ProgramFolder() + treePath, QString(), FO_DELETE) != 0) {
+    // The item goes into the history, from where "Удалённые…" can bring it back.
+    const HistoryCommands::Deletion deletion = m_history->deleteItem(ProgramFolder() + treePath);
+    if (deletion == HistoryCommands::Deletion::Cancelled)
+        return;
+    if (deletion == HistoryCommands::Deletion::Failed) {
         ShowMessage(
             this, QMessageBox::Critical,
             QStringLiteral("Ошибка файловых операций\nПопробуйте перезагрузить дерево файлов"),

@@ -119,6 +119,9 @@ template <typename Visit> void Preferences::forEachSetting(Visit &&visit) {
     visit(QStringLiteral("Frame2"), QStringLiteral("MinMax"), QStringLiteral("1"),
           fontTemplatesExtraFrameOpen);
 
+    visit(QStringLiteral("History"), QStringLiteral("LimitMB"), QStringLiteral("0"),
+          historyLimitMegabytes);
+
     const QString separators = QStringLiteral("Vstavki");
     visit(separators, firstTime, QStringLiteral("0"), separatorTemplatesSaved);
     visit(separators, QStringLiteral("Frame1"), QStringLiteral("1"), separatorTemplatesFrameOpen);

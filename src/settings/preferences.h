@@ -141,6 +141,10 @@ public:
     Setting<int> fontTemplatesFrameOpen{1}; // 1 opened, 0 folded
     Setting<int> fontTemplatesExtraFrameOpen{1};
 
+    // The limit of the notes' history (.history/) in megabytes; 0 for the larger of 1 GB and a
+    // fifth of the store's size.
+    Setting<int> historyLimitMegabytes{0};
+
     // Separator templates, likewise.
     Setting<int> separatorTemplatesSaved{0};
     Setting<int> separatorTemplatesFrameOpen{1};

@@ -7,6 +7,7 @@
 #include "rtf/rtfwriter.h"
 #include "store/contenthash.h"
 #include "store/longparagraphs.h"
+#include "store/replacedcontent.h"
 #include "store/textcodec.h"
 
 #include <QFile>
@@ -331,7 +332,7 @@ QByteArray DocumentFileBytes(const QTextDocument *doc, DocumentKind kind,
 }
 
 bool SaveDocumentFile(const QString &path, const QTextDocument *doc, DocumentKind kind,
-                      DocumentFileState *state, QString *error) {
+                      DocumentFileState *state, QString *error, ReplacedContentKeeper *keeper) {
     struct stat info {};
     if (::stat(NativePath(path).constData(), &info) == 0) {
         // A file the user made read-only stays as it is, even for a user the system would
@@ -344,12 +345,20 @@ bool SaveDocumentFile(const QString &path, const QTextDocument *doc, DocumentKin
     }
 
     const QByteArray bytes = DocumentFileBytes(doc, kind, *state);
-    if (!WriteFileAtomically(path, bytes, error))
+    const QByteArray hash = contentHash(bytes);
+    // What the file held goes to the keeper only when it is about to change.
+    std::function<void(bool)> replaced;
+    if (keeper && hash != state->contentHash)
+        replaced = keeper->aboutToReplace(path, bytes);
+    const bool written = WriteFileAtomically(path, bytes, error);
+    if (replaced)
+        replaced(written);
+    if (!written)
         return false;
     state->path = path;
     state->loaded = true;
     state->stamp = ReadFileStamp(path);
-    state->contentHash = contentHash(bytes);
+    state->contentHash = hash;
     return true;
 }
 

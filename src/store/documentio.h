@@ -9,6 +9,7 @@
 #include <functional>
 
 class QTextDocument;
+class ReplacedContentKeeper;
 
 // Reading and writing document files. A rich-text document is RTF; a plain-text one is
 // written back in the encoding and line ending it was read in.
@@ -72,9 +73,11 @@ bool PlainTextLosesFormatting(const QTextDocument *doc);
 // the atomic writer: a crash or a full disk leaves either the old or the new content, and
 // the file keeps its permissions. A file without any write
 // permission is not replaced. On success `state` records the new file; on failure the old
-// file is unchanged and `error` holds the system's reason.
+// file is unchanged and `error` holds the system's reason. `keeper`, when given, is told
+// before content other than what `state` recorded replaces the file.
 bool SaveDocumentFile(const QString &path, const QTextDocument *doc, DocumentKind kind,
-                      DocumentFileState *state, QString *error = nullptr);
+                      DocumentFileState *state, QString *error = nullptr,
+                      ReplacedContentKeeper *keeper = nullptr);
 
 // Records the file's stamp and the hash of its content in `state`.
 void RecordFileStamp(const QString &path, DocumentFileState *state);

@@ -27,7 +27,7 @@ SaveOutcome WriteRecoveryCopy(const QString &path, const QTextDocument *doc,
 }
 
 SaveOutcome SaveEditedDocument(const QString &path, QTextDocument *doc, DocumentFileState *state,
-                               const QDateTime &now, SaveMode mode) {
+                               const QDateTime &now, SaveMode mode, ReplacedContentKeeper *keeper) {
     // The editor does not hold this document's content (its file could not be read): writing
     // the editor over it would destroy the file.
     if (path.isEmpty() || !state->loaded)
@@ -57,7 +57,7 @@ SaveOutcome SaveEditedDocument(const QString &path, QTextDocument *doc, Document
         doc->setModified(false);
         return {SaveStatus::ConflictCopy, copy, QString()};
     }
-    if (!SaveDocumentFile(path, doc, DocumentKindOf(path), state, &reason))
+    if (!SaveDocumentFile(path, doc, DocumentKindOf(path), state, &reason, keeper))
         return failed(reason);
     doc->setModified(false);
     return {SaveStatus::Saved, QString(), QString()};

@@ -6,6 +6,7 @@
 #include <QString>
 
 class QTextDocument;
+class ReplacedContentKeeper;
 
 // When and where the editor's text is written back to its document. Nothing the user typed
 // is ever dropped without a copy: a document that is gone gets a recovery copy, one that
@@ -36,9 +37,11 @@ enum class SaveMode {
 };
 
 // Writes the editor's document `doc` back to `path` (in the kind its name gives) by the rules
-// above. `state` describes the file the content came from and follows the writes.
+// above. `state` describes the file the content came from and follows the writes. `keeper`,
+// when given, is handed the content a save replaces.
 SaveOutcome SaveEditedDocument(const QString &path, QTextDocument *doc, DocumentFileState *state,
-                               const QDateTime &now, SaveMode mode = SaveMode::IfEdited);
+                               const QDateTime &now, SaveMode mode = SaveMode::IfEdited,
+                               ReplacedContentKeeper *keeper = nullptr);
 
 // Writes the editor's text into the recovery folder as a copy of `path` (in `path`'s kind and
 // the form `state` remembers): the last resort when the document cannot take it.

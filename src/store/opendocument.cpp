@@ -2,6 +2,9 @@
 
 #include "store/itemnames.h"
 #include "store/recoverywriter.h"
+#include "store/replacedcontent.h"
+
+#include <QTextDocument>
 
 void OpenDocument::setPath(const QString &path) {
     m_path = path;
@@ -31,7 +34,7 @@ void OpenDocument::finishLoading(const DocumentFileState &state, const QByteArra
 }
 
 SaveOutcome OpenDocument::save(QTextDocument *doc, const QDateTime &now, SaveMode mode) {
-    const SaveOutcome outcome = SaveEditedDocument(m_path, doc, &m_state, now, mode);
+    const SaveOutcome outcome = SaveEditedDocument(m_path, doc, &m_state, now, mode, m_keeper);
     if (outcome.status == SaveStatus::ConflictCopy)
         m_path = outcome.copyPath;
     if (outcome.status == SaveStatus::Saved || outcome.status == SaveStatus::ConflictCopy)
@@ -61,4 +64,10 @@ bool OpenDocument::followMove(const QString &oldPath, const QString &newPath) {
 void OpenDocument::recordFileWritten() {
     RecordFileStamp(m_path, &m_state);
     fileStateChanged();
+}
+
+void OpenDocument::keepDroppedEdits(const QTextDocument *doc) const {
+    if (!m_keeper || !m_state.loaded || m_path.isEmpty() || !doc->isModified())
+        return;
+    m_keeper->keepDroppedEdits(m_path, DocumentFileBytes(doc, DocumentKindOf(m_path), m_state));
 }

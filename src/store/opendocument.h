@@ -8,6 +8,7 @@
 
 class QTextDocument;
 class RecoveryWriter;
+class ReplacedContentKeeper;
 
 // The document shown in the editor: its path (the one record of it, followed through renames,
 // moves, changes of kind and conflict copies), what is known about its file, and the rules
@@ -50,6 +51,11 @@ public:
 
     // Keeps the crash copy of the editor's unsaved edits: told of every load, save and move.
     void setRecoveryWriter(RecoveryWriter *writer) { m_recovery = writer; }
+    // Keeps what a save replaces and the edits dropped on purpose (the notes' history).
+    void setReplacedContentKeeper(ReplacedContentKeeper *keeper) { m_keeper = keeper; }
+    // The editor's edits are being dropped on purpose (the save toggle is released, or the
+    // program closes without saving): they go to the keeper rather than vanishing.
+    void keepDroppedEdits(const QTextDocument *doc) const;
 
 private:
     void fileStateChanged();
@@ -57,4 +63,5 @@ private:
     QString m_path;
     DocumentFileState m_state;
     RecoveryWriter *m_recovery = nullptr;
+    ReplacedContentKeeper *m_keeper = nullptr;
 };

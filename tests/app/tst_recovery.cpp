@@ -1,5 +1,6 @@
 #include "app/form1.h"
 #include "app/messages.h"
+#include "history/ui/historycommands.h"
 #include "settings/inifile.h"
 #include "store/paths.h"
 #include "store/recoverycopies.h"
@@ -221,7 +222,10 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(form.TXT()->toPlainText(), QString("старый текст"));
         QMenu *menu = form.menus().mnuDocc;
-        QCOMPARE(menu->actions().last(), form.menus().mnuRecoverUnsaved);
+        // The last of the menu's entries before the history's, which follow a separator.
+        const QList<QAction *> entries = menu->actions();
+        QCOMPARE(entries.indexOf(form.menus().mnuRecoverUnsaved),
+                 entries.indexOf(form.historyCommands()->mnuDocHistory()) - 2);
         QCOMPARE(form.menus().mnuRecoverUnsaved->text(), QString("Восстановить несохранённое…"));
 
         TypeOver(form.TXT(), "набрано");
