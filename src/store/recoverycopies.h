@@ -31,9 +31,9 @@ struct RecoveryCopyInfo {
 QString RecoveryContentPath(const QString &id, const QString &notePath);
 
 // The copy's journal, in the folder "journals" beside the copies: the edits since its content
-// file was written (or, before there is one, since the note's own file), and the note's file
-// as the journal's start, kept by a second name so that another program replacing the note
-// leaves it (see recoveryjournal.h). The folder is made with the copy's description.
+// file was written (or, before there is one, since the note's content as it was read, kept
+// there too, so that another program changing the note meanwhile leaves it; see
+// recoveryjournal.h). The folder is made with the copy's description.
 QString RecoveryJournalPath(const QString &id);
 QString RecoveryJournalBasePath(const QString &id);
 

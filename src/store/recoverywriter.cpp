@@ -62,6 +62,7 @@ public:
         closeJournal();
         m_info = RecoveryCopyInfo();
         forgetBase();
+        m_note.clear();
         if (!mirror)
             return;
         m_mirror = new QTextDocument(this);
@@ -70,15 +71,23 @@ public:
         m_ok = content.isEmpty() ||
                ReadDocumentContent(path, content, m_mirror, &state, nullptr,
                                    [&loads, load](qint64, qint64) { return loads == load; });
-        if (m_ok)
+        if (m_ok) {
+            m_note = content;
+            m_noteHash = noteHash;
             setBase(JournalBase::Kind::Note, noteHash, content.size());
+        }
     }
 
-    // The note's file now holds what the mirror holds (it was saved, or every edit undone):
-    // the edits from here on start from it.
+    // The note's file now holds what the mirror holds (every edit undone, or it was saved):
+    // the edits from here on start from it. Only the content read is at hand to keep as the
+    // journal's start; after a save, the first edit gets a whole copy instead.
     void noteIsMirror(const QByteArray &noteHash) {
-        if (m_ok && m_fd < 0)
-            setBase(JournalBase::Kind::Note, noteHash, 0);
+        if (!m_ok || m_fd >= 0)
+            return;
+        if (noteHash == m_noteHash)
+            setBase(JournalBase::Kind::Note, noteHash, m_note.size());
+        else
+            forgetBase();
     }
 
     // False when the mirror no longer matches the document (or never did).
@@ -130,11 +139,9 @@ public:
             m_report(false, QString(), reason);
             return;
         }
-        const QString basePath = RecoveryJournalBasePath(info.id);
-        ::unlink(NativePath(basePath).constData());
-        // The note's file by a second name: another program replacing the note keeps it.
-        ::link(NativePath(info.notePath).constData(), NativePath(basePath).constData());
-        if (!startJournal(info.id, journal, &reason)) {
+        // The note as it was read: another program changing the note meanwhile leaves it.
+        if (!WriteFileAtomically(RecoveryJournalBasePath(info.id), m_note, &reason) ||
+            !startJournal(info.id, journal, &reason)) {
             m_report(false, QString(), reason);
             return;
         }
@@ -152,8 +159,7 @@ public:
         if (fromMirror) {
             if (!m_ok)
                 return;
-            if (!always && m_fd >= 0 && m_base.kind == JournalBase::Kind::Copy &&
-                m_journalBytes * kWorthDivisor < m_baseBytes)
+            if (!always && m_fd >= 0 && m_journalBytes * kWorthDivisor < m_baseBytes)
                 return;
             writeFromMirror(info);
             return;
@@ -302,6 +308,8 @@ private:
     QList<QByteArray> m_pending; // edits since the base while no journal is open
     qint64 m_pendingBytes = 0;
     QSet<QString> m_imagesWritten;
+    QByteArray m_note; // the note's content as read, and its hash
+    QByteArray m_noteHash;
     int m_fd = -1; // the journal, open for appending
     qint64 m_journalBytes = 0;
     bool m_dirty = false; // written since the last sync
@@ -524,8 +532,10 @@ void RecoveryWriter::tick() {
         QMetaObject::invokeMethod(
             worker, [worker] { worker->sync(); }, Qt::QueuedConnection);
     }
+    // A mirrored document's copy is rewritten only when its journal has grown enough to be
+    // worth it; a copy made here is always written.
     if (m_schedule.pending() && now >= wholeCopyDueAt())
-        writeCopy(!journalled());
+        writeCopy(!m_mirroring);
     wake();
 }
 

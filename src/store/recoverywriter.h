@@ -50,10 +50,12 @@ private:
 //
 // Between whole copies, each change of a mirrored document goes to the copy's journal as it
 // is made, and the journal is synced to the disk at most every 2 s: a crash loses only the
-// edits of the last moments. The journal starts from the note's own file until the first
-// whole copy (at the first pause in typing, or 30 s after the first edit); later whole copies
-// are written 30 s after the first edit they lack once the journal has grown to a sixteenth
-// of the copy, or as soon as it outgrows the copy, and each starts the journal afresh.
+// edits of the last moments. Until the first whole copy the journal starts from the note's
+// content as it was read (kept beside it). A whole copy is due at the first pause in typing
+// or 30 s after the first edit it lacks, and once one exists only 30 s after that edit; it is
+// written when the journal has grown to a sixteenth of the copy (a large note is not
+// rewritten for a few words), or at once when the journal outgrows it, and each starts the
+// journal afresh. writeNow() always writes one.
 //
 // The copy exists while the document is modified, its edits are kept (the save toggle is
 // pressed) and its content came from its file; it is removed when any of that ends: a save,

@@ -229,8 +229,8 @@ private slots:
             QVERIFY(recordEnds(olderJournal).size() > 2);
             QVERIFY(WriteFileAtomically(journal, olderJournal));
         } else if (meanwhile == "note changed") {
-            // Another program saves the note the way most do: a new file in its place.
-            QVERIFY(WriteFileAtomically(note(name), "{\\rtf1 правка другой программы}"));
+            // Another program writes over the note in place.
+            writeFile(note(name), "{\\rtf1 правка другой программы}");
         }
 
         const RecoveredCopy copy = ListRecoveryCopies().first();
