@@ -19,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
@@ -50,7 +51,8 @@ Typing typingFor(quint32 seed) {
         for (int w = 0; w < words; ++w) {
             const int length = 2 + random.bounded(8);
             for (int i = 0; i <= length; ++i) {
-                typing.text += i == length ? QChar(' ') : letters.at(random.bounded(letters.size()));
+                typing.text +=
+                    i == length ? QChar(' ') : letters.at(random.bounded(letters.size()));
                 const bool wordStart = i == 0 && burst;
                 typing.delaysMs.push_back(wordStart ? 300 + random.bounded(2700)
                                                     : 80 + random.bounded(41));

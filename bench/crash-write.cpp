@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -45,8 +46,7 @@ int main(int argc, char **argv) {
     qint64 nowMs = 0;
     const QDateTime start = QDateTime::currentDateTime();
     RecoveryWriter::Clock clock{[&nowMs] { return nowMs; },
-                                [&nowMs, start] { return start.addMSecs(nowMs); },
-                                [](qint64) {}};
+                                [&nowMs, start] { return start.addMSecs(nowMs); }, [](qint64) {}};
     QTextDocument doc;
     OpenDocument open;
     RecoveryWriter writer(&doc, clock);
