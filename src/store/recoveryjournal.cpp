@@ -5,6 +5,8 @@
 #include <QDataStream>
 #include <QIODevice>
 #include <QImage>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QVariant>
 #include <QtEndian>
@@ -15,6 +17,7 @@ namespace {
 
 constexpr quint8 kHeader = 'H';
 constexpr quint8 kChange = 'C';
+constexpr quint8 kTyped = 'T';
 constexpr quint8 kVersion = 1;
 constexpr int kFrameHead = 8; // length and checksum
 constexpr QDataStream::Version kStreamVersion = QDataStream::Qt_6_4;
@@ -42,6 +45,62 @@ QByteArray encode(const std::function<void(QDataStream &)> &write) {
     out.setVersion(kStreamVersion);
     write(out);
     return payload;
+}
+
+// Text typed into one run of a paragraph: where, what and in which format, and the document's
+// size after it.
+struct TypedText {
+    int from = 0;
+    QString text;
+    QTextCharFormat format;
+    int characterCount = 0;
+    int blockCount = 0;
+};
+
+bool decodeTyped(const QByteArray &payload, TypedText *typed, QDateTime *time) {
+    QDataStream in(payload);
+    in.setVersion(kStreamVersion);
+    quint8 type = 0;
+    qint64 ms = 0;
+    qint32 from = 0, characters = 0, blocks = 0;
+    QTextFormat format;
+    in >> type >> ms >> from >> typed->text >> format >> characters >> blocks;
+    if (type != kTyped || in.status() != QDataStream::Ok || !in.atEnd())
+        return false;
+    *time = QDateTime::fromMSecsSinceEpoch(ms);
+    typed->from = from;
+    typed->format = format.toCharFormat();
+    typed->characterCount = characters;
+    typed->blockCount = blocks;
+    return true;
+}
+
+bool applyTyped(QTextDocument *doc, const TypedText &typed) {
+    if (typed.from < 0 || typed.from >= doc->characterCount())
+        return false;
+    QTextCursor cursor(doc);
+    cursor.setPosition(typed.from);
+    cursor.insertText(typed.text, typed.format);
+    return doc->characterCount() == typed.characterCount && doc->blockCount() == typed.blockCount;
+}
+
+// The run of `doc` that holds all of [from, from + length), within one paragraph; an invalid
+// fragment when the range crosses a paragraph's end, a run's end or a picture.
+QTextFragment runHolding(const QTextDocument *doc, int from, int length) {
+    const QTextBlock block = doc->findBlock(from);
+    if (!block.isValid() || from + length > block.position() + block.length() - 1)
+        return {};
+    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (fragment.position() <= from &&
+            from + length <= fragment.position() + fragment.length()) {
+            const QTextCharFormat format = fragment.charFormat();
+            if (format.isImageFormat() || format.objectType() != QTextFormat::NoObject)
+                return {};
+            return fragment;
+        }
+    }
+    return {};
 }
 
 // Reads a change record's payload; false when it is not one.
@@ -132,6 +191,27 @@ QByteArray JournalChangeRecord(const DocumentPatch &patch, const QDateTime &time
     }));
 }
 
+QByteArray JournalRecordFor(const QTextDocument *after, const DocumentPatch &patch,
+                            const QDateTime &time, QSet<QString> *imagesWritten) {
+    // Typing, the most frequent change by far, is written as the text typed alone rather than
+    // the whole paragraph it went into.
+    if (patch.removed == 0 && patch.added > 0) {
+        const QTextFragment run = runHolding(after, patch.from, patch.added);
+        if (run.isValid()) {
+            const QString text = run.text().mid(patch.from - run.position(), patch.added);
+            QTextCharFormat format;
+            format.merge(run.charFormat());
+            format.setObjectIndex(-1);
+            return JournalFrame(encode([&](QDataStream &out) {
+                out << kTyped << qint64(time.toMSecsSinceEpoch()) << qint32(patch.from) << text
+                    << QTextFormat(format) << qint32(patch.characterCount)
+                    << qint32(patch.blockCount);
+            }));
+        }
+    }
+    return JournalChangeRecord(patch, time, imagesWritten);
+}
+
 ParsedJournal ParseJournal(const QByteArray &bytes) {
     ParsedJournal journal;
     qsizetype at = 0;
@@ -171,10 +251,16 @@ int ReplayJournal(const ParsedJournal &journal, QTextDocument *doc, QDateTime *l
     int applied = 0;
     for (const QByteArray &payload : journal.changes) {
         DocumentPatch patch;
+        TypedText typed;
         QDateTime time;
-        if (!decodeChange(payload, &patch, &time))
+        bool fits = false;
+        if (decodeTyped(payload, &typed, &time))
+            fits = applyTyped(doc, typed);
+        else if (decodeChange(payload, &patch, &time))
+            fits = ApplyPatch(doc, patch);
+        else
             break;
-        if (!ApplyPatch(doc, patch)) {
+        if (!fits) {
             if (doc->availableUndoSteps() > 0)
                 doc->undo();
             break;

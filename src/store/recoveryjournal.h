@@ -48,6 +48,11 @@ QByteArray JournalHeaderRecord(const JournalBase &base);
 QByteArray JournalChangeRecord(const DocumentPatch &patch, const QDateTime &time,
                                QSet<QString> *imagesWritten);
 
+// The record of a change, taken from `after`, the document the change made: the text typed
+// alone when the change added text to one run of a paragraph, else the change's paragraphs.
+QByteArray JournalRecordFor(const QTextDocument *after, const DocumentPatch &patch,
+                            const QDateTime &time, QSet<QString> *imagesWritten);
+
 // A journal read from disk: its base and the changes up to the first record that is cut short
 // or damaged.
 struct ParsedJournal {

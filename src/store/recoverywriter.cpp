@@ -104,7 +104,7 @@ public:
         }
         if (!m_baseKnown)
             return true;
-        const QByteArray record = JournalChangeRecord(patch, time, &m_imagesWritten);
+        const QByteArray record = JournalRecordFor(m_mirror, patch, time, &m_imagesWritten);
         if (m_fd < 0) {
             // No copy is kept yet: the edits wait for one, as long as they are few.
             m_pending.append(record);
