@@ -238,7 +238,6 @@ ParsedJournal ParseJournal(const QByteArray &bytes) {
             journal.changes.append(payload);
         }
         at += kFrameHead + length;
-        journal.wholeBytes = at;
     }
     return journal;
 }

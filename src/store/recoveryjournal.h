@@ -59,7 +59,6 @@ struct ParsedJournal {
     bool valid = false; // it has a whole first record naming a base
     JournalBase base;
     QList<QByteArray> changes; // the change records' payloads, in order
-    qint64 wholeBytes = 0;     // the bytes up to the end of the last whole record
 };
 ParsedJournal ParseJournal(const QByteArray &bytes);
 
