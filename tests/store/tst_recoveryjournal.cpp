@@ -286,6 +286,33 @@ private slots:
             QCOMPARE(readFile(RecoveryContentPath(id, note("n.txt"))) == copied, second < 33);
         }
     }
+
+    // A journal that outgrows its whole copy (and 64 KiB) is replaced by a new whole copy at
+    // once, without waiting for a pause or for the 30 s.
+    void journalOutgrowingItsCopyStartsAnother() {
+        writeFile(note("n.txt"), "начало");
+        OpenNote n(note("n.txt"), time.clock());
+        QVERIFY(n.loaded);
+        typeAtEnd(&n.doc, QStringLiteral(" "));
+        n.writer.writeNow();
+        n.writer.waitForIdle();
+        const QString id = n.writer.copyId();
+        const QString journal = RecoveryJournalPath(id);
+        qint64 largest = 0;
+        for (int key = 0; key < 2000; ++key) {
+            typeAtEnd(&n.doc, QStringLiteral("ж"));
+            if (key % 100 == 99) {
+                n.writer.waitForIdle();
+                largest = std::max(largest, QFileInfo(journal).size());
+            }
+        }
+        n.writer.waitForIdle();
+        QVERIFY2(largest <= 64 * 1024 + 4096, qPrintable(QString::number(largest)));
+        QVERIFY(readFile(RecoveryContentPath(id, note("n.txt"))).size() > 2000);
+        QByteArray content;
+        QVERIFY(ReadRecoveryCopyContent(ListRecoveryCopies().first(), &content));
+        QCOMPARE(content, n.bytes());
+    }
 };
 
 QTEST_MAIN(TestRecoveryJournal)
