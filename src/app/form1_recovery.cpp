@@ -16,6 +16,7 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <cstdio>
 #include <memory>
 
 // Unsaved edits kept against a crash: the copy of the open note's unsaved text, the offer of
@@ -84,12 +85,28 @@ void Form1::checkRecoveryCopies() {
     // Tests of a crash type into the real program through this: the text goes to the editor
     // as key presses once the start-up is over.
     const QString typed = qEnvironmentVariable("QUILLO_TEST_TYPE");
-    if (!typed.isEmpty()) {
-        QTimer::singleShot(0, this, [this, typed] {
-            for (const QChar c : typed) {
-                QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-                QApplication::sendEvent(TXT(), &press);
-            }
+    const auto press = [this](QChar c) {
+        QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(TXT(), &key);
+    };
+    // With QUILLO_TEST_TYPE_EVERY, one character every so many milliseconds, each told on the
+    // standard output as the count typed so far.
+    const int every = qEnvironmentVariableIntValue("QUILLO_TEST_TYPE_EVERY");
+    if (!typed.isEmpty() && every > 0) {
+        auto *typist = new QTimer(this);
+        auto count = std::make_shared<qsizetype>(0);
+        connect(typist, &QTimer::timeout, this, [typist, typed, press, count] {
+            press(typed.at((*count)++));
+            std::printf("%lld\n", static_cast<long long>(*count));
+            std::fflush(stdout);
+            if (*count == typed.size())
+                typist->stop();
+        });
+        typist->start(every);
+    } else if (!typed.isEmpty()) {
+        QTimer::singleShot(0, this, [typed, press] {
+            for (const QChar c : typed)
+                press(c);
         });
     }
 }

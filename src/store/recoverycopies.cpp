@@ -5,17 +5,21 @@
 #include "store/contenthash.h"
 #include "store/documentio.h"
 #include "store/paths.h"
+#include "store/recoveryjournal.h"
 
 #include <QDir>
 #include <QTextDocument>
 
 #include <algorithm>
 #include <dirent.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
 
 const QString kInfoExtension = QStringLiteral(".info");
+// Journals live in a folder of their own, beside the copies' two files.
+const QString kJournalFolder = QStringLiteral("journals/");
 
 QString infoPath(const QString &id) {
     return RecoveryCopiesFolder() + id + kInfoExtension;
@@ -71,6 +75,20 @@ void removeFile(const QString &path) {
     ::unlink(NativePath(path).constData());
 }
 
+// A file's bytes as they are (a journal is no document); false when it cannot be read.
+bool readRaw(const QString &path, QByteArray *bytes) {
+    const int fd = ::open(NativePath(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bytes->clear();
+    char buffer[65536];
+    ssize_t got = 0;
+    while ((got = ::read(fd, buffer, sizeof buffer)) > 0)
+        bytes->append(buffer, got);
+    ::close(fd);
+    return got == 0;
+}
+
 // The names in the folder (without "." and "..").
 QStringList folderEntries(const QString &folder) {
     QStringList names;
@@ -120,17 +138,29 @@ QString RecoveryContentPath(const QString &id, const QString &notePath) {
     return RecoveryCopiesFolder() + id + FileExtension(notePath);
 }
 
-bool WriteRecoveryCopyFiles(const RecoveryCopyInfo &info, const QByteArray &content,
-                            QString *error) {
-    if (!QDir().mkpath(RecoveryCopiesFolder())) {
+QString RecoveryJournalPath(const QString &id) {
+    return RecoveryCopiesFolder() + kJournalFolder + id + QStringLiteral(".journal");
+}
+
+QString RecoveryJournalBasePath(const QString &id) {
+    return RecoveryCopiesFolder() + kJournalFolder + id + QStringLiteral(".base");
+}
+
+bool WriteRecoveryCopyInfo(const RecoveryCopyInfo &info, QString *error) {
+    const QString journals = RecoveryCopiesFolder() + kJournalFolder;
+    if (!QDir().mkpath(journals)) {
         if (error)
-            *error = QStringLiteral("не удалось создать папку \"%1\"").arg(RecoveryCopiesFolder());
+            *error = QStringLiteral("не удалось создать папку \"%1\"").arg(journals);
         return false;
     }
+    return WriteFileAtomically(infoPath(info.id), infoText(info), error);
+}
+
+bool WriteRecoveryCopyFiles(const RecoveryCopyInfo &info, const QByteArray &content,
+                            QString *error) {
     // The description first: content without one could not be offered back.
     const QString contentPath = RecoveryContentPath(info.id, info.notePath);
-    if (!WriteFileAtomically(infoPath(info.id), infoText(info), error) ||
-        !WriteFileAtomically(contentPath, content, error))
+    if (!WriteRecoveryCopyInfo(info, error) || !WriteFileAtomically(contentPath, content, error))
         return false;
     for (const QString &name : folderEntries(RecoveryCopiesFolder())) {
         const QString path = RecoveryCopiesFolder() + name;
@@ -150,6 +180,8 @@ void RemoveRecoveryCopyFiles(const QString &id) {
             !name.endsWith(kInfoExtension))
             removeFile(RecoveryCopiesFolder() + name);
     }
+    removeFile(RecoveryJournalPath(id));
+    removeFile(RecoveryJournalBasePath(id));
     removeFile(infoPath(id));
 }
 
@@ -182,14 +214,73 @@ QList<RecoveredCopy> completeCopies(const QStringList &exceptIds) {
         if (!ReadDocumentBytes(infoPath(id), &infoBytes) || !parseInfo(id, infoBytes, &copy.info))
             continue;
         copy.contentPath = RecoveryContentPath(id, copy.info.notePath);
-        // A copy whose content never got written is passed over.
-        if (TypeOfPath(copy.contentPath) == PathType::File)
+        // A copy whose content never got written, nor a journal of edits, is passed over.
+        if (TypeOfPath(copy.contentPath) == PathType::File ||
+            TypeOfPath(RecoveryJournalPath(id)) == PathType::File)
             copies.append(copy);
     }
     return copies;
 }
 
 } // namespace
+
+bool ReadRecoveryCopyContent(const RecoveredCopy &copy, QByteArray *content, QDateTime *time,
+                             QString *error) {
+    const QString id = copy.info.id;
+    QByteArray copyBytes;
+    const bool hasCopy = TypeOfPath(copy.contentPath) == PathType::File;
+    if (hasCopy && !ReadDocumentBytes(copy.contentPath, &copyBytes, error))
+        return false;
+    QByteArray journalBytes;
+    const ParsedJournal journal = readRaw(RecoveryJournalPath(id), &journalBytes)
+                                      ? ParseJournal(journalBytes)
+                                      : ParsedJournal();
+    // What the journal starts from: the content file it was begun with, or, before there is
+    // one, the note as it was (kept by a second name, else the note itself while unchanged).
+    QByteArray base;
+    bool baseFound = false;
+    if (journal.valid && journal.base.kind == JournalBase::Kind::Copy) {
+        baseFound = hasCopy && ContentHash(copyBytes) == journal.base.contentHash;
+        base = copyBytes;
+    } else if (journal.valid && !hasCopy) {
+        // A content file, once written, holds every edit of a journal begun on the note.
+        for (const QString &path : {RecoveryJournalBasePath(id), copy.info.notePath}) {
+            if (ReadDocumentBytes(path, &base) && ContentHash(base) == journal.base.contentHash) {
+                baseFound = true;
+                break;
+            }
+        }
+    }
+    if (baseFound && !journal.changes.isEmpty()) {
+        QTextDocument doc;
+        DocumentFileState form;
+        // The edits are repeated by position: only on the very text they were made on.
+        if (ReadDocumentContent(copy.info.notePath, base, &doc, &form) &&
+            FingerprintOf(&doc) == journal.base.fingerprint) {
+            QDateTime last;
+            if (ReplayJournal(journal, &doc, &last) > 0) {
+                form.encoding = copy.info.encoding;
+                form.bom = copy.info.bom;
+                form.lineEnding = copy.info.lineEnding;
+                *content = DocumentFileBytes(&doc, DocumentKindOf(copy.info.notePath), form);
+                if (time && last > *time)
+                    *time = last;
+                return true;
+            }
+        }
+    }
+    if (hasCopy) {
+        *content = copyBytes;
+        return true;
+    }
+    if (baseFound) {
+        *content = base; // no edit of the journal could be repeated: the note as it was
+        return true;
+    }
+    if (error)
+        *error = QStringLiteral("копия не найдена");
+    return false;
+}
 
 bool HasRecoveryCopies(const QStringList &exceptIds) {
     return !completeCopies(exceptIds).isEmpty();
@@ -199,7 +290,7 @@ QList<RecoveredCopy> ListRecoveryCopies(const QStringList &exceptIds) {
     QList<RecoveredCopy> copies;
     for (RecoveredCopy copy : completeCopies(exceptIds)) {
         QByteArray content;
-        if (!ReadDocumentBytes(copy.contentPath, &content))
+        if (!ReadRecoveryCopyContent(copy, &content, &copy.info.time))
             continue;
 
         QByteArray noteBytes;
@@ -223,7 +314,7 @@ QList<RecoveredCopy> ListRecoveryCopies(const QStringList &exceptIds) {
 RecoveryOutcome RestoreRecoveryCopy(const RecoveredCopy &copy, const QDateTime &now) {
     RecoveryOutcome outcome;
     QByteArray content;
-    if (!ReadDocumentBytes(copy.contentPath, &content, &outcome.error))
+    if (!ReadRecoveryCopyContent(copy, &content, nullptr, &outcome.error))
         return outcome;
     const QString note = copy.info.notePath;
     switch (TypeOfPath(note)) {
@@ -270,7 +361,7 @@ RecoveryOutcome RestoreRecoveryCopy(const RecoveredCopy &copy, const QDateTime &
 RecoveryOutcome KeepRecoveryCopyBeside(const RecoveredCopy &copy) {
     RecoveryOutcome outcome;
     QByteArray content;
-    if (!ReadDocumentBytes(copy.contentPath, &content, &outcome.error) ||
+    if (!ReadRecoveryCopyContent(copy, &content, nullptr, &outcome.error) ||
         !makeParentFolder(copy.info.notePath, &outcome.error))
         return outcome;
     const QString path = LabelledCopyPath(copy.info.notePath, QStringLiteral("восстановлено ") +

@@ -30,12 +30,22 @@ struct RecoveryCopyInfo {
 // The copy's content file: its id with the note's extension, so it has the note's kind.
 QString RecoveryContentPath(const QString &id, const QString &notePath);
 
+// The copy's journal, in the folder "journals" beside the copies: the edits since its content
+// file was written (or, before there is one, since the note's content as it was read, kept
+// there too, so that another program changing the note meanwhile leaves it; see
+// recoveryjournal.h). The folder is made with the copy's description.
+QString RecoveryJournalPath(const QString &id);
+QString RecoveryJournalBasePath(const QString &id);
+
 // Writes a copy through the atomic writer: the description, then the content. A content file
 // of the same id under another extension (the note changed its kind) is removed afterwards.
 bool WriteRecoveryCopyFiles(const RecoveryCopyInfo &info, const QByteArray &content,
                             QString *error = nullptr);
 
-// Removes both files of a copy; a missing file is no error.
+// Writes only the description (a copy whose content is, so far, the note and its journal).
+bool WriteRecoveryCopyInfo(const RecoveryCopyInfo &info, QString *error = nullptr);
+
+// Removes the files of a copy; a missing file is no error.
 void RemoveRecoveryCopyFiles(const QString &id);
 
 // Where the first line of a copy's text differs from the note's: the line number from 1 (0 when
@@ -55,6 +65,14 @@ struct RecoveredCopy {
     Note note = Note::Unchanged;
     FirstDifference difference;
 };
+
+// The copy's content as it stands: its content file, or the note the journal starts from,
+// with the journal's edits repeated on it (in the note's kind and form). A journal that does
+// not belong to the content found (older than it, or another copy's) is passed over; one cut
+// short or damaged counts up to its last whole record. `time` takes the time of the last edit
+// repeated, when there was one. False when there is nothing to offer.
+bool ReadRecoveryCopyContent(const RecoveredCopy &copy, QByteArray *content,
+                             QDateTime *time = nullptr, QString *error = nullptr);
 
 // Every complete copy in the folder except those named (the ones this run keeps), oldest first.
 QList<RecoveredCopy> ListRecoveryCopies(const QStringList &exceptIds = {});

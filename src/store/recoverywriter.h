@@ -30,6 +30,8 @@ public:
     bool pending() const { return m_pending; }
     // When the copy is due; only meaningful while pending.
     qint64 dueAt() const;
+    // When it is due however the typing goes on: the fixed time after the first edit.
+    qint64 longestDueAt() const;
     bool isDue(qint64 nowMs) const { return m_pending && nowMs >= dueAt(); }
     // The copy was written, or is no longer wanted.
     void clear() { m_pending = false; }
@@ -45,6 +47,15 @@ private:
 // the paragraphs each edit touched, however large the note; the copy is made and written
 // there. A document the mirror cannot carry (one with a table) is turned into bytes here and
 // written there.
+//
+// Between whole copies, each change of a mirrored document goes to the copy's journal as it
+// is made, and the journal is synced to the disk at most every 2 s: a crash loses only the
+// edits of the last moments. Until the first whole copy the journal starts from the note's
+// content as it was read (kept beside it). A whole copy is due at the first pause in typing
+// or 30 s after the first edit it lacks, and once one exists only 30 s after that edit; it is
+// written when the journal has grown to a sixteenth of the copy (a large note is not
+// rewritten for a few words), or at once when the journal outgrows it, and each starts the
+// journal afresh. writeNow() always writes one.
 //
 // The copy exists while the document is modified, its edits are kept (the save toggle is
 // pressed) and its content came from its file; it is removed when any of that ends: a save,
@@ -85,7 +96,7 @@ public:
 
     // Writes the copy when it is due (the wake-up calls this).
     void tick();
-    // Writes the copy now when the document needs one.
+    // Writes a whole copy now when the document needs one.
     void writeNow();
     // Removes the copy, if any (the edits were saved, or dropped on purpose).
     void removeCopy();
@@ -108,7 +119,12 @@ private:
     void onContentsChange(int from, int removed, int added);
     void onModificationChanged(bool modified);
     bool wantsCopy() const;
-    void schedule();
+    void edited();
+    void noteIsMirror();
+    bool journalled() const;
+    qint64 wholeCopyDueAt() const;
+    void wake();
+    void writeCopy(bool always);
     void mirrorLost();
     RecoveryCopyInfo copyInfo() const;
 
@@ -118,7 +134,11 @@ private:
     QTimer *m_timer = nullptr;
     QThread *m_thread = nullptr;
     RecoveryWorker *m_worker = nullptr; // lives on m_thread
-    CopySchedule m_schedule;
+    CopySchedule m_schedule;            // of the next whole copy
+    static constexpr qint64 kSyncMs = 2000;
+    bool m_syncPending = false; // the journal has edits not synced yet
+    qint64 m_lastSyncMs = -kSyncMs;
+    bool m_wholeCopyWritten = false; // the copy has a content file (or one is on its way)
     DocumentFileState m_state;
     bool m_enabled = true;
     bool m_tracking = false;  // changes are the user's edits, not a load

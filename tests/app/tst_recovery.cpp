@@ -172,6 +172,52 @@ private slots:
         }
     }
 
+    // Typing that never pauses, killed: the note restored holds everything typed up to 2 s
+    // (20 keystrokes, by the program's own timer) before the kill, exactly as it was typed,
+    // though no pause ever came to write a whole copy.
+    void killedWhileTypingLosesOnlyTheLastSeconds() {
+        QString typed;
+        for (int i = 0; typed.size() < 600; ++i)
+            typed += QStringLiteral("слово%1 ").arg(i);
+        qputenv("QUILLO_TEST_TYPE", typed.toUtf8());
+        qputenv("QUILLO_TEST_TYPE_EVERY", "100");
+        QProcess quillo;
+        const bool started = StartQuilloAndWait(quillo);
+        qunsetenv("QUILLO_TEST_TYPE");
+        qunsetenv("QUILLO_TEST_TYPE_EVERY");
+        QVERIFY(started);
+        qsizetype count = 0; // the characters the program has typed so far
+        const auto typedUpTo = [&](qsizetype wanted) {
+            QDeadlineTimer deadline(60000);
+            while (count < wanted && !deadline.hasExpired()) {
+                quillo.waitForReadyRead(100);
+                while (quillo.canReadLine())
+                    count = quillo.readLine().trimmed().toLongLong();
+            }
+            return count >= wanted;
+        };
+        QVERIFY(typedUpTo(30));
+        const qsizetype beforeLastSeconds = count;
+        QVERIFY(typedUpTo(beforeLastSeconds + 20));
+        endWith(quillo, SIGKILL);
+
+        Form1 form;
+        bool shown = false;
+        whenRecoveryShown(&shown, [](RecoveryDialog *dialog) {
+            QTest::mouseClick(dialog->restoreButton(), Qt::LeftButton);
+        });
+        QVERIFY(form.Form_Load());
+        QTRY_VERIFY_WITH_TIMEOUT(shown, 30000);
+        const QString text = QString::fromUtf8(readFile(note()));
+        const QString old = QStringLiteral("старый текст");
+        QVERIFY2(text.endsWith(old), qPrintable(text));
+        const QString restored = text.chopped(old.size());
+        QVERIFY2(typed.startsWith(restored), qPrintable(restored));
+        QVERIFY2(
+            restored.size() >= beforeLastSeconds,
+            qPrintable(QStringLiteral("%1 of %2").arg(restored.size()).arg(beforeLastSeconds)));
+    }
+
     void unfinishedWritesOfAKilledRun_data() {
         QTest::addColumn<int>("signalNumber");
         QTest::addColumn<bool>("removed");
