@@ -1,11 +1,15 @@
 // quillo-doc: the editor's document loading and saving from the command line.
 //   quillo-doc text FILE       the document's plain text as the editor holds it, UTF-8
 //   quillo-doc resave IN OUT   IN read as the editor reads it, written as OUT's kind names
+//   quillo-doc export NOTE OUT a note (or a folder, as one PDF) as PDF, ODT, HTML, Markdown
+//                              or text, by OUT's extension
 //   quillo-doc pack | list | unpack ...   packages (quillo-doc-packages.cpp)
 //   quillo-doc --help | --version
 
 #include "quillo-doc-packages.h"
 
+#include "export/folderexport.h"
+#include "export/noteexport.h"
 #include "platform/atomicfile.h"
 #include "rtf/rtfreader.h"
 #include "store/documentio.h"
@@ -14,6 +18,7 @@
 #include "version.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QTextDocument>
 
@@ -28,7 +33,8 @@ void Fail(const QString &message) {
 
 int Usage() {
     Fail(QStringLiteral("использование: quillo-doc text ФАЙЛ | quillo-doc resave ИЗ В | "
-                        "quillo-doc pack [--force] ЭЛЕМЕНТ ПАКЕТ.QPK | quillo-doc list ПАКЕТ | "
+                        "quillo-doc export ЗАМЕТКА ФАЙЛ | quillo-doc pack [--force] ЭЛЕМЕНТ "
+                        "ПАКЕТ.QPK | quillo-doc list ПАКЕТ | "
                         "quillo-doc unpack ПАКЕТ ПАПКА [ЭЛЕМЕНТ...]"));
     return 2;
 }
@@ -40,13 +46,17 @@ int Print(const char *text) {
 
 int Help() {
     return Print(
-        "использование: quillo-doc text ФАЙЛ | quillo-doc resave ИЗ В | pack | list | unpack |\n"
-        "               --help | --version\n"
+        "использование: quillo-doc text ФАЙЛ | quillo-doc resave ИЗ В | export | pack | list |\n"
+        "               unpack | --help | --version\n"
         "Читает и пишет документы по правилам редактора Quillo, без окна.\n"
         "  text ФАЙЛ    вывести текст документа в UTF-8\n"
         "  resave ИЗ В  прочитать ИЗ как редактор и записать в В: RTF для имён на .rtf и\n"
         "               .zotix, простой текст для остальных (в кодировке и с концами строк\n"
         "               исходного простого текста)\n"
+        "  export ЗАМЕТКА ФАЙЛ\n"
+        "               записать заметку в ФАЙЛ: PDF, ODT, HTML, Markdown или текст, по\n"
+        "               расширению (.pdf, .odt, .html, .md, .txt); папка целиком\n"
+        "               записывается в один PDF, каждая заметка с новой страницы\n"
         "  pack [--force] ЭЛЕМЕНТ ПАКЕТ.QPK\n"
         "                                  упаковать папку или документ в пакет (ZIP);\n"
         "                                  существующий пакет заменяется только с --force\n"
@@ -123,6 +133,49 @@ int Resave(const QString &in, const QString &out) {
     return 0;
 }
 
+int Export(const QString &note, const QString &out) {
+    const std::optional<ExportKind> kind = ExportKindOf(out);
+    if (!kind) {
+        Fail(QStringLiteral("%1: расширение должно быть .pdf, .odt, .html, .md или .txt").arg(out));
+        return 2;
+    }
+    QString error;
+    if (QFileInfo(note).isDir()) {
+        if (*kind != ExportKind::Pdf) {
+            Fail(QStringLiteral("папка записывается только в PDF"));
+            return 2;
+        }
+        QStringList skipped;
+        const bool written = ExportFolderPdf(note, out, PageSetup(), &error, &skipped);
+        for (const QString &line : skipped)
+            Fail(QStringLiteral("пропущено %1").arg(line));
+        if (!written) {
+            Fail(QStringLiteral("не удалось записать %1: %2").arg(out, error));
+            return 1;
+        }
+        return 0;
+    }
+    QTextDocument doc;
+    doc.setUndoRedoEnabled(false);
+    DocumentFileState state;
+    if (!LoadDocumentFile(note, &doc, &state, &error)) {
+        Fail(QStringLiteral("не удалось прочитать %1: %2").arg(note, error));
+        return 1;
+    }
+    // The document read here is the tool's own: it is made ready in place, not copied.
+    PrepareForExport(&doc);
+    QByteArray bytes;
+    if (!ExportedBytes(&doc, *kind, PageSetup(), &bytes)) {
+        Fail(QStringLiteral("не удалось составить %1").arg(out));
+        return 1;
+    }
+    if (!WriteFileAtomically(out, bytes, &error)) {
+        Fail(QStringLiteral("не удалось записать %1: %2").arg(out, error));
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -141,5 +194,7 @@ int main(int argc, char **argv) {
         return Text(args.at(2));
     if (args.size() == 4 && args.at(1) == QLatin1String("resave"))
         return Resave(args.at(2), args.at(3));
+    if (args.size() == 4 && args.at(1) == QLatin1String("export"))
+        return Export(args.at(2), args.at(3));
     return Usage();
 }

@@ -1,5 +1,6 @@
 #include "app/form1.h"
 
+#include "app/form1_export.h"
 #include "app/form1_packages.h"
 #include "app/messages.h"
 #include "layout/ui/trayicon.h"
@@ -50,6 +51,7 @@ Form1::Form1(QWidget *parent) : QMainWindow(parent) {
     setupPalette();
     setupRecovery();
     SetupPackageCommands(this);
+    SetupExportCommands(this);
     const double tpp = TwipsPerPixel();
     resize(TwipsToPixels(kDesignedWidthTwips, tpp), TwipsToPixels(kDesignedHeightTwips, tpp));
 }
