@@ -21,6 +21,7 @@
 #include <QTextFrame>
 #include <QUrl>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -203,6 +204,63 @@ void NameFontsForOdf(QTextDocument *doc) {
     ApplyChanges(doc, changes);
 }
 
+// Characters that Markdown would read as its own syntax or as HTML.
+bool IsMarkdownSyntax(QChar c) {
+    switch (c.unicode()) {
+    case u'\\':
+    case u'`':
+    case u'*':
+    case u'_':
+    case u'[':
+    case u']':
+    case u'<':
+    case u'>':
+    case u'|':
+    case u'#':
+    case u'!':
+    case u'~':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Qt's Markdown writer passes text through as it stands, so "<script>" or "[x](javascript:...)"
+// typed in a note would become HTML or a link in a Markdown viewer, and "*" would turn text
+// italic: every such character of the text is written escaped, and shows as typed.
+void EscapeMarkdownText(QTextDocument *doc) {
+    struct Replace {
+        int position;
+        int length;
+        QString text;
+        QTextCharFormat format;
+    };
+    std::vector<Replace> replaces;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment frag = it.fragment();
+            const QString text = frag.text();
+            if (frag.charFormat().isImageFormat() ||
+                std::none_of(text.begin(), text.end(), IsMarkdownSyntax))
+                continue;
+            QString escaped;
+            escaped.reserve(text.size() * 2);
+            for (const QChar c : text) {
+                if (IsMarkdownSyntax(c))
+                    escaped += u'\\';
+                escaped += c;
+            }
+            replaces.push_back({frag.position(), frag.length(), escaped, frag.charFormat()});
+        }
+    }
+    QTextCursor cursor(doc);
+    for (auto it = replaces.rbegin(); it != replaces.rend(); ++it) {
+        cursor.setPosition(it->position);
+        cursor.setPosition(it->position + it->length, QTextCursor::KeepAnchor);
+        cursor.insertText(it->text, it->format);
+    }
+}
+
 QString PageSizeText(const QPageSize &size) {
     if (size.id() != QPageSize::Custom)
         return size.key();
@@ -364,6 +422,7 @@ bool ExportedBytes(QTextDocument *prepared, ExportKind kind, const PageSetup &pa
         return true;
     case ExportKind::Markdown:
         EmbedPictures(prepared);
+        EscapeMarkdownText(prepared);
         *bytes = prepared->toMarkdown(QTextDocument::MarkdownDialectGitHub).toUtf8();
         return true;
     case ExportKind::PlainText: {

@@ -122,7 +122,11 @@ std::optional<QString> ReadBack(ExportKind kind, const QString &path) {
         return RunTool(QStringLiteral("python3"),
                        {QStringLiteral("-c"),
                         QString::fromLatin1(kind == ExportKind::Odt ? kOdtText : kHtmlText), path});
-    case ExportKind::Markdown:
+    case ExportKind::Markdown: {
+        // A backslash before punctuation stands for the punctuation itself.
+        static const QRegularExpression escape(QStringLiteral("\\\\([!-/:-@\\[-`{-~])"));
+        return QString::fromUtf8(readFile(path)).replace(escape, QStringLiteral("\\1"));
+    }
     case ExportKind::PlainText:
         break;
     }
@@ -314,6 +318,19 @@ private slots:
                  qPrintable(html));
         if (const std::optional<QString> text = ReadBack(ExportKind::Html, out))
             QVERIFY2(text->contains(shown), qPrintable(*text));
+    }
+
+    // Markdown shows the text as typed: nothing in it becomes HTML, a link or emphasis.
+    void markdownShowsTextAsTyped() {
+        const QString typed =
+            QStringLiteral("<script>alert(1)</script> a*b* [x](javascript:y) `c` _d_ \\ |e|");
+        const QString out = exportNote(writeNote(QStringLiteral("typed.txt"), typed.toUtf8()),
+                                       ExportKind::Markdown);
+        const QString md = QString::fromUtf8(readFile(out));
+        // Each character Markdown would read as HTML, a link or emphasis stands escaped.
+        static const QRegularExpression bare(QStringLiteral("(^|[^\\\\])[<\\[*_`]"));
+        QVERIFY2(!md.contains(bare), qPrintable(md));
+        QCOMPARE(ReadBack(ExportKind::Markdown, out)->trimmed(), typed);
     }
 
     // A folder's PDF: its notes in the tree's order (subfolders first, names in their natural
