@@ -10,6 +10,7 @@ packages=(
   libzip-dev zlib1g-dev zip unzip
   libicu-dev
   libssl-dev libzstd-dev
+  poppler-utils
   xvfb xauth
   fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra
   desktop-file-utils appstream

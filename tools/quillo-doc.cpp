@@ -1,6 +1,8 @@
 // quillo-doc: the editor's document loading and saving from the command line.
 //   quillo-doc text FILE       the document's plain text as the editor holds it, UTF-8
 //   quillo-doc resave IN OUT   IN read as the editor reads it, written as OUT's kind names
+//   quillo-doc export NOTE OUT a note (or a folder, as one PDF) as PDF, ODT, HTML, Markdown
+//                              or text, by OUT's extension
 //   quillo-doc pack | list | unpack ...   packages (quillo-doc-packages.cpp)
 //   quillo-doc search [--case] [--word] [--folder DIR] QUERY
 //                              every line of the notes that holds QUERY, as PATH:LINE: TEXT
@@ -9,6 +11,8 @@
 
 #include "quillo-doc-packages.h"
 
+#include "export/folderexport.h"
+#include "export/noteexport.h"
 #include "history/notehistory.h"
 #include "platform/atomicfile.h"
 #include "platform/nativepath.h"
@@ -21,6 +25,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QTextDocument>
 
@@ -35,9 +40,10 @@ void Fail(const QString &message) {
 
 int Usage() {
     Fail(QStringLiteral("использование: quillo-doc text ФАЙЛ | quillo-doc resave ИЗ В | "
+                        "quillo-doc export ЗАМЕТКА ФАЙЛ | "
                         "quillo-doc pack [--force] ЭЛЕМЕНТ ПАКЕТ.QPK | quillo-doc list ПАКЕТ | "
                         "quillo-doc unpack ПАКЕТ ПАПКА [ЭЛЕМЕНТ...] | "
-                        "quillo-doc search [--case] [--word] [--folder ПАПКА] ЗАПРОС"));
+                        "quillo-doc search [--case] [--word] [--folder ПАПКА] ЗАПРОС | "
                         "quillo-doc history ЗАМЕТКА [--show N | --restore N]"));
     return 2;
 }
@@ -49,13 +55,17 @@ int Print(const char *text) {
 
 int Help() {
     return Print(
-        "использование: quillo-doc text ФАЙЛ | quillo-doc resave ИЗ В | pack | list | unpack |\n"
-        "               search | --help | --version\n"
+        "использование: quillo-doc text ФАЙЛ | quillo-doc resave ИЗ В | export | pack | list |\n"
+        "               unpack | search | history | --help | --version\n"
         "Читает и пишет документы по правилам редактора Quillo, без окна.\n"
         "  text ФАЙЛ    вывести текст документа в UTF-8\n"
         "  resave ИЗ В  прочитать ИЗ как редактор и записать в В: RTF для имён на .rtf и\n"
         "               .zotix, простой текст для остальных (в кодировке и с концами строк\n"
         "               исходного простого текста)\n"
+        "  export ЗАМЕТКА ФАЙЛ\n"
+        "               записать заметку в ФАЙЛ: PDF, ODT, HTML, Markdown или текст, по\n"
+        "               расширению (.pdf, .odt, .html, .md, .txt); папка целиком\n"
+        "               записывается в один PDF, каждая заметка с новой страницы\n"
         "  pack [--force] ЭЛЕМЕНТ ПАКЕТ.QPK\n"
         "                                  упаковать папку или документ в пакет (ZIP);\n"
         "                                  существующий пакет заменяется только с --force\n"
@@ -241,11 +251,48 @@ int History(int argc, char **argv) {
     if (std::strcmp(argv[3], "--restore") == 0) {
         if (!history.restoreVersion(note, number, &error)) {
             Fail(QStringLiteral("версия %1 не восстановлена: %2").arg(number).arg(error));
+int Export(const QString &note, const QString &out) {
+    const std::optional<ExportKind> kind = ExportKindOf(out);
+    if (!kind) {
+        Fail(QStringLiteral("%1: расширение должно быть .pdf, .odt, .html, .md или .txt").arg(out));
+        return 2;
+    }
+    QString error;
+    if (QFileInfo(note).isDir()) {
+        if (*kind != ExportKind::Pdf) {
+            Fail(QStringLiteral("папка записывается только в PDF"));
+            return 2;
+        }
+        QStringList skipped;
+        const bool written = ExportFolderPdf(note, out, PageSetup(), &error, &skipped);
+        for (const QString &line : skipped)
+            Fail(QStringLiteral("пропущено %1").arg(line));
+        if (!written) {
+            Fail(QStringLiteral("не удалось записать %1: %2").arg(out, error));
             return 1;
         }
         return 0;
     }
     return Usage();
+    QTextDocument doc;
+    doc.setUndoRedoEnabled(false);
+    DocumentFileState state;
+    if (!LoadDocumentFile(note, &doc, &state, &error)) {
+        Fail(QStringLiteral("не удалось прочитать %1: %2").arg(note, error));
+        return 1;
+    }
+    // The document read here is the tool's own: it is made ready in place, not copied.
+    PrepareForExport(&doc);
+    QByteArray bytes;
+    if (!ExportedBytes(&doc, *kind, PageSetup(), &bytes)) {
+        Fail(QStringLiteral("не удалось составить %1").arg(out));
+        return 1;
+    }
+    if (!WriteFileAtomically(out, bytes, &error)) {
+        Fail(QStringLiteral("не удалось записать %1: %2").arg(out, error));
+        return 1;
+    }
+    return 0;
 }
 
 } // namespace
@@ -270,5 +317,7 @@ int main(int argc, char **argv) {
         return Resave(args.at(2), args.at(3));
     if (args.size() >= 3 && args.at(1) == QLatin1String("search"))
         return Search(args);
+    if (args.size() == 4 && args.at(1) == QLatin1String("export"))
+        return Export(args.at(2), args.at(3));
     return Usage();
 }

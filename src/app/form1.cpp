@@ -1,5 +1,6 @@
 #include "app/form1.h"
 
+#include "app/form1_export.h"
 #include "app/form1_packages.h"
 #include "app/form1_search.h"
 #include "app/messages.h"
@@ -55,6 +56,7 @@ Form1::Form1(QWidget *parent) : QMainWindow(parent) {
     SetupPackageCommands(this);
     SetupSearchCommands(this);
     setupHistory();
+    SetupExportCommands(this);
     const double tpp = TwipsPerPixel();
     resize(TwipsToPixels(kDesignedWidthTwips, tpp), TwipsToPixels(kDesignedHeightTwips, tpp));
 }

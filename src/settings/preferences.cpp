@@ -130,6 +130,15 @@ template <typename Visit> void Preferences::forEachSetting(Visit &&visit) {
         visitFont(section, separatorTemplates[i].font, visit);
         visit(section, QStringLiteral("StringToSave"), QString(), separatorTemplates[i].text);
     }
+
+    const QString printing = QStringLiteral("Export");
+    visit(printing, QStringLiteral("Folder"), QString(), exportFolder);
+    visit(printing, QStringLiteral("PageSize"), QStringLiteral("A4"), exportPageSize);
+    visit(printing, QStringLiteral("Landscape"), QStringLiteral("False"), exportLandscape);
+    visit(printing, QStringLiteral("MarginLeft"), QStringLiteral("20"), exportMarginLeft);
+    visit(printing, QStringLiteral("MarginTop"), QStringLiteral("15"), exportMarginTop);
+    visit(printing, QStringLiteral("MarginRight"), QStringLiteral("15"), exportMarginRight);
+    visit(printing, QStringLiteral("MarginBottom"), QStringLiteral("15"), exportMarginBottom);
 }
 
 Preferences Preferences::Load(const QString &path) {

@@ -150,6 +150,17 @@ public:
     Setting<int> separatorTemplatesFrameOpen{1};
     std::array<StoredSeparator, 4> separatorTemplates;
 
+    // Printing and export: the folder the last export went to, and the paper (a page size's
+    // name such as "A4", or "WIDTHxHEIGHT" in millimetres), its orientation and its margins in
+    // millimetres.
+    Setting<QString> exportFolder;
+    Setting<QString> exportPageSize{QStringLiteral("A4")};
+    Setting<bool> exportLandscape{false};
+    Setting<double> exportMarginLeft{20};
+    Setting<double> exportMarginTop{15};
+    Setting<double> exportMarginRight{15};
+    Setting<double> exportMarginBottom{15};
+
 private:
     template <typename Visit> void forEachSetting(Visit &&visit);
 };

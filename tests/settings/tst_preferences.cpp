@@ -42,6 +42,13 @@ void setEveryField(Preferences &p) {
     p.fontTemplatesExtraFrameOpen = 0;
     p.separatorTemplatesSaved = 1;
     p.separatorTemplatesFrameOpen = 0;
+    p.exportFolder = QStringLiteral("/u/Экспорт; заметок");
+    p.exportPageSize = QStringLiteral("Letter");
+    p.exportLandscape = true;
+    p.exportMarginLeft = 12.5;
+    p.exportMarginTop = 7;
+    p.exportMarginRight = 30.25;
+    p.exportMarginBottom = 0;
     const auto setFont = [](TemplateFont &font, int n) {
         font.name = QStringLiteral("Шрифт %1").arg(n);
         font.sizePoints = 10.5 + n;
