@@ -53,5 +53,6 @@ int main(int argc, char *argv[]) {
                 "grep-found=%lld/%d cache=none (the notes are read again each time)\n",
                 q / r, kGoal, q, r, static_cast<long long>(found), searchbench::kNeedleNotes,
                 static_cast<long long>(grepFound), searchbench::kNeedleNotes);
+    std::fflush(stdout); // shown before the store is removed, which takes a while
     return 0;
 }

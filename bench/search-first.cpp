@@ -95,5 +95,6 @@ int main(int argc, char *argv[]) {
     std::printf("search-first ratio=%.2f goal<=%.1f first=%.0fms whole=%.0fms found=%lld "
                 "(the match at 95%% of the read order; no text cache)\n",
                 f / w, kGoal, f, w, static_cast<long long>(found));
+    std::fflush(stdout); // shown before the store is removed, which takes a while
     return 0;
 }

@@ -56,5 +56,6 @@ int main(int argc, char *argv[]) {
                 q / r, kGoal, q, r, static_cast<long long>(found), searchbench::kNeedleNotes,
                 static_cast<long long>(grepFound), searchbench::kNeedleNotes,
                 QThread::idealThreadCount());
+    std::fflush(stdout); // shown before the store is removed, which takes a while
     return 0;
 }

@@ -113,5 +113,6 @@ int main(int argc, char *argv[]) {
     std::printf("search-stall ratio=%.2f goal<=%.1f quillo=%.0fus reference=%.0fus "
                 "(longest event during a search / one keystroke in a 5 MB note; %d lines found)\n",
                 stall / key, kGoal, stall, key, window.results()->topLevelItemCount());
+    std::fflush(stdout); // shown before the store is removed, which takes a while
     return 0;
 }
