@@ -17,7 +17,7 @@ namespace {
 
 void SortByName(QStringList &names) {
     const NameOrder &order = UserNameOrder();
-    std::vector<std::pair<QCollatorSortKey, QString>> keyed;
+    std::vector<std::pair<QByteArray, QString>> keyed;
     keyed.reserve(size_t(names.size()));
     for (const QString &name : names)
         keyed.emplace_back(order.sortKey(name), name);
