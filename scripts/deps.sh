@@ -9,6 +9,7 @@ packages=(
   libgl1-mesa-dev
   libzip-dev zlib1g-dev zip unzip
   libssl-dev
+  libhunspell-dev hunspell-ru hunspell-en-us
   xvfb xauth
   fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra
   desktop-file-utils appstream
