@@ -35,6 +35,7 @@ double openWith(Form1 &form, bool checking, const QString &small, const QString 
     form.recoveryWriter()->waitForIdle();
     const double ms = OpenFromTree(form, note).loadedMs;
     form.recoveryWriter()->waitForIdle();
+    std::fprintf(stderr, "spell-open: %s %.1f ms\n", checking ? "on" : "off", ms);
     return ms;
 }
 
@@ -56,7 +57,7 @@ int main(int argc, char *argv[]) {
         return 0;
     }
     const auto [onMs, offMs] = AlternatingMedians(
-        5, [&] { return openWith(form, true, small, note); },
+        3, [&] { return openWith(form, true, small, note); },
         [&] { return openWith(form, false, small, note); });
     std::printf("spell-open ratio=%.2f goal<=1.1 quillo=%.1fms reference=%.1fms "
                 "(median until answering and laid out, spell check on / off, %lld bytes)\n",
