@@ -2,6 +2,8 @@
 #include "spelling/spellwords.h"
 #include "testfiles.h"
 
+#include <QProcess>
+#include <QRegularExpression>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -22,6 +24,8 @@ private slots:
     void damagedPersonalDictionary();
     void replacementIsOneUndoStepKeepingFormats_data();
     void replacementIsOneUndoStepKeepingFormats();
+    void commandLine_data();
+    void commandLine();
 };
 
 // A small Russian dictionary whose files are in `encoding`, as its SET line names it.
@@ -201,6 +205,54 @@ void TestSpellChecker::replacementIsOneUndoStepKeepingFormats() {
     doc.undo();
     QCOMPARE(Bracketed(&doc), before);
     QVERIFY(!doc.isUndoAvailable());
+}
+
+// quillo-doc spell over notes: what it prints and its exit status.
+void TestSpellChecker::commandLine_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("output"); // FILE stands for the note's path
+    QTest::newRow("text") << "a.txt"
+                          << QByteArray("Всё хорошо.\r\nЗдесь превет и helo, www.helo.ru 2helo\r\n")
+                          << 1 << "FILE:2:7: превет\t.*привет.*\nFILE:2:16: helo\t.*hello.*\n";
+    QTest::newRow("RTF, half bold") << "b.rtf"
+                                    << QByteArray("{\\rtf1\\ansi\\ansicpg1251 fine\\par "
+                                                  "{\\b wr}old \\'ef\\'f0\\'e5\\'e2"
+                                                  "\\'e5\\'f2}")
+                                    << 1 << "FILE:2:1: wrold\t.*world.*\nFILE:2:7: превет\t.*\n";
+    QTest::newRow("nothing wrong") << "c.txt" << QByteArray("Привет, world.") << 0 << "";
+    QTest::newRow("missing file") << "" << QByteArray() << 2 << "";
+}
+
+void TestSpellChecker::commandLine() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(int, status);
+    QFETCH(QString, output);
+    const QString tool =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/../tools/quillo-doc");
+    if (!QFile::exists(tool))
+        QSKIP("quillo-doc is not built");
+    SpellChecker checker;
+    if (!checker.loadDictionaries())
+        QSKIP("the Russian and English Hunspell dictionaries are not installed");
+    QTemporaryDir folder;
+    const QString path = folder.filePath(name.isEmpty() ? QStringLiteral("none.txt") : name);
+    if (!name.isEmpty())
+        writeFile(path, content);
+    QProcess p;
+    p.start(tool, {QStringLiteral("spell"), path});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), status);
+    const QString printed = QString::fromUtf8(p.readAllStandardOutput());
+    const QRegularExpression expected(
+        QStringLiteral("^") +
+        QRegularExpression::escape(output)
+            .replace(QStringLiteral("FILE"), QRegularExpression::escape(path))
+            .replace(QStringLiteral("\\.\\*"), QStringLiteral(".*")) +
+        QStringLiteral("$"));
+    QVERIFY2(expected.match(printed).hasMatch(), qPrintable(printed));
 }
 
 QTEST_GUILESS_MAIN(TestSpellChecker)
