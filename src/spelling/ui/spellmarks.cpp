@@ -4,6 +4,7 @@
 
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTimer>
 
 namespace {
@@ -12,6 +13,8 @@ namespace {
 constexpr qsizetype kMaxCheckedAtOnce = 20000;
 // How long one idle step checks before the event loop goes on, in milliseconds.
 constexpr qint64 kIdleStepMs = 8;
+// How often the check looks whether the editor has laid a document out, in milliseconds.
+constexpr int kLayoutWaitMs = 50;
 
 // What the check found in a paragraph, kept with the paragraph.
 class SpellBlockData : public QTextBlockUserData {
@@ -80,7 +83,7 @@ void SpellMarks::schedule() {
         m_again = true;
     m_rescan = true;
     if (!m_idle->isActive())
-        m_idle->start();
+        m_idle->start(0);
 }
 
 bool SpellMarks::isPending() const {
@@ -88,10 +91,12 @@ bool SpellMarks::isPending() const {
 }
 
 void SpellMarks::finishPending() {
+    m_finishing = true;
     while (isPending()) {
         m_idle->stop();
         checkSome();
     }
+    m_finishing = false;
 }
 
 void SpellMarks::beginWholeDocument() {
@@ -136,7 +141,7 @@ void SpellMarks::markParagraph(const QTextBlock &block, const QString &text,
     }
     m_checkedAtOnce += text.size();
     if (!m_idle->isActive())
-        m_idle->start(); // resets the count once the event loop runs again
+        m_idle->start(0); // resets the count once the event loop runs again
     data->marks = m_checker->misspellings(text, links);
     data->generation = m_generation;
     data->shown = !data->marks.isEmpty();
@@ -190,6 +195,13 @@ void SpellMarks::checkSome() {
             checkBlock(b);
         showChecked();
     }
+    // The rest waits until the editor has laid the whole document out: marks shown meanwhile
+    // would have it lay out again what it had just laid out.
+    const QTextLayout *lastLayout = doc->lastBlock().layout();
+    if (!m_finishing && (!lastLayout || lastLayout->lineCount() == 0)) {
+        m_idle->start(kLayoutWaitMs);
+        return;
+    }
     // Then the rest, from where the last step stopped.
     QTextBlock b = doc->findBlock(m_scanPosition);
     if (m_scanPosition > 0 && b.isValid() && b.position() < m_scanPosition)
@@ -199,7 +211,7 @@ void SpellMarks::checkSome() {
         if (clock.elapsed() >= kIdleStepMs) {
             m_scanPosition = b.position() + b.length();
             showChecked();
-            m_idle->start();
+            m_idle->start(0);
             return;
         }
     }
@@ -208,7 +220,7 @@ void SpellMarks::checkSome() {
     m_rescan = m_again;
     m_again = false;
     if (m_rescan)
-        m_idle->start();
+        m_idle->start(0);
 }
 
 QList<std::pair<int, int>> SpellMarks::marksAt(int position) const {

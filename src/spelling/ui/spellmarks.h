@@ -35,7 +35,7 @@ public:
     void recheck();
     // True while paragraphs wait to be checked.
     bool isPending() const;
-    // Checks every waiting paragraph now (tests, and before the marks are asked for).
+    // Checks every waiting paragraph now, laid out or not (tests).
     void finishPending();
     // The misspelled ranges the paragraph at `position` shows, as (start, length) in the
     // paragraph.
@@ -73,6 +73,7 @@ private:
     // of a large insertion wait for the idle check as well.
     qsizetype m_checkedAtOnce = 0;
     int m_scanPosition = 0;
-    bool m_rescan = false; // a pass over the paragraphs runs
-    bool m_again = false;  // and another one follows it
+    bool m_rescan = false;    // a pass over the paragraphs runs
+    bool m_again = false;     // and another one follows it
+    bool m_finishing = false; // finishPending() runs: no waiting for the layout
 };
