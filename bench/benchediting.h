@@ -5,11 +5,13 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QTextBlock>
 #include <QTextEdit>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 inline void PressKey(QWidget *w, int k, const QString &text) {
@@ -34,8 +36,39 @@ inline void ShowForTyping(QTextEdit &edit) {
     QApplication::processEvents();
 }
 
+// Types `typed` at the caret key by key and takes it out again with Backspace; microseconds
+// per keystroke, until the editor has handled them all.
+inline double TypeAndTakeBack(QTextEdit &edit, const QString &typed) {
+    QElapsedTimer t;
+    t.start();
+    for (QChar c : typed)
+        PressKey(&edit, c.unicode(), QString(c));
+    for (qsizetype i = 0; i < typed.size(); ++i)
+        PressKey(&edit, Qt::Key_Backspace, QString());
+    QApplication::processEvents();
+    return t.nsecsElapsed() / 1000.0 / (2 * typed.size());
+}
+
 inline double MedianOf(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     const size_t n = v.size();
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Times `ours` and `reference` for `rounds` rounds, each going first in every other round so
+// neither always runs on a warmer (or busier) machine; the medians of both.
+template <typename Ours, typename Reference>
+std::pair<double, double> AlternatingMedians(int rounds, Ours ours, Reference reference) {
+    std::vector<double> a;
+    std::vector<double> b;
+    for (int round = 0; round < rounds; ++round) {
+        if (round % 2) {
+            b.push_back(reference());
+            a.push_back(ours());
+        } else {
+            a.push_back(ours());
+            b.push_back(reference());
+        }
+    }
+    return {MedianOf(a), MedianOf(b)};
 }

@@ -8,6 +8,7 @@
 #include "app/form1.h"
 #include "app/messages.h"
 #include "benchediting.h"
+#include "benchopen.h"
 #include "benchstore.h"
 #include "rtf/rtfreader.h"
 #include "store/recoverywriter.h"
@@ -126,51 +127,6 @@ double referenceMs(const QString &path) {
     return out.isEmpty() ? -1 : ms;
 }
 
-struct Opening {
-    double answerMs = 0;  // from the click until a key posted with it was handled
-    double longestMs = 0; // the longest stall until the note was loaded and laid out
-    double loadedMs = 0;  // until then
-};
-
-// Opens the note from the tree and posts a key press to the editor at once: the time until
-// the editor got it. Then keeps posting events until the note is in the editor and laid out,
-// noting the longest wait for one.
-Opening open(Form1 &form, const QString &path) {
-    Opening result;
-    QElapsedTimer clock;
-    clock.start();
-    form.TreeView1()->setCurrentItem(FindNodeByKey(form.TreeView1(), path));
-    form.OpenSelectedItem();
-    bool answered = false;
-    QTimer::singleShot(0, &form, [&] {
-        PressKey(form.TXT(), Qt::Key_Down, QString());
-        answered = true;
-    });
-    while (!answered)
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    result.answerMs = double(clock.nsecsElapsed()) / 1e6;
-    const qint64 size = QFileInfo(path).size();
-    qint64 last = clock.nsecsElapsed();
-    for (;;) {
-        bool tick = false;
-        QTimer::singleShot(0, &form, [&] { tick = true; });
-        while (!tick)
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        const qint64 now = clock.nsecsElapsed();
-        result.longestMs = std::max(result.longestMs, double(now - last) / 1e6);
-        last = now;
-        QTextDocument *doc = form.TXT()->document();
-        // Asked without making the layout reach the last paragraph.
-        const QTextLayout *last = doc->lastBlock().layout();
-        const bool laidOut = doc->characterCount() > 1 && last && last->lineCount() > 0;
-        if ((laidOut && form.currentDocumentPath() == path) || now > 600 * qint64(1e9) ||
-            (size == 0))
-            break;
-    }
-    result.loadedMs = double(clock.nsecsElapsed()) / 1e6;
-    return result;
-}
-
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -194,14 +150,10 @@ int main(int argc, char *argv[]) {
     const QString small = UserFilesFolder() + QStringLiteral("small.txt");
     BenchStore::writeFile(small, "small");
 
-    // The note of one line opens for reading only, which a message says: nobody answers it here.
-    SetMessageHandler([](QWidget *, QMessageBox::Icon, const QString &, const QString &,
-                         QMessageBox::StandardButtons) { return QMessageBox::Ok; });
+    // The note of one line opens for reading only, which a message says.
     Form1 form;
-    if (!form.Form_Load())
+    if (!StartMainWindow(form))
         return 1;
-    form.resize(1000, 700);
-    form.show();
     const QString only = qEnvironmentVariable("HUGE_OPEN_CASE");
     double worst = 0;
     QString figures;
@@ -213,7 +165,7 @@ int main(int argc, char *argv[]) {
         form.OpenSelectedItem();
         QApplication::processEvents();
         form.recoveryWriter()->waitForIdle();
-        const Opening quillo = open(form, c.path);
+        const Opening quillo = OpenFromTree(form, c.path);
         form.recoveryWriter()->waitForIdle();
         const double reference = referenceMs(c.path);
         const double ratio = quillo.answerMs / reference;

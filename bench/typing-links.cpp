@@ -34,16 +34,8 @@ QString bigText(qsizetype bytes) {
 // Types a sentence with an address into the middle of a line and takes it out again; returns
 // microseconds per keystroke.
 double typeRound(QTextEdit &edit) {
-    const QString typed =
-        QStringLiteral(" Встреча в пятницу в десять, подробности на www.a.ru/x, приходите.");
-    QElapsedTimer t;
-    t.start();
-    for (QChar c : typed)
-        PressKey(&edit, c.unicode(), QString(c));
-    for (qsizetype i = 0; i < typed.size(); ++i)
-        PressKey(&edit, Qt::Key_Backspace, QString());
-    QApplication::processEvents();
-    return t.nsecsElapsed() / 1000.0 / (2 * typed.size());
+    return TypeAndTakeBack(
+        edit, QStringLiteral(" Встреча в пятницу в десять, подробности на www.a.ru/x, приходите."));
 }
 
 // An editor with the document, its caret after the first word of the middle line.
@@ -63,21 +55,9 @@ int main(int argc, char **argv) {
     QTextEdit plain;
     prepare(plain, text);
 
-    // Rounds alternate between the two editors, each going first in every other round;
-    // medians keep one slow round from moving the ratio.
-    std::vector<double> on;
-    std::vector<double> off;
-    for (int round = 0; round < 15; ++round) {
-        if (round % 2) {
-            off.push_back(typeRound(plain));
-            on.push_back(typeRound(withLinks));
-        } else {
-            on.push_back(typeRound(withLinks));
-            off.push_back(typeRound(plain));
-        }
-    }
-    const double onUs = MedianOf(on);
-    const double offUs = MedianOf(off);
+    // Medians keep one slow round from moving the ratio.
+    const auto [onUs, offUs] = AlternatingMedians(
+        15, [&] { return typeRound(withLinks); }, [&] { return typeRound(plain); });
     std::printf("typing-links ratio=%.2f goal<=1.2 quillo=%.1fus reference=%.1fus "
                 "(median per keystroke, links shown / not shown, "
                 "%lld characters)\n",

@@ -39,9 +39,13 @@ echo "built $(basename "$deb")"
 # version the changelog's latest entry names.
 depends="$(dpkg-deb -f "$deb" Depends)"
 echo "Depends: $depends"
-for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6; do
+for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libhunspell; do
   [[ ",$depends" == *", $library"* || ",$depends" == *",$library"* ]] ||
     fail "Depends lacks $library"
+done
+recommends="$(dpkg-deb -f "$deb" Recommends)"
+for dictionary in hunspell-ru hunspell-en-us; do
+  [[ ", $recommends," == *", $dictionary,"* ]] || fail "Recommends lacks $dictionary"
 done
 [ "$(dpkg-deb -f "$deb" Package)" = quillo ] || fail "package name"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version"

@@ -11,6 +11,7 @@ packages=(
   libicu-dev
   libssl-dev libzstd-dev
   poppler-utils
+  libhunspell-dev hunspell-ru hunspell-en-us
   xvfb xauth
   fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra
   desktop-file-utils appstream

@@ -3,6 +3,7 @@
 //   quillo-doc resave IN OUT   IN read as the editor reads it, written as OUT's kind names
 //   quillo-doc export NOTE OUT a note (or a folder, as one PDF) as PDF, ODT, HTML, Markdown
 //                              or text, by OUT's extension
+//   quillo-doc spell FILE...   the misspelled words of the documents, as the editor marks them
 //   quillo-doc pack | list | unpack ...   packages (quillo-doc-packages.cpp)
 //   quillo-doc search [--case] [--word] [--folder DIR] QUERY
 //                              every line of the notes that holds QUERY, as PATH:LINE: TEXT
@@ -18,6 +19,8 @@
 #include "platform/nativepath.h"
 #include "rtf/rtfreader.h"
 #include "search/textsearch.h"
+#include "spelling/personaldictionary.h"
+#include "spelling/spellchecker.h"
 #include "store/documentio.h"
 #include "store/paths.h"
 #include "store/textcodec.h"
@@ -27,6 +30,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHash>
+#include <QTextBlock>
 #include <QTextDocument>
 
 #include <cstdio>
@@ -44,7 +49,8 @@ int Usage() {
                         "quillo-doc pack [--force] ЭЛЕМЕНТ ПАКЕТ.QPK | quillo-doc list ПАКЕТ | "
                         "quillo-doc unpack ПАКЕТ ПАПКА [ЭЛЕМЕНТ...] | "
                         "quillo-doc search [--case] [--word] [--folder ПАПКА] ЗАПРОС | "
-                        "quillo-doc history ЗАМЕТКА [--show N | --restore N]"));
+                        "quillo-doc history ЗАМЕТКА [--show N | --restore N] | "
+                        "quillo-doc spell ФАЙЛ..."));
     return 2;
 }
 
@@ -56,7 +62,7 @@ int Print(const char *text) {
 int Help() {
     return Print(
         "использование: quillo-doc text ФАЙЛ | quillo-doc resave ИЗ В | export | pack | list |\n"
-        "               unpack | search | history | --help | --version\n"
+        "               unpack | search | history | spell | --help | --version\n"
         "Читает и пишет документы по правилам редактора Quillo, без окна.\n"
         "  text ФАЙЛ    вывести текст документа в UTF-8\n"
         "  resave ИЗ В  прочитать ИЗ как редактор и записать в В: RTF для имён на .rtf и\n"
@@ -82,9 +88,16 @@ int Help() {
         "  history ЗАМЕТКА --show N        вывести версию N\n"
         "  history ЗАМЕТКА --restore N     записать версию N в заметку (её текущее\n"
         "                                  содержимое само становится версией)\n"
+        "  spell ФАЙЛ...                   вывести слова с ошибками, которые отмечает\n"
+        "               редактор, по одному в строке: ФАЙЛ:СТРОКА:СТОЛБЕЦ: СЛОВО, после\n"
+        "               табуляции варианты замены через запятую; код выхода 1, если\n"
+        "               ошибки найдены (словари Hunspell ru_RU и en_US и личный словарь\n"
+        "               программы)\n"
         "  --help       показать эту справку\n"
         "  --version    показать версию\n"
-        "Код выхода: 0 успех, 1 файл не прочитан или не записан, 2 неверная командная строка.\n");
+        "Код выхода: 0 успех, 1 файл не прочитан или не записан, 2 неверная командная строка.\n"
+        "У spell: 0 ошибок нет, 1 ошибки найдены, 2 файл не прочитан, словарей нет или\n"
+        "неверная командная строка.\n");
 }
 
 // A loaded document and, for plain text, the form it was stored in.
@@ -295,6 +308,103 @@ int Export(const QString &note, const QString &out) {
     return 0;
 }
 
+// Prints the misspelled words of a document line by line (a line is a paragraph), each
+// word's suggestions looked up once.
+class SpellReport {
+public:
+    explicit SpellReport(SpellChecker &checker) : m_checker(checker) {}
+
+    void line(const QString &file, int number, QStringView text) {
+        qsizetype index = 0;
+        int column = 1;
+        for (const Misspelling &m : m_checker.misspellings(text)) {
+            // Columns count characters, a character outside the BMP as one.
+            for (; index < m.start; ++index) {
+                if (!text.at(index).isLowSurrogate())
+                    ++column;
+            }
+            const QString word = text.mid(m.start, m.length).toString();
+            auto known = m_suggestions.constFind(word);
+            if (known == m_suggestions.constEnd())
+                known = m_suggestions.insert(
+                    word, m_checker.suggestions(word).join(QStringLiteral(", ")).toUtf8());
+            m_out += file.toUtf8() + ':' + QByteArray::number(number) + ':' +
+                     QByteArray::number(column) + ": " + word.toUtf8() + '\t' + *known + '\n';
+            ++m_found;
+        }
+        if (m_out.size() > 64 * 1024)
+            flush();
+    }
+
+    bool flush() {
+        const bool ok =
+            std::fwrite(m_out.constData(), 1, size_t(m_out.size()), stdout) == size_t(m_out.size());
+        m_out.clear();
+        return ok && std::fflush(stdout) == 0;
+    }
+    qsizetype found() const { return m_found; }
+
+private:
+    SpellChecker &m_checker;
+    QHash<QString, QByteArray> m_suggestions;
+    QByteArray m_out;
+    qsizetype m_found = 0;
+};
+
+int Spell(const QStringList &files) {
+    SpellChecker checker;
+    if (!checker.loadDictionaries()) {
+        Fail(QStringLiteral("нет словарей Hunspell: установите пакеты hunspell-ru и "
+                            "hunspell-en-us"));
+        return 2;
+    }
+    checker.loadPersonalDictionary(PersonalDictionaryPath());
+    SpellReport report(checker);
+    bool failed = false;
+    for (const QString &path : files) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            Fail(QStringLiteral("не удалось открыть %1: %2").arg(path, file.errorString()));
+            failed = true;
+            continue;
+        }
+        const QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError) {
+            Fail(QStringLiteral("не удалось прочитать %1: %2").arg(path, file.errorString()));
+            failed = true;
+            continue;
+        }
+        if (LooksLikeRtf(bytes)) {
+            QTextDocument doc;
+            doc.setUndoRedoEnabled(false);
+            QString error;
+            if (!ReadRtf(bytes, &doc, &error)) {
+                Fail(QStringLiteral("не удалось прочитать %1: %2").arg(path, error));
+                failed = true;
+                continue;
+            }
+            for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+                report.line(path, b.blockNumber() + 1, b.text());
+        } else {
+            // A plain-text note's lines are its paragraphs, as the editor shows them.
+            const QString text = WithLineFeeds(DecodePlainText(bytes).text);
+            int number = 1;
+            for (qsizetype from = 0; from <= text.size(); ++number) {
+                qsizetype end = text.indexOf(u'\n', from);
+                if (end < 0)
+                    end = text.size();
+                report.line(path, number, QStringView(text).mid(from, end - from));
+                from = end + 1;
+            }
+        }
+    }
+    if (!report.flush())
+        return 2;
+    if (failed)
+        return 2;
+    return report.found() > 0 ? 1 : 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -319,5 +429,7 @@ int main(int argc, char **argv) {
         return Search(args);
     if (args.size() == 4 && args.at(1) == QLatin1String("export"))
         return Export(args.at(2), args.at(3));
+    if (args.size() >= 3 && args.at(1) == QLatin1String("spell"))
+        return Spell(args.mid(2));
     return Usage();
 }

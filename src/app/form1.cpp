@@ -16,6 +16,8 @@
 #include "settings/preferences.h"
 #include "settings/twips.h"
 #include "settings/ui/topmost.h"
+#include "spelling/personaldictionary.h"
+#include "spelling/ui/spellcommands.h"
 #include "store/paths.h"
 #include "store/ui/storetree.h"
 #include "version.h"
@@ -124,6 +126,8 @@ bool Form1::Form_Load() {
     m.mnuAutoLoad->setChecked(IsAutostartOn());
 
     EnableLinkDetection();
+    m_spellCommands = new SpellCommands(m_txt, m_linkHighlighter, m.mnuOpt, &m_prefs,
+                                        PrefIniPath(), PersonalDictionaryPath());
 
     // The last document is reopened when its file still exists (by its exact bytes: the name
     // need not be UTF-8); otherwise its path stays current and is written back at the close.

@@ -23,6 +23,7 @@ class About;
 class EditorToolbar;
 class HistoryCommands;
 class Form4;
+class SpellCommands;
 class SplitterBar;
 class TrayIcon;
 class InstanceLock;
@@ -227,6 +228,8 @@ public:
     // Replaces the desktop's handler that opens links (tests).
     void setLinkOpener(std::function<void(const QUrl &)> opener);
     LinkHighlighter *linkHighlighter() const { return m_linkHighlighter; }
+    // The spell check of TXT, from the start-up on (src/spelling/ui/spellcommands.h).
+    SpellCommands *spellCommands() const { return m_spellCommands; }
     // Places a window that drops down from a toolbar button (tool_Separarator, tool_Font,
     // tool_Color) below the button, or leftwards / upwards at the screen's edges, and shows it.
     void PlaceDropDownWindow(QWidget *window, QAnyStringView buttonKey);
@@ -286,6 +289,7 @@ private:
     EditorToolbar *m_editorToolbar = nullptr;
     LinkHighlighter *m_linkHighlighter = nullptr;
     LinkClicks *m_linkClicks = nullptr;
+    SpellCommands *m_spellCommands = nullptr;
     FontCls m_fontCls;
     TemplateWindows *m_templateWindows = nullptr;
     FindQuery m_lastFind;

@@ -203,10 +203,58 @@ void LinkHighlighter::attach(QTextDocument *doc) {
     // with its edits ignored until then; shown now, a text loaded before the event loop runs
     // is shown as part of its own load.
     if (doc && !doc->isEmpty())
-        rehighlight();
+        reshowAll();
+}
+
+void LinkHighlighter::setMarker(ParagraphMarker *marker, bool reshow) {
+    m_marker = marker;
+    if (reshow && document())
+        reshowAll();
+}
+
+void LinkHighlighter::reshowAll() {
+    if (m_marker)
+        m_marker->beginWholeDocument();
+    rehighlight();
+    if (m_marker)
+        m_marker->endWholeDocument();
+}
+
+QList<QTextLayout::FormatRange> LinkHighlighter::formatsOf(const QTextBlock &block,
+                                                           const QString &text) {
+    const QList<FoundLink> links = FindLinks(text);
+    QList<QTextLayout::FormatRange> formats;
+    if (m_marker)
+        m_marker->markParagraph(block, text, links, &formats);
+    for (const FoundLink &link : links)
+        formats.append({int(link.start), int(link.length), m_format});
+    return formats;
 }
 
 void LinkHighlighter::highlightBlock(const QString &text) {
-    for (const FoundLink &link : FindLinks(text))
-        setFormat(int(link.start), int(link.length), m_format);
+    for (const QTextLayout::FormatRange &f : formatsOf(currentBlock(), text))
+        setFormat(f.start, f.length, f.format);
+}
+
+void LinkHighlighter::reshowParagraphs(const QList<QTextBlock> &blocks) {
+    QTextDocument *doc = document();
+    if (!doc)
+        return;
+    // The same formats highlightBlock() gives, set on the layouts directly; the document only
+    // hears that the runs' layouts must be redone.
+    int from = -1;
+    int to = -1;
+    for (const QTextBlock &block : blocks) {
+        if (!block.isValid() || block.document() != doc || !block.layout())
+            continue;
+        block.layout()->setFormats(formatsOf(block, block.text()));
+        if (block.position() != to) {
+            if (from >= 0)
+                doc->markContentsDirty(from, to - from);
+            from = block.position();
+        }
+        to = block.position() + block.length();
+    }
+    if (from >= 0)
+        doc->markContentsDirty(from, to - from);
 }

@@ -6,6 +6,7 @@
 #include <QSyntaxHighlighter>
 #include <QTextCharFormat>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QUrl>
 
 #include <optional>
@@ -56,6 +57,21 @@ LinkSpan LinkAtPosition(const QTextDocument *doc, int position);
 // How a detected address is shown: blue and underlined.
 QTextCharFormat DetectedLinkFormat();
 
+// Other marks a paragraph shows beside its links (misspelled words), painted by the link
+// highlighter: a document shows the formats of one highlighter only.
+class ParagraphMarker {
+public:
+    virtual ~ParagraphMarker() = default;
+    // Adds the marks of the paragraph `block`, whose text is `text` and whose web addresses
+    // are `links`.
+    virtual void markParagraph(const QTextBlock &block, const QString &text,
+                               const QList<FoundLink> &links,
+                               QList<QTextLayout::FormatRange> *marks) = 0;
+    // Every paragraph of the document is about to be shown again, and has been.
+    virtual void beginWholeDocument() {}
+    virtual void endWholeDocument() {}
+};
+
 // Shows the web addresses of a document as links. Its formats belong to the paragraphs'
 // layouts, not to the document: no edit, no undo step and no change to the modified state.
 // Each change of the document reshows only the paragraphs it touched.
@@ -65,10 +81,22 @@ public:
     explicit LinkHighlighter(QTextDocument *doc, QObject *parent = nullptr);
     // Follows another document (nullptr: none), showing its links at once.
     void attach(QTextDocument *doc);
+    // Shows the marks of `marker` too (nullptr: none), with `reshow` the whole document
+    // again at once.
+    void setMarker(ParagraphMarker *marker, bool reshow = true);
+    // Shows every paragraph again, telling the marker.
+    void reshowAll();
+    // Shows these paragraphs again (in document order), with one layout pass for each run of
+    // adjacent ones: cheaper than rehighlightBlock() for each.
+    void reshowParagraphs(const QList<QTextBlock> &blocks);
 
 protected:
     void highlightBlock(const QString &text) override;
 
 private:
+    // The formats of a paragraph: the marker's, then the links.
+    QList<QTextLayout::FormatRange> formatsOf(const QTextBlock &block, const QString &text);
+
     QTextCharFormat m_format;
+    ParagraphMarker *m_marker = nullptr;
 };

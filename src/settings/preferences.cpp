@@ -107,6 +107,7 @@ template <typename Visit> void Preferences::forEachSetting(Visit &&visit) {
     visit(QStringLiteral("SepLeft"), QStringLiteral("Left"), QString(), sepLeftTwips);
     visit(form, QStringLiteral("Palete"), QStringLiteral("1"), paletteHidesItself);
     visit(form, QStringLiteral("DialogMode"), QStringLiteral("False"), nameDialogPlainText);
+    visit(form, QStringLiteral("SpellCheck"), QStringLiteral("True"), spellChecking);
 
     const QString firstTime = QStringLiteral("FirstTime");
     visit(QStringLiteral("Option"), firstTime, QStringLiteral("0"), fontTemplatesSaved);

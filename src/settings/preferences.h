@@ -133,6 +133,8 @@ public:
     Setting<int> paletteHidesItself{1};
     // The name-entry window starts with the kind "Text" chosen (true) or "RichText".
     Setting<bool> nameDialogPlainText{false};
+    // Misspelled words are marked in the editor (when a dictionary is installed).
+    Setting<bool> spellChecking{true};
 
     // Font templates: used only once saved (fontTemplatesSaved is 1), else the designed fonts.
     Setting<int> fontTemplatesSaved{0};

@@ -1,0 +1,149 @@
+#include "spelling/ui/spellcommands.h"
+
+#include "settings/preferences.h"
+#include "spelling/spellwords.h"
+#include "spelling/ui/spellmarks.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMessageBox>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextEdit>
+
+SpellCommands::SpellCommands(QTextEdit *editor, LinkHighlighter *highlighter, QMenu *optionsMenu,
+                             Preferences *prefs, QString prefsPath, const QString &personalPath,
+                             const QStringList &folders)
+    : QObject(editor), m_editor(editor), m_prefs(prefs), m_prefsPath(std::move(prefsPath)) {
+    setObjectName(QStringLiteral("SpellCommands"));
+    m_checker.loadDictionaries(folders);
+    m_checker.loadPersonalDictionary(personalPath);
+
+    const bool available = m_checker.hasDictionary();
+    m_marks = new SpellMarks(highlighter, &m_checker, this);
+    m_marks->setEnabled(available && *m_prefs->spellChecking);
+    m_marks->setVisibleRange([editor] {
+        const QRect r = editor->viewport()->rect();
+        return std::pair{editor->cursorForPosition(r.topLeft()).position(),
+                         editor->cursorForPosition(r.bottomRight()).position()};
+    });
+
+    m_toggle = new QAction(QStringLiteral("Проверка орфографии"), this);
+    m_toggle->setObjectName(QStringLiteral("mnuSpellCheck"));
+    m_toggle->setCheckable(true);
+    m_toggle->setChecked(m_marks->isEnabled());
+    m_toggle->setEnabled(available);
+    if (!available)
+        m_toggle->setToolTip(missingDictionariesTip());
+    if (optionsMenu) {
+        optionsMenu->addAction(m_toggle);
+        // The tip says what to install while the entry cannot be used.
+        optionsMenu->setToolTipsVisible(true);
+    }
+    connect(m_toggle, &QAction::triggered, this, &SpellCommands::mnuSpellCheck_Click);
+
+    m_editor->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_editor, &QWidget::customContextMenuRequested, this, &SpellCommands::showContextMenu);
+}
+
+QString SpellCommands::missingDictionariesTip() {
+    return QStringLiteral("Словари не найдены. Установите пакеты hunspell-ru и hunspell-en-us "
+                          "(sudo apt install hunspell-ru hunspell-en-us) и перезапустите "
+                          "программу.");
+}
+
+void SpellCommands::mnuSpellCheck_Click(bool on) {
+    if (!m_checker.hasDictionary())
+        on = false;
+    m_toggle->setChecked(on);
+    m_marks->setEnabled(on);
+    m_prefs->spellChecking = on;
+    m_prefs->Save(m_prefsPath);
+}
+
+QMenu *SpellCommands::createContextMenu(const QPoint &pos) {
+    const QPoint scrolled(m_editor->horizontalScrollBar()->value(),
+                          m_editor->verticalScrollBar()->value());
+    QMenu *menu = m_editor->createStandardContextMenu(pos + scrolled);
+    if (!m_marks->isEnabled())
+        return menu;
+    const QTextCursor at = m_editor->cursorForPosition(pos);
+    const QTextBlock block = at.block();
+    const QString text = block.text();
+    const std::optional<SpellWord> word = WordAt(text, at.position() - block.position());
+    if (!word)
+        return menu;
+    // Only a word the check marks: not one inside a web address.
+    const QList<FoundLink> links = FindLinks(text);
+    for (const FoundLink &link : links) {
+        if (word->start < link.start + link.length && link.start < word->start + word->length)
+            return menu;
+    }
+    const QString spelled = text.mid(word->start, word->length);
+    if (!m_checker.isMisspelled(spelled, word->script))
+        return menu;
+
+    QAction *first = menu->actions().value(0);
+    const int start = block.position() + int(word->start);
+    const int length = int(word->length);
+    const QStringList suggestions = m_checker.suggestions(spelled, 7);
+    int number = 0;
+    for (const QString &suggestion : suggestions) {
+        auto *entry = new QAction(suggestion, menu);
+        entry->setObjectName(QStringLiteral("spellSuggestion%1").arg(number++));
+        QFont bold = entry->font();
+        bold.setBold(true);
+        entry->setFont(bold);
+        entry->setEnabled(!m_editor->isReadOnly());
+        connect(entry, &QAction::triggered, this,
+                [this, start, length, suggestion] { replaceWord(start, length, suggestion); });
+        menu->insertAction(first, entry);
+    }
+    if (suggestions.isEmpty()) {
+        auto *none = new QAction(QStringLiteral("Нет вариантов замены"), menu);
+        none->setObjectName(QStringLiteral("spellNoSuggestions"));
+        none->setEnabled(false);
+        menu->insertAction(first, none);
+    }
+    menu->insertSeparator(first);
+    auto *add = new QAction(QStringLiteral("Добавить в словарь"), menu);
+    add->setObjectName(QStringLiteral("mnuAddToDictionary"));
+    connect(add, &QAction::triggered, this, [this, spelled] { addToDictionary(spelled); });
+    menu->insertAction(first, add);
+    auto *skip = new QAction(QStringLiteral("Пропустить"), menu);
+    skip->setObjectName(QStringLiteral("mnuIgnoreWord"));
+    connect(skip, &QAction::triggered, this, [this, spelled] { ignoreWord(spelled); });
+    menu->insertAction(first, skip);
+    if (first)
+        menu->insertSeparator(first);
+    return menu;
+}
+
+void SpellCommands::showContextMenu(const QPoint &pos) {
+    QMenu *menu = createContextMenu(pos);
+    menu->setObjectName(QStringLiteral("EditorContextMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(m_editor->viewport()->mapToGlobal(pos));
+}
+
+void SpellCommands::replaceWord(int start, int length, const QString &with) {
+    if (m_editor->isReadOnly())
+        return;
+    ReplaceWordKeepingFormat(m_editor->document(), start, length, with);
+}
+
+void SpellCommands::addToDictionary(const QString &word) {
+    QString error;
+    if (!m_checker.addToPersonalDictionary(word, &error)) {
+        QMessageBox::warning(
+            m_editor->window(), QStringLiteral("Проверка орфографии"),
+            QStringLiteral("Не удалось записать слово в личный словарь.\n%1").arg(error));
+        return;
+    }
+    m_marks->recheck();
+}
+
+void SpellCommands::ignoreWord(const QString &word) {
+    m_checker.ignore(word);
+    m_marks->recheck();
+}

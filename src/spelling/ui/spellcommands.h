@@ -1,0 +1,54 @@
+#pragma once
+
+#include "spelling/spellchecker.h"
+
+#include <QObject>
+#include <QPoint>
+#include <QString>
+
+class LinkHighlighter;
+class Preferences;
+class QAction;
+class QMenu;
+class QTextEdit;
+class SpellMarks;
+
+// The editor's spell check: the marks under misspelled words, the suggestions, "Добавить в
+// словарь" and "Пропустить" at the top of the editor's context menu, and the "Проверка
+// орфографии" entry of the options menu, kept in the settings.
+class SpellCommands : public QObject {
+    Q_OBJECT
+public:
+    // `prefs` and `prefsPath` keep the entry's state; `personalPath` is the personal
+    // dictionary's file; `folders` are searched for the system's dictionaries.
+    SpellCommands(QTextEdit *editor, LinkHighlighter *highlighter, QMenu *optionsMenu,
+                  Preferences *prefs, QString prefsPath, const QString &personalPath,
+                  const QStringList &folders = SystemDictionaryFolders());
+
+    SpellChecker &checker() { return m_checker; }
+    SpellMarks *marks() const { return m_marks; }
+    QAction *mnuSpellCheck() const { return m_toggle; }
+
+    // The editor's context menu for a right click at `pos` (viewport coordinates): the
+    // misspelled word's suggestions and commands above the editor's own entries. The caller
+    // owns it.
+    QMenu *createContextMenu(const QPoint &pos);
+    // "Проверка орфографии" was switched.
+    void mnuSpellCheck_Click(bool on);
+
+    // The package names a user installs to get the dictionaries, as the entry's tip says.
+    static QString missingDictionariesTip();
+
+private:
+    void showContextMenu(const QPoint &pos);
+    void replaceWord(int start, int length, const QString &with);
+    void addToDictionary(const QString &word);
+    void ignoreWord(const QString &word);
+
+    QTextEdit *m_editor;
+    SpellChecker m_checker;
+    SpellMarks *m_marks = nullptr;
+    QAction *m_toggle = nullptr;
+    Preferences *m_prefs;
+    QString m_prefsPath;
+};
