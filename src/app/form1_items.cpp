@@ -195,9 +195,9 @@ void Form1::CreateFolder() {
 
 void Form1::createItem(bool folder) {
     QTreeWidgetItem *target = m_tree->targetFolder(m_treeView1->currentItem());
-    const QString name =
-        InputBoXx(this, target ? ShownPath(m_tree->treePathOf(target)) : QString(), folder,
-                  folder ? QStringLiteral("Новая папка") : QStringLiteral("Новый документ"));
+    const QString name = InputBoXx(
+        this, m_settings, target ? ShownPath(m_tree->treePathOf(target)) : QString(), folder,
+        folder ? QStringLiteral("Новая папка") : QStringLiteral("Новый документ"));
     if (name == QStringLiteral("*") || name.isEmpty() || !target)
         return;
     m_tree->prepareForNewItem(target);

@@ -39,8 +39,9 @@ void PackageCommands::mnuExportThisTree_Click() {
 }
 
 void PackageCommands::mnuExportAllTree_Click() {
-    const QString name = InputBoXx(m_form, QStringLiteral("Введите название файла"), true,
-                                   WholeStorePackageName(m_today()));
+    const QString name =
+        InputBoXx(m_form, m_form->settings(), QStringLiteral("Введите название файла"), true,
+                  WholeStorePackageName(m_today()));
     if (name == QStringLiteral("*") || name.isEmpty())
         return;
     ExportPackage(ProgramFolder() + QStringLiteral("UserFiles"), PackageTargetFor(name));
