@@ -46,10 +46,6 @@ constexpr int kDeflateLevel = 6;
 // stream to their file.
 constexpr qint64 kHeldEntry = 8LL * 1024 * 1024;
 
-QString systemError(int code) {
-    return SystemErrorText(code);
-}
-
 // A reason a person can act on for the libzip errors a damaged or foreign file gives.
 QString zipErrorText(zip_error_t *error) {
     switch (zip_error_code_zip(error)) {
@@ -306,7 +302,7 @@ bool PackageComponent::PackFolder(const QString &item) {
     const QByteArray itemPath = withoutTrailingSlash(NativePath(item));
     struct stat itemInfo {};
     if (::stat(itemPath.constData(), &itemInfo) != 0) {
-        m_error = systemError(errno);
+        m_error = SystemErrorText(errno);
         return false;
     }
 
@@ -317,7 +313,7 @@ bool PackageComponent::PackFolder(const QString &item) {
     QByteArray temporary = temporaryFolder + '/' + kBuildingPrefix + "XXXXXX";
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) {
-        m_error = systemError(errno);
+        m_error = SystemErrorText(errno);
         return false;
     }
     // Held while the package is built: an export that is killed lets go of it, and the
@@ -362,7 +358,7 @@ bool PackageComponent::PackFolder(const QString &item) {
                           folder.mode});
             DIR *dir = ::opendir(folder.path.constData());
             if (!dir) {
-                skip(folder.path, systemError(errno));
+                skip(folder.path, SystemErrorText(errno));
                 continue;
             }
             QList<QByteArray> names;
@@ -379,13 +375,13 @@ bool PackageComponent::PackFolder(const QString &item) {
                 const QByteArray path = folder.path + '/' + name;
                 struct stat info {};
                 if (::fstatat(at, name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
-                    skip(path, systemError(errno));
+                    skip(path, SystemErrorText(errno));
                     continue;
                 }
                 // A link to a folder could lead back up the tree: it is not followed.
                 const bool link = S_ISLNK(info.st_mode);
                 if (link && ::fstatat(at, name.constData(), &info, 0) != 0) {
-                    skip(path, systemError(errno));
+                    skip(path, SystemErrorText(errno));
                     continue;
                 }
                 if (isTemporary(info))
@@ -427,13 +423,13 @@ bool PackageComponent::PackFolder(const QString &item) {
             for (const PackItem &it : std::as_const(items)) {
                 const auto unreadable = m_unreadable.constFind(it.diskPath);
                 if (unreadable != m_unreadable.constEnd()) {
-                    skip(it.diskPath, systemError(*unreadable));
+                    skip(it.diskPath, SystemErrorText(*unreadable));
                     continue;
                 }
                 const int test =
                     it.folder ? 0 : ::open(it.diskPath.constData(), O_RDONLY | O_CLOEXEC);
                 if (test < 0) {
-                    skip(it.diskPath, systemError(errno));
+                    skip(it.diskPath, SystemErrorText(errno));
                     continue;
                 }
                 if (!it.folder)
@@ -454,7 +450,7 @@ bool PackageComponent::PackFolder(const QString &item) {
     // only show here.
     struct stat builtInfo {};
     if (::fsync(m_builtLock) != 0 || ::fstat(m_builtLock, &builtInfo) != 0) {
-        m_error = systemError(errno);
+        m_error = SystemErrorText(errno);
         dropBuilt();
         return false;
     }
@@ -579,7 +575,7 @@ bool PackageComponent::SavePackage(const QString &path, bool replace) {
     const QByteArray from = NativePath(m_built);
     const QByteArray to = NativePath(path);
     if (TypeOfPath(path) == PathType::Folder) {
-        m_error = systemError(EISDIR);
+        m_error = SystemErrorText(EISDIR);
         return false;
     }
     if (!renamePackage(from, to, replace)) {
@@ -588,7 +584,7 @@ bool PackageComponent::SavePackage(const QString &path, bool replace) {
             return false;
         }
         if (errno != EXDEV) {
-            m_error = systemError(errno);
+            m_error = SystemErrorText(errno);
             return false;
         }
         // Another file system: copied, complete, then named.
@@ -600,7 +596,7 @@ bool PackageComponent::SavePackage(const QString &path, bool replace) {
         while (copied) {
             qsizetype got = 0;
             if (!ReadFully(in, buffer.data(), kChunk, &got)) {
-                m_error = systemError(errno);
+                m_error = SystemErrorText(errno);
                 copied = false;
             } else if (got == 0) {
                 break;
@@ -611,7 +607,7 @@ bool PackageComponent::SavePackage(const QString &path, bool replace) {
         if (in >= 0)
             ::close(in);
         else
-            m_error = systemError(errno);
+            m_error = SystemErrorText(errno);
         bool exists = false;
         if (!copied || !copy.commit(path, replace, &m_error, &exists)) {
             if (exists)
@@ -916,7 +912,7 @@ PackageComponent::prepare(const QString &destination, const QString &entry,
         std::error_code made;
         std::filesystem::create_directories(std::filesystem::path(path.toStdString()), made);
         if (made)
-            return fail(QString::fromStdString(made.message()));
+            return fail(SystemErrorText(made.value()));
         m_checkedFolders.insert(path);
         const long nameMax = ::pathconf(path.constData(), _PC_NAME_MAX);
         m_nameMax = nameMax > 0 ? qsizetype(nameMax) : NAME_MAX;
@@ -953,7 +949,7 @@ PackageComponent::prepare(const QString &destination, const QString &entry,
             // A disk with shorter names than it says refuses the one entry too.
             if (errno == ENAMETOOLONG)
                 return refuse(QStringLiteral("слишком длинное имя для этого диска"));
-            return fail(systemError(errno));
+            return fail(SystemErrorText(errno));
         }
         madeAny = true;
         m_checkedFolders.insert(path);
@@ -1031,7 +1027,7 @@ PackageComponent::Extracted PackageComponent::nameNewFile(AtomicFileStream &out,
         if (!exists)
             return Extracted::Failed;
     }
-    *error = systemError(EEXIST);
+    *error = SystemErrorText(EEXIST);
     return Extracted::Failed;
 }
 

@@ -3,6 +3,7 @@
 #include "packages/packageimport.h"
 #include "packages/zipreader.h"
 #include "platform/nativepath.h"
+#include "platform/systemerror.h"
 #include "store/paths.h"
 
 #include "fulldisk.h"
@@ -202,6 +203,22 @@ private slots:
         QVERIFY(QFileInfo(destination + "Работа/пусто").isDir());
         QCOMPARE(filesBelow(destination), (QStringList{"Работа/", "Работа/дела/",
                                                        "Работа/дела/список.txt", "Работа/пусто/"}));
+    }
+
+    // A destination that cannot be made (a file has its name) fails with the system's reason
+    // as Quillo shows every such reason.
+    void destinationThatCannotBeMadeGivesTheSystemsReason() {
+        makeBranch();
+        PackageComponent component;
+        const QString package = packed(component, store("Работа"), "Работа");
+        QVERIFY(!package.isEmpty());
+        component.ListEntries(package);
+        writeFile(ImportFolder() + "в пути", "a file in the way");
+        QCOMPARE(component.ExtractEntry(ImportFolder() + "в пути/", "Работа/дела/список.txt", 0),
+                 PackageComponent::Extracted::Failed);
+        const QString reason = component.errorString();
+        QVERIFY2(reason == SystemErrorText(ENOTDIR) || reason == SystemErrorText(EEXIST),
+                 qPrintable(reason));
     }
 
     // Reset lets go of the opened package: no descriptor of it stays open.
