@@ -43,9 +43,6 @@ void Form1::setupDocuments() {
             ChangeDocumentKind();
         });
     }
-    for (QAction *built :
-         {m.mnuRefrTree, m.mnuSaveActiveDoc, m.mnuSaveDocAs, m.mnuRFormat, m.mnuTFormat})
-        built->setEnabled(true);
     setupDocumentLoading();
 }
 

@@ -174,9 +174,6 @@ void Form1::setupItemOperations() {
     connect(del, &GlintButton::clicked, this, [this] { DeleteSelectedItem(); });
 
     // The "Дерево" menu.
-    for (QAction *entry :
-         {m.mnuCreateDoc, m.mnuCreateCat, m.mnuRefrTree, m.mnuFindDoc, m.mnuDelSmt})
-        entry->setEnabled(true);
     connect(m.mnuCreateDoc, &QAction::triggered, this, [this] { CreateDocument(); });
     connect(m.mnuCreateCat, &QAction::triggered, this, [this] { CreateFolder(); });
     connect(m.mnuFindDoc, &QAction::triggered, this, [this] { mnuFindDoc_Click(); });

@@ -127,14 +127,12 @@ void Form1::setupLayout() {
     layouts->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
     for (QAction *item : {m.mnuVertInterf, m.mnuGortInterf}) {
         layouts->addAction(item);
-        item->setEnabled(true);
         connect(item, &QAction::triggered, this, [this, item] {
             const bool wantsVertical = item == m.mnuVertInterf;
             if (wantsVertical != (m_layout.layout == InterfaceLayout::Vertical))
                 SwitchInterface();
         });
     }
-    m.mnuAlwaysShow->setEnabled(true);
     connect(m.mnuAlwaysShow, &QAction::triggered, this, [this] { mnuAlwaysShow_Click(); });
 }
 

@@ -64,8 +64,6 @@ bool PackageCommands::ExportPackage(const QString &source, const QString &target
 void SetupPackageCommands(Form1 *form) {
     auto *commands = new PackageCommands(form);
     const Form1::Menus &m = form->menus();
-    for (QAction *entry : {m.mnuQPKManager, m.mnuExportThisTree, m.mnuExportAllTree})
-        entry->setEnabled(true);
     QObject::connect(m.mnuExportThisTree, &QAction::triggered, commands,
                      &PackageCommands::mnuExportThisTree_Click);
     QObject::connect(m.mnuExportAllTree, &QAction::triggered, commands,
