@@ -5,6 +5,7 @@
 #include "packages/zipoutput.h"
 #include "packages/zipreader.h"
 #include "platform/atomicfile.h"
+#include "platform/folderwalk.h"
 #include "platform/nativepath.h"
 #include "platform/readfully.h"
 #include "platform/systemerror.h"
@@ -23,7 +24,6 @@
 #include <cstring>
 #include <ctime>
 #include <deque>
-#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <mutex>
@@ -32,6 +32,7 @@
 #include <sys/statvfs.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -139,24 +140,22 @@ constexpr char kBuildingPrefix[] = ".quillo-package-";
 // Removes packages an earlier export was building when it was killed: their lock is free
 // and they have not been written to for a minute.
 void removeAbandonedPackages(const QByteArray &folder) {
-    DIR *dir = ::opendir(folder.constData());
-    if (!dir)
-        return;
-    const int at = ::dirfd(dir);
     const time_t now = ::time(nullptr);
-    while (const dirent *entry = ::readdir(dir)) {
-        if (std::strncmp(entry->d_name, kBuildingPrefix, sizeof kBuildingPrefix - 1) != 0)
-            continue;
-        const int fd = ::openat(at, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    ListFolder(folder, {HiddenNames::List, Links::AsLinks}, [now](const FolderEntry &entry) {
+        const char *name = entry.nameBytes();
+        if (std::strncmp(name, kBuildingPrefix, sizeof kBuildingPrefix - 1) != 0)
+            return true;
+        const int fd =
+            ::openat(entry.folder(), name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
-            continue;
+            return true;
         struct stat info {};
         if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && now - info.st_mtime > 60 &&
             ::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            ::unlinkat(at, entry->d_name, 0);
+            ::unlinkat(entry.folder(), name, 0);
         ::close(fd);
-    }
-    ::closedir(dir);
+        return true;
+    });
 }
 
 // Gives the built package its name; with `replace` false an item already there stays and
@@ -356,34 +355,46 @@ bool PackageComponent::PackFolder(const QString &item) {
             const Pending folder = stack.takeLast();
             items.append({folder.path, ShownPath(PathFromNative(folder.relative)) + '/', true, 0, 0,
                           folder.mode});
-            DIR *dir = ::opendir(folder.path.constData());
-            if (!dir) {
+            // Every name, hidden ones too; each looked at relative to the open folder (the
+            // path is not walked again per file), a link as what it leads to.
+            struct Listed {
+                QByteArray name;
+                struct stat info;
+                int error;
+                bool link;
+            };
+            std::vector<Listed> listed;
+            const bool opened = ListFolder(
+                folder.path, {HiddenNames::List, Links::AsLinks}, [&](const FolderEntry &entry) {
+                    Listed &l =
+                        listed.emplace_back(Listed{QByteArray(entry.nameBytes()), {}, 0, false});
+                    if (::fstatat(entry.folder(), entry.nameBytes(), &l.info,
+                                  AT_SYMLINK_NOFOLLOW) != 0) {
+                        l.error = errno;
+                        return true;
+                    }
+                    l.link = S_ISLNK(l.info.st_mode);
+                    if (l.link && ::fstatat(entry.folder(), entry.nameBytes(), &l.info, 0) != 0)
+                        l.error = errno;
+                    return true;
+                });
+            if (!opened) {
                 skip(folder.path, SystemErrorText(errno));
                 continue;
             }
-            QList<QByteArray> names;
-            while (const dirent *entry = ::readdir(dir)) {
-                const QByteArray name(entry->d_name);
-                if (name != "." && name != "..")
-                    names.append(name);
-            }
-            std::sort(names.begin(), names.end());
-            // Looked at relative to the open folder: the path is not walked again per file.
-            const int at = ::dirfd(dir);
+            std::sort(listed.begin(), listed.end(),
+                      [](const Listed &a, const Listed &b) { return a.name < b.name; });
             QList<Pending> subfolders;
-            for (const QByteArray &name : names) {
+            for (const Listed &l : listed) {
+                const QByteArray &name = l.name;
                 const QByteArray path = folder.path + '/' + name;
-                struct stat info {};
-                if (::fstatat(at, name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
-                    skip(path, SystemErrorText(errno));
+                if (l.error != 0) {
+                    skip(path, SystemErrorText(l.error));
                     continue;
                 }
                 // A link to a folder could lead back up the tree: it is not followed.
-                const bool link = S_ISLNK(info.st_mode);
-                if (link && ::fstatat(at, name.constData(), &info, 0) != 0) {
-                    skip(path, SystemErrorText(errno));
-                    continue;
-                }
+                const bool link = l.link;
+                const struct stat &info = l.info;
                 if (isTemporary(info))
                     continue;
                 const QByteArray relative = folder.relative + '/' + name;
@@ -399,7 +410,6 @@ bool PackageComponent::PackFolder(const QString &item) {
                     skip(path, QStringLiteral("не файл"));
                 }
             }
-            ::closedir(dir);
             // Pushed in reverse so they come off the stack in name order.
             for (auto it = subfolders.rbegin(); it != subfolders.rend(); ++it)
                 stack.append(*it);

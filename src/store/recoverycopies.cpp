@@ -1,6 +1,7 @@
 #include "store/recoverycopies.h"
 
 #include "platform/atomicfile.h"
+#include "platform/folderwalk.h"
 #include "platform/nativepath.h"
 #include "store/contenthash.h"
 #include "store/documentio.h"
@@ -10,7 +11,6 @@
 #include <QTextDocument>
 
 #include <algorithm>
-#include <dirent.h>
 #include <unistd.h>
 
 namespace {
@@ -74,15 +74,11 @@ void removeFile(const QString &path) {
 // The names in the folder (without "." and "..").
 QStringList folderEntries(const QString &folder) {
     QStringList names;
-    DIR *dir = ::opendir(NativePath(folder).constData());
-    if (!dir)
-        return names;
-    while (const dirent *entry = ::readdir(dir)) {
-        const QByteArray name(entry->d_name);
-        if (name != "." && name != "..")
-            names.append(PathFromNative(name));
-    }
-    ::closedir(dir);
+    ListFolder(NativePath(folder), {HiddenNames::List, Links::AsLinks},
+               [&](const FolderEntry &entry) {
+                   names.append(entry.programName());
+                   return true;
+               });
     return names;
 }
 

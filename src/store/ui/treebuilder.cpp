@@ -1,5 +1,6 @@
 #include "store/ui/treebuilder.h"
 
+#include "platform/folderwalk.h"
 #include "platform/nativepath.h"
 #include "store/nameorder.h"
 #include "store/paths.h"
@@ -12,11 +13,6 @@
 
 #include <algorithm>
 #include <deque>
-#include <dirent.h>
-#include <fcntl.h>
-#include <string_view>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -85,91 +81,21 @@ QIcon documentIcon() {
     return icon;
 }
 
-// One entry of a folder being listed: its exact name and, asked once, its kind. Links are
-// followed to tell folders from files, but never into a listing.
-class FolderEntry {
-public:
-    FolderEntry(int folder, const dirent *entry) : m_folder(folder), m_entry(entry) {}
+// The tree lists every folder, hidden ones too, and the documents: regular files that are not
+// hidden (pipes, sockets and devices would hang or never end). A link counts as what it leads
+// to.
+constexpr FolderWalkRules kTreeRules{HiddenNames::List, Links::Follow};
 
-    std::string_view name() const { return m_entry->d_name; }
-    // The entry's exact name in the program's path form; only its node's text is decoded.
-    QString programName() const {
-        const std::string_view n = name();
-        return PathFromNative(QByteArrayView(n.data(), qsizetype(n.size())));
-    }
-    bool isHidden() const { return m_entry->d_name[0] == '.'; }
-    bool isFolder() const { return kind() == Kind::Folder; }
-    // Only regular files are documents: pipes, sockets and devices would hang or never end.
-    bool isDocument() const { return !isHidden() && kind() == Kind::File; }
-
-private:
-    enum class Kind { Unknown, Folder, File, Other };
-
-    Kind kind() const {
-        if (m_kind != Kind::Unknown)
-            return m_kind;
-        switch (m_entry->d_type) {
-        case DT_DIR:
-            return m_kind = Kind::Folder;
-        case DT_REG:
-            return m_kind = Kind::File;
-        case DT_LNK:
-        case DT_UNKNOWN: {
-            // What a link leads to (a dangling one is neither), or a file system that does
-            // not tell kinds in its listing.
-            struct stat info {};
-            if (::fstatat(m_folder, m_entry->d_name, &info, 0) != 0)
-                return m_kind = Kind::Other;
-            return m_kind = S_ISDIR(info.st_mode)   ? Kind::Folder
-                            : S_ISREG(info.st_mode) ? Kind::File
-                                                    : Kind::Other;
-        }
-        default:
-            return m_kind = Kind::Other;
-        }
-    }
-
-    int m_folder;
-    const dirent *m_entry;
-    mutable Kind m_kind = Kind::Unknown;
-};
-
-// One pass over an open folder in the file system's order ("." and ".." left out); takes
-// over `dir` and closes it.
-template <typename Visit> void listOpenFolder(DIR *dir, Visit visit) {
-    if (!dir)
-        return; // a folder that cannot be listed yields nothing
-    const int fd = ::dirfd(dir);
-    while (const dirent *entry = ::readdir(dir)) {
-        const char *name = entry->d_name;
-        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
-            continue;
-        if (!visit(FolderEntry(fd, entry)))
-            break;
-    }
-    ::closedir(dir);
-}
-
-// The same for a folder by its path (the exact bytes of a path of the program's form).
-template <typename Visit> void listFolder(const QString &folderPath, Visit visit) {
-    listOpenFolder(::opendir(NativePath(folderPath).constData()), visit);
+bool isDocument(const FolderEntry &entry) {
+    return !entry.isHidden() && entry.isFile();
 }
 
 // Whether a listed folder holds at least one entry that is shown: opened by its name in the
 // folder being listed, so the system does not walk the whole path again.
-bool subfolderHasEntries(const FolderEntry &subfolder, int parent) {
-    const int fd =
-        ::openat(parent, subfolder.name().data(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return false;
-    DIR *dir = ::fdopendir(fd);
-    if (!dir) {
-        ::close(fd);
-        return false;
-    }
+bool subfolderHasEntries(const FolderEntry &subfolder) {
     bool found = false;
-    listOpenFolder(dir, [&](const FolderEntry &entry) {
-        found = !entry.isHidden() && (entry.isFolder() || entry.isDocument());
+    ListSubfolder(subfolder, kTreeRules, [&](const FolderEntry &entry) {
+        found = !entry.isHidden() && (entry.isFolder() || isDocument(entry));
         return !found;
     });
     return found;
@@ -365,8 +291,8 @@ void PlaceAmongSiblings(QTreeWidgetItem *node) {
 bool FolderHasEntries(const QString &folderPath) {
     // Hidden entries are not seen by this test.
     bool found = false;
-    listFolder(folderPath, [&](const FolderEntry &entry) {
-        found = !entry.isHidden() && (entry.isFolder() || entry.isDocument());
+    ListFolder(NativePath(folderPath), kTreeRules, [&](const FolderEntry &entry) {
+        found = !entry.isHidden() && (entry.isFolder() || isDocument(entry));
         return !found;
     });
     return found;
@@ -379,13 +305,11 @@ void AddSubfolders(QTreeWidgetItem *node, const QString &folderPath) {
     // A deque grows without moving what it holds (see nodesInOrder).
     std::deque<ListedEntry> folders;
     std::deque<ListedEntry> documents;
-    DIR *dir = ::opendir(NativePath(folderPath).constData());
-    const int fd = dir ? ::dirfd(dir) : -1;
-    listOpenFolder(dir, [&](const FolderEntry &entry) {
+    ListFolder(NativePath(folderPath), kTreeRules, [&](const FolderEntry &entry) {
         if (entry.isFolder()) {
             folders.push_back(listedEntry(entry, order));
-            folders.back().hasEntries = subfolderHasEntries(entry, fd);
-        } else if (entry.isDocument()) {
+            folders.back().hasEntries = subfolderHasEntries(entry);
+        } else if (isDocument(entry)) {
             documents.push_back(listedEntry(entry, order));
         }
         return true;
@@ -398,8 +322,8 @@ void AddDocuments(QTreeWidgetItem *node, const QString &folderPath) {
     // Files that are not hidden; every extension is a document.
     const NameOrder &order = UserNameOrder();
     std::deque<ListedEntry> documents;
-    listFolder(folderPath, [&](const FolderEntry &entry) {
-        if (!entry.isFolder() && entry.isDocument())
+    ListFolder(NativePath(folderPath), kTreeRules, [&](const FolderEntry &entry) {
+        if (isDocument(entry))
             documents.push_back(listedEntry(entry, order));
         return true;
     });
