@@ -107,20 +107,6 @@ bool sameContent(const QByteArray &a, const QByteArray &b) {
     return same;
 }
 
-void syncFile(const QByteArray &path) {
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
-void syncFolderOf(const QByteArray &path) {
-    const qsizetype slash = path.lastIndexOf('/');
-    const QByteArray folder = slash <= 0 ? QByteArray(slash == 0 ? "/" : ".") : path.left(slash);
-    syncFile(folder);
-}
-
 // libzip turns every entry's time into a DOS time with localtime(), and glibc looks at
 // /etc/localtime again on each call while TZ is unset: a stat per entry. TZ naming that same file
 // keeps the local time as it was and lets glibc read it once. Qt reads ":/etc/localtime" as the
@@ -156,22 +142,6 @@ void removeAbandonedPackages(const QByteArray &folder) {
         ::close(fd);
         return true;
     });
-}
-
-// Gives the built package its name; with `replace` false an item already there stays and
-// errno is EEXIST.
-bool renamePackage(const QByteArray &from, const QByteArray &to, bool replace) {
-    if (replace)
-        return ::rename(from.constData(), to.constData()) == 0;
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-    // A file system without the exclusive rename: a link fails when the name is taken.
-    if (::link(from.constData(), to.constData()) != 0)
-        return false;
-    ::unlink(from.constData());
-    return true;
 }
 
 } // namespace
@@ -259,16 +229,7 @@ void PackageComponent::Reset() {
 }
 
 void PackageComponent::dropBuilt() {
-    if (!m_built.isEmpty())
-        ::unlink(NativePath(m_built).constData());
-    m_built.clear();
-    releaseBuilt();
-}
-
-void PackageComponent::releaseBuilt() {
-    if (m_builtLock >= 0)
-        ::close(m_builtLock);
-    m_builtLock = -1;
+    m_built.reset();
 }
 
 void PackageComponent::dropOpened() {
@@ -305,28 +266,22 @@ bool PackageComponent::PackFolder(const QString &item) {
         return false;
     }
 
-    // The package is built under a hidden name beside where it will be saved; that file is
-    // never packed, even when it lies inside the item.
+    // The package is built by the atomic writer in the folder it is saved to (an unnamed file
+    // where the file system has them); that file is never packed, even when it lies inside
+    // the item. Builds an earlier version left when it was killed go first.
     const QByteArray temporaryFolder = withoutTrailingSlash(NativePath(m_temporaryFolder));
     removeAbandonedPackages(temporaryFolder);
-    QByteArray temporary = temporaryFolder + '/' + kBuildingPrefix + "XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) {
-        m_error = SystemErrorText(errno);
+    m_built = std::make_unique<AtomicFileStream>(PathFromNative(temporaryFolder));
+    struct stat temporaryInfo {};
+    if (!m_built->open(&m_error)) {
+        dropBuilt();
         return false;
     }
-    // Held while the package is built: an export that is killed lets go of it, and the
-    // next export removes what it left.
-    ::flock(fd, LOCK_EX);
-    struct stat temporaryInfo {};
-    ::fstat(fd, &temporaryInfo);
-    // The saved package gets the permissions of any new file, not the private ones of a
-    // temporary file (libzip keeps the mode of the file it replaces).
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-    m_builtLock = fd;
-    m_built = PathFromNative(temporary);
+    if (::stat(NativePath(m_built->temporaryPath()).constData(), &temporaryInfo) != 0) {
+        m_error = SystemErrorText(errno);
+        dropBuilt();
+        return false;
+    }
 
     emit FileSaving(QStringLiteral("Поиск файлов:\n") + ShownPath(PathFromNative(itemPath)));
 
@@ -426,7 +381,7 @@ bool PackageComponent::PackFolder(const QString &item) {
     // A file that cannot be read while libzip writes fails the whole write; it is then left
     // out and the package written again.
     for (;;) {
-        if (packOnce(items, m_built))
+        if (packOnce(items, m_built->temporaryPath()))
             break;
         if (m_error.isEmpty()) {
             QList<PackItem> readable;
@@ -458,8 +413,12 @@ bool PackageComponent::PackFolder(const QString &item) {
 
     // The package is on the disk before it may replace an older one; a full disk may
     // only show here.
+    if (!m_built->sync(&m_error)) {
+        dropBuilt();
+        return false;
+    }
     struct stat builtInfo {};
-    if (::fsync(m_builtLock) != 0 || ::fstat(m_builtLock, &builtInfo) != 0) {
+    if (::stat(NativePath(m_built->temporaryPath()).constData(), &builtInfo) != 0) {
         m_error = SystemErrorText(errno);
         dropBuilt();
         return false;
@@ -577,26 +536,26 @@ bool PackageComponent::packOnce(const QList<PackItem> &items, const QString &pat
 
 bool PackageComponent::SavePackage(const QString &path, bool replace) {
     m_error.clear();
-    if (m_built.isEmpty()) {
+    if (!m_built) {
         m_error = QStringLiteral("пакет не создан");
         return false;
     }
     emit FileSaving(QStringLiteral("Сохраняется:\n") + ShownPath(path));
-    const QByteArray from = NativePath(m_built);
     const QByteArray to = NativePath(path);
     if (TypeOfPath(path) == PathType::Folder) {
         m_error = SystemErrorText(EISDIR);
         return false;
     }
-    if (!renamePackage(from, to, replace)) {
-        if (errno == EEXIST && !replace) {
+    bool taken = false;
+    if (!m_built->commit(path, replace, &m_error, &taken)) {
+        if (taken) {
             m_error = QStringLiteral("файл уже существует");
             return false;
         }
-        if (errno != EXDEV) {
-            m_error = SystemErrorText(errno);
+        if (errno != EXDEV)
             return false;
-        }
+        m_error.clear();
+        const QByteArray from = NativePath(m_built->temporaryPath());
         // Another file system: copied, complete, then named.
         const qsizetype slash = to.lastIndexOf('/');
         AtomicFileStream copy(PathFromNative(slash < 0 ? QByteArray(".") : to.left(slash)));
@@ -624,12 +583,8 @@ bool PackageComponent::SavePackage(const QString &path, bool replace) {
                 m_error = QStringLiteral("файл уже существует");
             return false;
         }
-        dropBuilt();
-    } else {
-        syncFolderOf(to);
     }
-    m_built.clear();
-    releaseBuilt();
+    dropBuilt();
     bool cancel = false;
     emit PercentSaved(100, &cancel);
     return true;

@@ -18,9 +18,11 @@
 
 namespace {
 
+// False, with the reason in `error` and errno kept for the caller.
 bool fail(QString *error, int code) {
     if (error)
         *error = SystemErrorText(code);
+    errno = code;
     return false;
 }
 
@@ -230,6 +232,18 @@ bool AtomicFileStream::write(const char *data, qsizetype size, QString *error) {
     return writeAll(m_fd, data, size) || fail(error, errno);
 }
 
+bool AtomicFileStream::sync(QString *error) {
+    if (m_fd < 0)
+        return fail(error, EBADF);
+    if (::fsync(m_fd) != 0) {
+        const int code = errno;
+        abandon();
+        return fail(error, code);
+    }
+    m_synced = true;
+    return true;
+}
+
 QString AtomicFileStream::temporaryPath() const {
     return PathFromNative(m_temporary);
 }
@@ -295,13 +309,9 @@ bool AtomicFileStream::commit(const QString &path, bool replace, QString *error,
     }
     if (result != 0) {
         const int code = errno;
-        // The complete file stays for another name.
-        if (code == EEXIST && !replace) {
-            if (exists)
-                *exists = true;
-            return fail(error, code);
-        }
-        abandon();
+        // The complete file stays for another name or a copy.
+        if (exists)
+            *exists = code == EEXIST && !replace;
         return fail(error, code);
     }
     if (m_unnamed) {
