@@ -2,7 +2,7 @@
 
 #include "platform/atomicfile.h"
 #include "platform/nativepath.h"
-#include "store/paths.h"
+#include "platform/programfolder.h"
 
 #include <QHash>
 #include <QLocale>
