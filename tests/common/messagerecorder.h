@@ -18,14 +18,14 @@ public:
         QMessageBox::StandardButton defaultButton; // the one the message names, if any
     };
 
-    explicit MessageRecorder(QMessageBox::StandardButton answer = QMessageBox::Ok)
-        : answer(answer) {
+    explicit MessageRecorder(QMessageBox::StandardButton initialAnswer = QMessageBox::Ok)
+        : answer(initialAnswer) {
         SetMessageHandler([this](QWidget *, QMessageBox::Icon icon, const QString &title,
                                  const QString &text, QMessageBox::StandardButtons buttons) {
             messages.append({icon, title, text, buttons, ShownDefaultButton()});
             if (questionsOnly && !buttons.testFlag(QMessageBox::Yes))
                 return QMessageBox::Ok;
-            return answer;
+            return this->answer;
         });
     }
     ~MessageRecorder() { SetMessageHandler({}); }
