@@ -419,14 +419,14 @@ bool ReadDocumentBytes(const QString &path, QByteArray *bytes, QString *error) {
     return readDocumentBytes(path, bytes, error) == ReadResult::Read;
 }
 
-QString RecoveryFolder() {
+QString RescueFolder() {
     return ProgramFolder() + QStringLiteral("Recovered/");
 }
 
-QString RecoveryCopyPath(const QString &path, const QDateTime &when) {
+QString RescueCopyPath(const QString &path, const QDateTime &when) {
     const QString name = LastPathPart(path);
     const QString extension = FileExtension(name);
-    return freeCopyPath(RecoveryFolder() + name.left(name.size() - extension.size()),
+    return freeCopyPath(RescueFolder() + name.left(name.size() - extension.size()),
                         CopyTimeLabel(when), extension);
 }
 

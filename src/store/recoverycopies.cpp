@@ -165,8 +165,8 @@ FirstDifference FirstDifferingLine(const QString &copyText, const QString &noteT
 namespace {
 
 // The copies whose description and content are both there.
-QList<RecoveredCopy> completeCopies(const QStringList &exceptIds) {
-    QList<RecoveredCopy> copies;
+QList<RecoveryCopy> completeCopies(const QStringList &exceptIds) {
+    QList<RecoveryCopy> copies;
     for (const QString &name : folderEntries(RecoveryCopiesFolder())) {
         if (!name.endsWith(kInfoExtension))
             continue;
@@ -174,7 +174,7 @@ QList<RecoveredCopy> completeCopies(const QStringList &exceptIds) {
         if (id.isEmpty() || exceptIds.contains(id))
             continue;
         QByteArray infoBytes;
-        RecoveredCopy copy;
+        RecoveryCopy copy;
         if (!ReadDocumentBytes(infoPath(id), &infoBytes) || !parseInfo(id, infoBytes, &copy.info))
             continue;
         copy.contentPath = RecoveryContentPath(id, copy.info.notePath);
@@ -191,32 +191,32 @@ bool HasRecoveryCopies(const QStringList &exceptIds) {
     return !completeCopies(exceptIds).isEmpty();
 }
 
-QList<RecoveredCopy> ListRecoveryCopies(const QStringList &exceptIds) {
-    QList<RecoveredCopy> copies;
-    for (RecoveredCopy copy : completeCopies(exceptIds)) {
+QList<RecoveryCopy> ListRecoveryCopies(const QStringList &exceptIds) {
+    QList<RecoveryCopy> copies;
+    for (RecoveryCopy copy : completeCopies(exceptIds)) {
         QByteArray content;
         if (!ReadDocumentBytes(copy.contentPath, &content))
             continue;
 
         QByteArray noteBytes;
         if (TypeOfPath(copy.info.notePath) != PathType::File) {
-            copy.note = RecoveredCopy::Note::Missing;
+            copy.note = RecoveryCopy::Note::Missing;
         } else {
             ReadDocumentBytes(copy.info.notePath, &noteBytes);
-            copy.note = hashOf(noteBytes) == copy.info.baseHash ? RecoveredCopy::Note::Unchanged
-                                                                : RecoveredCopy::Note::Changed;
+            copy.note = hashOf(noteBytes) == copy.info.baseHash ? RecoveryCopy::Note::Unchanged
+                                                                : RecoveryCopy::Note::Changed;
         }
         copy.difference = FirstDifferingLine(documentText(copy.info.notePath, content),
                                              documentText(copy.info.notePath, noteBytes));
         copies.append(copy);
     }
-    std::sort(copies.begin(), copies.end(), [](const RecoveredCopy &a, const RecoveredCopy &b) {
+    std::sort(copies.begin(), copies.end(), [](const RecoveryCopy &a, const RecoveryCopy &b) {
         return a.info.time < b.info.time;
     });
     return copies;
 }
 
-RecoveryOutcome RestoreRecoveryCopy(const RecoveredCopy &copy, const QDateTime &now) {
+RecoveryOutcome RestoreRecoveryCopy(const RecoveryCopy &copy, const QDateTime &now) {
     RecoveryOutcome outcome;
     QByteArray content;
     if (!ReadDocumentBytes(copy.contentPath, &content, &outcome.error))
@@ -263,7 +263,7 @@ RecoveryOutcome RestoreRecoveryCopy(const RecoveredCopy &copy, const QDateTime &
     return outcome;
 }
 
-RecoveryOutcome KeepRecoveryCopyBeside(const RecoveredCopy &copy) {
+RecoveryOutcome KeepRecoveryCopyBeside(const RecoveryCopy &copy) {
     RecoveryOutcome outcome;
     QByteArray content;
     if (!ReadDocumentBytes(copy.contentPath, &content, &outcome.error) ||
