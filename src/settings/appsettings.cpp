@@ -20,6 +20,7 @@ bool AppSettings::save() {
 }
 
 bool AppSettings::change(const std::function<void(Preferences &)> &assign) {
+    load();
     assign(m_values);
     return save();
 }

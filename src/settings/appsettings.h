@@ -15,7 +15,8 @@ class AppSettings : public QObject {
 public:
     explicit AppSettings(QString path, QObject *parent = nullptr);
 
-    // Reads the file; later calls keep the values already loaded.
+    // Reads the file; later calls keep the values already loaded. The start-up loads it, and
+    // a window that reads or changes a setting makes sure it is loaded.
     void load();
     bool isLoaded() const { return m_loaded; }
 

@@ -83,6 +83,7 @@ void Dialog::activate() {
     Text1->setSelection(caret, Text1->text().size() - caret);
     // The kind chosen at the last close of this window, looked at each activation: another
     // instance of the window may have stored it meanwhile.
+    m_settings->load();
     if (*m_settings->values().nameDialogPlainText)
         Option1->setChecked(true);
 }

@@ -112,7 +112,8 @@ Details::Details(QTextEdit *editor, TemplateSession *session, AppSettings *setti
     connect(m_check1, &QCheckBox::clicked, this, &Details::check1Click);
     connect(m_check2, &QCheckBox::clicked, this, &Details::check2Click);
 
-    // Each load shows the settings as they are now.
+    // Each load shows the settings as they are now (loaded first when no window did yet).
+    m_settings->load();
     const Preferences prefs = m_settings->values();
     // A frame stored folded folds at once, as a click on its check box does.
     if (*prefs.fontTemplatesFrameOpen != 1) {

@@ -106,7 +106,8 @@ Form3::Form3(QTextEdit *editor, TemplateSession *session, AppSettings *settings,
     connect(m_command3, &GlintButton::clicked, this, &Form3::ResetTemplates);
     connect(m_glintButton1, &GlintButton::clicked, this, &Form3::SaveTemplates);
 
-    // Each load shows the settings as they are now.
+    // Each load shows the settings as they are now (loaded first when no window did yet).
+    m_settings->load();
     const Preferences prefs = m_settings->values();
     if (*prefs.separatorTemplatesFrameOpen != 1) {
         m_check1->setChecked(false);
