@@ -157,7 +157,7 @@ int main(int argc, char **argv) {
         typedTotal += typed;
 
         int restored = 0;
-        const QList<RecoveredCopy> copies = ListRecoveryCopies();
+        const QList<RecoveryCopy> copies = ListRecoveryCopies();
         if (!copies.isEmpty()) {
             ++offered;
             QByteArray content;

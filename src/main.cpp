@@ -1,6 +1,8 @@
 #include "app/form1.h"
 #include "app/shutdownsignals.h"
 #include "platform/installation.h"
+#include "settings/appsettings.h"
+#include "settings/inifile.h"
 #include "version.h"
 
 #include <QApplication>
@@ -49,7 +51,9 @@ int main(int argc, char *argv[]) {
     QGuiApplication::setDesktopFileName(DesktopFileId());
     QApplication::setWindowIcon(ProgramIcon());
 
-    Form1 window;
+    // The one set of preferences, loaded as the window starts and handed to every window.
+    AppSettings settings(PrefIniPath());
+    Form1 window(&settings);
     if (!window.Form_Load())
         return 0;
     CloseOnTerminationSignals(&window);

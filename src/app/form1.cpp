@@ -12,6 +12,7 @@
 #include "platform/instancelock.h"
 #include "platform/instancewake.h"
 #include "platform/nativepath.h"
+#include "settings/appsettings.h"
 #include "settings/inifile.h"
 #include "settings/preferences.h"
 #include "settings/twips.h"
@@ -40,7 +41,10 @@ constexpr double kDesignedHeightTwips = 5805;
 
 } // namespace
 
-Form1::Form1(QWidget *parent) : QMainWindow(parent) {
+Form1::Form1(AppSettings *settings, QWidget *parent)
+    : QMainWindow(parent),
+      m_ownSettings(settings ? nullptr : std::make_unique<AppSettings>(PrefIniPath())),
+      m_settings(settings ? settings : m_ownSettings.get()), m_prefs(m_settings->values()) {
     // Before any of the program's texts and message boxes are made.
     InstallQtTranslation();
     setObjectName(QStringLiteral("Form1"));
@@ -99,7 +103,7 @@ bool Form1::Form_Load() {
 
     // Size and position are set before the window is shown, so it never appears elsewhere
     // first.
-    m_prefs = Preferences::Load(PrefIniPath());
+    m_settings->load();
     m_history->history()->setSizeLimit(qint64(*m_prefs.historyLimitMegabytes) << 20);
     m_lastColour = *m_prefs.lastChosenColour;
     applyStoredGeometry();
@@ -126,8 +130,8 @@ bool Form1::Form_Load() {
     m.mnuAutoLoad->setChecked(IsAutostartOn());
 
     EnableLinkDetection();
-    m_spellCommands = new SpellCommands(m_txt, m_linkHighlighter, m.mnuOpt, &m_prefs,
-                                        PrefIniPath(), PersonalDictionaryPath());
+    m_spellCommands =
+        new SpellCommands(m_txt, m_linkHighlighter, m.mnuOpt, m_settings, PersonalDictionaryPath());
 
     // The last document is reopened when its file still exists (by its exact bytes: the name
     // need not be UTF-8); otherwise its path stays current and is written back at the close.
@@ -172,8 +176,7 @@ void Form1::applyStoredGeometry() {
     const QRect screenRect = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
     // Without a stored width (a first run) the window opens wide enough for the whole editor
     // toolbar, so no button hides behind its overflow arrow, within the screen.
-    if (ReadIniValue(PrefIniPath(), QStringLiteral("Form"), QStringLiteral("X"), QString())
-            .isEmpty()) {
+    if (!m_prefs.windowWidthTwips.isStored()) {
         const QRect available = screen ? screen->availableGeometry() : screenRect;
         const double wanted =
             FirstRunClientWidth(PixelsToTwips(m_toolbar2->sizeHint().width(), tpp), widthTwips,
@@ -218,7 +221,7 @@ void Form1::mnuOnTop_Click() {
     // The action has toggled its mark already (menu click or trigger()).
     SetTopMost(this, m.mnuOnTop->isChecked());
     m_prefs.topMost = m.mnuOnTop->isChecked();
-    m_prefs.Save(PrefIniPath());
+    m_settings->save();
 }
 
 void Form1::mnuAutoLoad_Click() {
@@ -291,6 +294,6 @@ void Form1::Form_Unload() {
         m_prefs.windowWidthTwips = PixelsToTwips(width(), tpp);
         m_prefs.windowHeightTwips = PixelsToTwips(height(), tpp);
     }
-    m_prefs.Save(PrefIniPath());
+    m_settings->save();
     expandedList.wait();
 }

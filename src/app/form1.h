@@ -20,6 +20,7 @@
 #include <memory>
 
 class About;
+class AppSettings;
 class EditorToolbar;
 class HistoryCommands;
 class Form4;
@@ -51,8 +52,11 @@ class Form1 : public QMainWindow {
     Q_OBJECT
 
 public:
-    explicit Form1(QWidget *parent = nullptr);
+    // The window keeps its settings in `settings` (the application's), or in its own when
+    // none is given.
+    explicit Form1(AppSettings *settings = nullptr, QWidget *parent = nullptr);
     ~Form1() override;
+    AppSettings *settings() const { return m_settings; }
 
     // Start-up. False when another instance runs: the refusal was shown and nothing was
     // written; the caller ends the program.
@@ -360,8 +364,11 @@ private:
     QPointer<Form4> m_form4;
     PaletteTarget m_paletteTarget = PaletteTarget::Text;
     std::unique_ptr<InstanceLock> m_instanceLock;
-    // pref.ini, as loaded at the start; values written during the run go through it.
-    Preferences m_prefs;
+    std::unique_ptr<AppSettings> m_ownSettings;
+    AppSettings *m_settings;
+    // The settings' values, loaded at the start; values written during the run go through
+    // m_settings.
+    Preferences &m_prefs;
     quint32 m_lastColour = 0;
     bool m_loaded = false;
     bool m_unloaded = false;

@@ -113,13 +113,6 @@ void Form1::createMenus() {
                             m.mnuGortInterf, m.mnuRFormat, m.mnuTFormat})
         option->setCheckable(true);
 
-    // Entries whose commands are not built yet stay visible but disabled.
-    for (QAction *pending :
-         {m.mnuQPKManager, m.mnuCreateDoc, m.mnuCreateCat, m.mnuRefrTree, m.mnuFindDoc, m.mnuDelSmt,
-          m.mnuExportThisTree, m.mnuExportAllTree, m.mnuSaveActiveDoc, m.mnuSaveDocAs, m.mnuRFormat,
-          m.mnuTFormat, m.mnuAlwaysShow, m.mnuVertInterf, m.mnuGortInterf, m.mnuAbout})
-        pending->setEnabled(false);
-
     connect(m.mnuExit, &QAction::triggered, this, &QWidget::close);
     connect(m.mnuOnTop, &QAction::triggered, this, [this] { mnuOnTop_Click(); });
     connect(m.mnuAutoLoad, &QAction::triggered, this, [this] { mnuAutoLoad_Click(); });

@@ -44,9 +44,6 @@ void Form1::setupDocuments() {
             ChangeDocumentKind();
         });
     }
-    for (QAction *built :
-         {m.mnuRefrTree, m.mnuSaveActiveDoc, m.mnuSaveDocAs, m.mnuRFormat, m.mnuTFormat})
-        built->setEnabled(true);
     setupDocumentLoading();
 }
 
@@ -180,7 +177,7 @@ bool Form1::saveCurrentDocument(SaveMode mode, bool reportFailure) {
     if (!m_document.isLoaded() && !path.isEmpty() && m_txt->document()->isModified() &&
         !m_txt->document()->isEmpty()) {
         const SaveOutcome copy =
-            m_document.writeRecoveryCopy(m_txt->document(), QDateTime::currentDateTime());
+            m_document.writeRescueCopy(m_txt->document(), QDateTime::currentDateTime());
         if (copy.editsAreSafe()) {
             m_txt->document()->setModified(false);
             reportDocumentProblem(QMessageBox::Warning,
@@ -213,7 +210,7 @@ bool Form1::saveCurrentDocument(SaveMode mode, bool reportFailure) {
                            "\"%2\", которая теперь открыта.")
                 .arg(ShownPath(DisplayPath(path)), ShownPath(LastPathPart(outcome.copyPath))));
         return true;
-    case SaveStatus::RecoveryCopy:
+    case SaveStatus::RescueCopy:
         reportDocumentProblem(QMessageBox::Warning,
                               QStringLiteral("Документ \"%1\" удалён или заменён другой "
                                              "программой.\nТекст из редактора сохранён в \"%2\".")
@@ -222,13 +219,13 @@ bool Form1::saveCurrentDocument(SaveMode mode, bool reportFailure) {
     case SaveStatus::Failed:
         break;
     }
-    // Nobody is there to keep the text in the editor: it goes into a recovery copy.
+    // Nobody is there to keep the text in the editor: it goes into a rescue copy.
     if (ShutdownIsUnattended()) {
         const SaveOutcome rescue =
-            m_document.writeRecoveryCopy(m_txt->document(), QDateTime::currentDateTime());
+            m_document.writeRescueCopy(m_txt->document(), QDateTime::currentDateTime());
         reportDocumentProblem(
             QMessageBox::Critical,
-            rescue.status == SaveStatus::RecoveryCopy
+            rescue.status == SaveStatus::RescueCopy
                 ? QStringLiteral("Не удалось сохранить документ \"%1\": %2\n"
                                  "Текст из редактора сохранён в \"%3\".")
                       .arg(ShownPath(DisplayPath(path)), outcome.reason, ShownPath(rescue.copyPath))

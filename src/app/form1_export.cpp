@@ -22,6 +22,6 @@ void SetupExportCommands(Form1 *form) {
         return IsFolderNode(node) ? ProgramFolder() + TreePath(node) : QString();
     };
     source.saveOpenNote = [form] { return form->SaveCurrentDocument(); };
-    auto *commands = new ExportCommands(form, source);
+    auto *commands = new ExportCommands(form, source, form->settings());
     commands->addTo(form->menus().mnuFile, form->menus().mnuQPKManager);
 }

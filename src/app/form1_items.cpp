@@ -175,9 +175,6 @@ void Form1::setupItemOperations() {
     connect(del, &GlintButton::clicked, this, [this] { DeleteSelectedItem(); });
 
     // The "Дерево" menu.
-    for (QAction *entry :
-         {m.mnuCreateDoc, m.mnuCreateCat, m.mnuRefrTree, m.mnuFindDoc, m.mnuDelSmt})
-        entry->setEnabled(true);
     connect(m.mnuCreateDoc, &QAction::triggered, this, [this] { CreateDocument(); });
     connect(m.mnuCreateCat, &QAction::triggered, this, [this] { CreateFolder(); });
     connect(m.mnuFindDoc, &QAction::triggered, this, [this] { mnuFindDoc_Click(); });
@@ -196,9 +193,9 @@ void Form1::CreateFolder() {
 
 void Form1::createItem(bool folder) {
     QTreeWidgetItem *target = m_tree->targetFolder(m_treeView1->currentItem());
-    const QString name =
-        InputBoXx(this, target ? ShownPath(m_tree->treePathOf(target)) : QString(), folder,
-                  folder ? QStringLiteral("Новая папка") : QStringLiteral("Новый документ"));
+    const QString name = InputBoXx(
+        this, m_settings, target ? ShownPath(m_tree->treePathOf(target)) : QString(), folder,
+        folder ? QStringLiteral("Новая папка") : QStringLiteral("Новый документ"));
     if (name == QStringLiteral("*") || name.isEmpty() || !target)
         return;
     m_tree->prepareForNewItem(target);

@@ -4,7 +4,7 @@
 #include "layout/toolbarflow.h"
 #include "layout/ui/splitterbar.h"
 #include "layout/ui/trayicon.h"
-#include "settings/inifile.h"
+#include "settings/appsettings.h"
 #include "settings/twips.h"
 
 #include <QAction>
@@ -72,7 +72,7 @@ void Form1::setupLayout() {
                 m_prefs.sepLeftTwips = m_layout.sepLeft.left;
             else
                 m_prefs.sepTopTwips = m_layout.sepTop.top;
-            m_prefs.Save(PrefIniPath());
+            m_settings->save();
         });
         connect(bar, &SplitterBar::rightPressed, this, [this] { m_rightClicks.press(m_clock()); });
         connect(bar, &SplitterBar::rightReleased, this, [this] {
@@ -127,14 +127,12 @@ void Form1::setupLayout() {
     layouts->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
     for (QAction *item : {m.mnuVertInterf, m.mnuGortInterf}) {
         layouts->addAction(item);
-        item->setEnabled(true);
         connect(item, &QAction::triggered, this, [this, item] {
             const bool wantsVertical = item == m.mnuVertInterf;
             if (wantsVertical != (m_layout.layout == InterfaceLayout::Vertical))
                 SwitchInterface();
         });
     }
-    m.mnuAlwaysShow->setEnabled(true);
     connect(m.mnuAlwaysShow, &QAction::triggered, this, [this] { mnuAlwaysShow_Click(); });
 }
 
@@ -165,7 +163,7 @@ void Form1::SwitchInterface() {
     m.mnuVertInterf->setChecked(!horizontal);
     m.mnuGortInterf->setChecked(horizontal);
     m_prefs.horizontalLayout = horizontal;
-    m_prefs.Save(PrefIniPath());
+    m_settings->save();
 }
 
 void Form1::LayoutMainWindow() {

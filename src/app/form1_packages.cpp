@@ -39,8 +39,9 @@ void PackageCommands::mnuExportThisTree_Click() {
 }
 
 void PackageCommands::mnuExportAllTree_Click() {
-    const QString name = InputBoXx(m_form, QStringLiteral("Введите название файла"), true,
-                                   WholeStorePackageName(m_today()));
+    const QString name =
+        InputBoXx(m_form, m_form->settings(), QStringLiteral("Введите название файла"), true,
+                  WholeStorePackageName(m_today()));
     if (name == QStringLiteral("*") || name.isEmpty())
         return;
     ExportPackage(ProgramFolder() + QStringLiteral("UserFiles"), PackageTargetFor(name));
@@ -63,8 +64,6 @@ bool PackageCommands::ExportPackage(const QString &source, const QString &target
 void SetupPackageCommands(Form1 *form) {
     auto *commands = new PackageCommands(form);
     const Form1::Menus &m = form->menus();
-    for (QAction *entry : {m.mnuQPKManager, m.mnuExportThisTree, m.mnuExportAllTree})
-        entry->setEnabled(true);
     QObject::connect(m.mnuExportThisTree, &QAction::triggered, commands,
                      &PackageCommands::mnuExportThisTree_Click);
     QObject::connect(m.mnuExportAllTree, &QAction::triggered, commands,

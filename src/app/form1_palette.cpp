@@ -2,7 +2,7 @@
 
 #include "editor/placement.h"
 #include "palette/ui/form4.h"
-#include "settings/inifile.h"
+#include "settings/appsettings.h"
 #include "settings/twips.h"
 #include "store/ui/drophighlight.h"
 #include "widgets/glintbutton.h"
@@ -91,7 +91,7 @@ Form4 *Form1::loadPalette() {
         m_prefs.paletteHidesItself = hidesItself ? 1 : 0;
         // At the close it goes with the close's one write of the settings.
         if (!m_unloaded)
-            m_prefs.Save(PrefIniPath());
+            m_settings->save();
     });
     return window;
 }

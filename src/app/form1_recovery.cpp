@@ -119,7 +119,7 @@ void Form1::mnuRecoverUnsaved_Click() {
 }
 
 void Form1::offerRecoveryCopies() {
-    const QList<RecoveredCopy> copies = ListRecoveryCopies({m_recoveryWriter->copyId()});
+    const QList<RecoveryCopy> copies = ListRecoveryCopies({m_recoveryWriter->copyId()});
     if (copies.isEmpty())
         return;
     RecoveryDialog dialog(copies, this);

@@ -12,7 +12,7 @@
 
 TemplateWindows *Form1::templateWindows() {
     if (!m_templateWindows)
-        m_templateWindows = new TemplateWindows(m_txt, this);
+        m_templateWindows = new TemplateWindows(m_txt, m_settings, this);
     return m_templateWindows;
 }
 

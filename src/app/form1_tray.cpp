@@ -53,7 +53,6 @@ void Form1::setupTray() {
         });
     }
 
-    m.mnuAbout->setEnabled(true);
     connect(m.mnuAbout, &QAction::triggered, this, [this] { mnuAbout_Click(); });
 }
 

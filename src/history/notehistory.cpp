@@ -5,6 +5,7 @@
 #include "history/versionpack.h"
 #include "platform/atomicfile.h"
 #include "platform/fileoperation.h"
+#include "platform/folderwalk.h"
 #include "platform/nativepath.h"
 #include "platform/readfully.h"
 #include "platform/systemerror.h"
@@ -127,15 +128,11 @@ void removeTree(const QString &path) {
 
 QStringList folderEntries(const QString &folder) {
     QStringList names;
-    DIR *dir = ::opendir(NativePath(folder).constData());
-    if (!dir)
-        return names;
-    while (const dirent *entry = ::readdir(dir)) {
-        const QByteArray name(entry->d_name);
-        if (name != "." && name != "..")
-            names.append(PathFromNative(name));
-    }
-    ::closedir(dir);
+    ListFolder(NativePath(folder), {HiddenNames::List, Links::AsLinks},
+               [&](const FolderEntry &entry) {
+                   names.append(entry.programName());
+                   return true;
+               });
     return names;
 }
 

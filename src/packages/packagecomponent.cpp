@@ -5,6 +5,7 @@
 #include "packages/zipoutput.h"
 #include "packages/zipreader.h"
 #include "platform/atomicfile.h"
+#include "platform/folderwalk.h"
 #include "platform/nativepath.h"
 #include "platform/readfully.h"
 #include "platform/systemerror.h"
@@ -23,7 +24,6 @@
 #include <cstring>
 #include <ctime>
 #include <deque>
-#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <mutex>
@@ -32,6 +32,7 @@
 #include <sys/statvfs.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -45,10 +46,6 @@ constexpr int kDeflateLevel = 6;
 // Entries up to this size are unpacked in memory and written by writer threads; larger ones
 // stream to their file.
 constexpr qint64 kHeldEntry = 8LL * 1024 * 1024;
-
-QString systemError(int code) {
-    return SystemErrorText(code);
-}
 
 // A reason a person can act on for the libzip errors a damaged or foreign file gives.
 QString zipErrorText(zip_error_t *error) {
@@ -110,20 +107,6 @@ bool sameContent(const QByteArray &a, const QByteArray &b) {
     return same;
 }
 
-void syncFile(const QByteArray &path) {
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
-void syncFolderOf(const QByteArray &path) {
-    const qsizetype slash = path.lastIndexOf('/');
-    const QByteArray folder = slash <= 0 ? QByteArray(slash == 0 ? "/" : ".") : path.left(slash);
-    syncFile(folder);
-}
-
 // libzip turns every entry's time into a DOS time with localtime(), and glibc looks at
 // /etc/localtime again on each call while TZ is unset: a stat per entry. TZ naming that same file
 // keeps the local time as it was and lets glibc read it once. Qt reads ":/etc/localtime" as the
@@ -143,40 +126,22 @@ constexpr char kBuildingPrefix[] = ".quillo-package-";
 // Removes packages an earlier export was building when it was killed: their lock is free
 // and they have not been written to for a minute.
 void removeAbandonedPackages(const QByteArray &folder) {
-    DIR *dir = ::opendir(folder.constData());
-    if (!dir)
-        return;
-    const int at = ::dirfd(dir);
     const time_t now = ::time(nullptr);
-    while (const dirent *entry = ::readdir(dir)) {
-        if (std::strncmp(entry->d_name, kBuildingPrefix, sizeof kBuildingPrefix - 1) != 0)
-            continue;
-        const int fd = ::openat(at, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    ListFolder(folder, {HiddenNames::List, Links::AsLinks}, [now](const FolderEntry &entry) {
+        const char *name = entry.nameBytes();
+        if (std::strncmp(name, kBuildingPrefix, sizeof kBuildingPrefix - 1) != 0)
+            return true;
+        const int fd =
+            ::openat(entry.folder(), name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
-            continue;
+            return true;
         struct stat info {};
         if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && now - info.st_mtime > 60 &&
             ::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            ::unlinkat(at, entry->d_name, 0);
+            ::unlinkat(entry.folder(), name, 0);
         ::close(fd);
-    }
-    ::closedir(dir);
-}
-
-// Gives the built package its name; with `replace` false an item already there stays and
-// errno is EEXIST.
-bool renamePackage(const QByteArray &from, const QByteArray &to, bool replace) {
-    if (replace)
-        return ::rename(from.constData(), to.constData()) == 0;
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
         return true;
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-    // A file system without the exclusive rename: a link fails when the name is taken.
-    if (::link(from.constData(), to.constData()) != 0)
-        return false;
-    ::unlink(from.constData());
-    return true;
+    });
 }
 
 } // namespace
@@ -264,16 +229,7 @@ void PackageComponent::Reset() {
 }
 
 void PackageComponent::dropBuilt() {
-    if (!m_built.isEmpty())
-        ::unlink(NativePath(m_built).constData());
-    m_built.clear();
-    releaseBuilt();
-}
-
-void PackageComponent::releaseBuilt() {
-    if (m_builtLock >= 0)
-        ::close(m_builtLock);
-    m_builtLock = -1;
+    m_built.reset();
 }
 
 void PackageComponent::dropOpened() {
@@ -306,32 +262,26 @@ bool PackageComponent::PackFolder(const QString &item) {
     const QByteArray itemPath = withoutTrailingSlash(NativePath(item));
     struct stat itemInfo {};
     if (::stat(itemPath.constData(), &itemInfo) != 0) {
-        m_error = systemError(errno);
+        m_error = SystemErrorText(errno);
         return false;
     }
 
-    // The package is built under a hidden name beside where it will be saved; that file is
-    // never packed, even when it lies inside the item.
+    // The package is built by the atomic writer in the folder it is saved to (an unnamed file
+    // where the file system has them); that file is never packed, even when it lies inside
+    // the item. Builds an earlier version left when it was killed go first.
     const QByteArray temporaryFolder = withoutTrailingSlash(NativePath(m_temporaryFolder));
     removeAbandonedPackages(temporaryFolder);
-    QByteArray temporary = temporaryFolder + '/' + kBuildingPrefix + "XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) {
-        m_error = systemError(errno);
+    m_built = std::make_unique<AtomicFileStream>(PathFromNative(temporaryFolder));
+    struct stat temporaryInfo {};
+    if (!m_built->open(&m_error)) {
+        dropBuilt();
         return false;
     }
-    // Held while the package is built: an export that is killed lets go of it, and the
-    // next export removes what it left.
-    ::flock(fd, LOCK_EX);
-    struct stat temporaryInfo {};
-    ::fstat(fd, &temporaryInfo);
-    // The saved package gets the permissions of any new file, not the private ones of a
-    // temporary file (libzip keeps the mode of the file it replaces).
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-    m_builtLock = fd;
-    m_built = PathFromNative(temporary);
+    if (::stat(NativePath(m_built->temporaryPath()).constData(), &temporaryInfo) != 0) {
+        m_error = SystemErrorText(errno);
+        dropBuilt();
+        return false;
+    }
 
     emit FileSaving(QStringLiteral("Поиск файлов:\n") + ShownPath(PathFromNative(itemPath)));
 
@@ -360,34 +310,46 @@ bool PackageComponent::PackFolder(const QString &item) {
             const Pending folder = stack.takeLast();
             items.append({folder.path, ShownPath(PathFromNative(folder.relative)) + '/', true, 0, 0,
                           folder.mode});
-            DIR *dir = ::opendir(folder.path.constData());
-            if (!dir) {
-                skip(folder.path, systemError(errno));
+            // Every name, hidden ones too; each looked at relative to the open folder (the
+            // path is not walked again per file), a link as what it leads to.
+            struct Listed {
+                QByteArray name;
+                struct stat info;
+                int error;
+                bool link;
+            };
+            std::vector<Listed> listed;
+            const bool opened = ListFolder(
+                folder.path, {HiddenNames::List, Links::AsLinks}, [&](const FolderEntry &entry) {
+                    Listed &l =
+                        listed.emplace_back(Listed{QByteArray(entry.nameBytes()), {}, 0, false});
+                    if (::fstatat(entry.folder(), entry.nameBytes(), &l.info,
+                                  AT_SYMLINK_NOFOLLOW) != 0) {
+                        l.error = errno;
+                        return true;
+                    }
+                    l.link = S_ISLNK(l.info.st_mode);
+                    if (l.link && ::fstatat(entry.folder(), entry.nameBytes(), &l.info, 0) != 0)
+                        l.error = errno;
+                    return true;
+                });
+            if (!opened) {
+                skip(folder.path, SystemErrorText(errno));
                 continue;
             }
-            QList<QByteArray> names;
-            while (const dirent *entry = ::readdir(dir)) {
-                const QByteArray name(entry->d_name);
-                if (name != "." && name != "..")
-                    names.append(name);
-            }
-            std::sort(names.begin(), names.end());
-            // Looked at relative to the open folder: the path is not walked again per file.
-            const int at = ::dirfd(dir);
+            std::sort(listed.begin(), listed.end(),
+                      [](const Listed &a, const Listed &b) { return a.name < b.name; });
             QList<Pending> subfolders;
-            for (const QByteArray &name : names) {
+            for (const Listed &l : listed) {
+                const QByteArray &name = l.name;
                 const QByteArray path = folder.path + '/' + name;
-                struct stat info {};
-                if (::fstatat(at, name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
-                    skip(path, systemError(errno));
+                if (l.error != 0) {
+                    skip(path, SystemErrorText(l.error));
                     continue;
                 }
                 // A link to a folder could lead back up the tree: it is not followed.
-                const bool link = S_ISLNK(info.st_mode);
-                if (link && ::fstatat(at, name.constData(), &info, 0) != 0) {
-                    skip(path, systemError(errno));
-                    continue;
-                }
+                const bool link = l.link;
+                const struct stat &info = l.info;
                 if (isTemporary(info))
                     continue;
                 const QByteArray relative = folder.relative + '/' + name;
@@ -403,7 +365,6 @@ bool PackageComponent::PackFolder(const QString &item) {
                     skip(path, QStringLiteral("не файл"));
                 }
             }
-            ::closedir(dir);
             // Pushed in reverse so they come off the stack in name order.
             for (auto it = subfolders.rbegin(); it != subfolders.rend(); ++it)
                 stack.append(*it);
@@ -420,20 +381,20 @@ bool PackageComponent::PackFolder(const QString &item) {
     // A file that cannot be read while libzip writes fails the whole write; it is then left
     // out and the package written again.
     for (;;) {
-        if (packOnce(items, m_built))
+        if (packOnce(items, m_built->temporaryPath()))
             break;
         if (m_error.isEmpty()) {
             QList<PackItem> readable;
             for (const PackItem &it : std::as_const(items)) {
                 const auto unreadable = m_unreadable.constFind(it.diskPath);
                 if (unreadable != m_unreadable.constEnd()) {
-                    skip(it.diskPath, systemError(*unreadable));
+                    skip(it.diskPath, SystemErrorText(*unreadable));
                     continue;
                 }
                 const int test =
                     it.folder ? 0 : ::open(it.diskPath.constData(), O_RDONLY | O_CLOEXEC);
                 if (test < 0) {
-                    skip(it.diskPath, systemError(errno));
+                    skip(it.diskPath, SystemErrorText(errno));
                     continue;
                 }
                 if (!it.folder)
@@ -452,9 +413,13 @@ bool PackageComponent::PackFolder(const QString &item) {
 
     // The package is on the disk before it may replace an older one; a full disk may
     // only show here.
+    if (!m_built->sync(&m_error)) {
+        dropBuilt();
+        return false;
+    }
     struct stat builtInfo {};
-    if (::fsync(m_builtLock) != 0 || ::fstat(m_builtLock, &builtInfo) != 0) {
-        m_error = systemError(errno);
+    if (::stat(NativePath(m_built->temporaryPath()).constData(), &builtInfo) != 0) {
+        m_error = SystemErrorText(errno);
         dropBuilt();
         return false;
     }
@@ -571,26 +536,26 @@ bool PackageComponent::packOnce(const QList<PackItem> &items, const QString &pat
 
 bool PackageComponent::SavePackage(const QString &path, bool replace) {
     m_error.clear();
-    if (m_built.isEmpty()) {
+    if (!m_built) {
         m_error = QStringLiteral("пакет не создан");
         return false;
     }
     emit FileSaving(QStringLiteral("Сохраняется:\n") + ShownPath(path));
-    const QByteArray from = NativePath(m_built);
     const QByteArray to = NativePath(path);
     if (TypeOfPath(path) == PathType::Folder) {
-        m_error = systemError(EISDIR);
+        m_error = SystemErrorText(EISDIR);
         return false;
     }
-    if (!renamePackage(from, to, replace)) {
-        if (errno == EEXIST && !replace) {
+    bool taken = false;
+    if (!m_built->commit(path, replace, &m_error, &taken)) {
+        if (taken) {
             m_error = QStringLiteral("файл уже существует");
             return false;
         }
-        if (errno != EXDEV) {
-            m_error = systemError(errno);
+        if (errno != EXDEV)
             return false;
-        }
+        m_error.clear();
+        const QByteArray from = NativePath(m_built->temporaryPath());
         // Another file system: copied, complete, then named.
         const qsizetype slash = to.lastIndexOf('/');
         AtomicFileStream copy(PathFromNative(slash < 0 ? QByteArray(".") : to.left(slash)));
@@ -600,7 +565,7 @@ bool PackageComponent::SavePackage(const QString &path, bool replace) {
         while (copied) {
             qsizetype got = 0;
             if (!ReadFully(in, buffer.data(), kChunk, &got)) {
-                m_error = systemError(errno);
+                m_error = SystemErrorText(errno);
                 copied = false;
             } else if (got == 0) {
                 break;
@@ -611,19 +576,15 @@ bool PackageComponent::SavePackage(const QString &path, bool replace) {
         if (in >= 0)
             ::close(in);
         else
-            m_error = systemError(errno);
+            m_error = SystemErrorText(errno);
         bool exists = false;
         if (!copied || !copy.commit(path, replace, &m_error, &exists)) {
             if (exists)
                 m_error = QStringLiteral("файл уже существует");
             return false;
         }
-        dropBuilt();
-    } else {
-        syncFolderOf(to);
     }
-    m_built.clear();
-    releaseBuilt();
+    dropBuilt();
     bool cancel = false;
     emit PercentSaved(100, &cancel);
     return true;
@@ -916,7 +877,7 @@ PackageComponent::prepare(const QString &destination, const QString &entry,
         std::error_code made;
         std::filesystem::create_directories(std::filesystem::path(path.toStdString()), made);
         if (made)
-            return fail(QString::fromStdString(made.message()));
+            return fail(SystemErrorText(made.value()));
         m_checkedFolders.insert(path);
         const long nameMax = ::pathconf(path.constData(), _PC_NAME_MAX);
         m_nameMax = nameMax > 0 ? qsizetype(nameMax) : NAME_MAX;
@@ -953,7 +914,7 @@ PackageComponent::prepare(const QString &destination, const QString &entry,
             // A disk with shorter names than it says refuses the one entry too.
             if (errno == ENAMETOOLONG)
                 return refuse(QStringLiteral("слишком длинное имя для этого диска"));
-            return fail(systemError(errno));
+            return fail(SystemErrorText(errno));
         }
         madeAny = true;
         m_checkedFolders.insert(path);
@@ -1031,7 +992,7 @@ PackageComponent::Extracted PackageComponent::nameNewFile(AtomicFileStream &out,
         if (!exists)
             return Extracted::Failed;
     }
-    *error = systemError(EEXIST);
+    *error = SystemErrorText(EEXIST);
     return Extracted::Failed;
 }
 

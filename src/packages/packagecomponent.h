@@ -105,7 +105,6 @@ private:
     struct PackItem;
     bool packOnce(const QList<PackItem> &items, const QString &root);
     void dropBuilt();
-    void releaseBuilt();
     void dropOpened();
     Extracted refuse(const QString &reason);
     Extracted fail(const QString &reason);
@@ -137,9 +136,8 @@ private:
     QString m_temporaryFolder;
     std::function<QDateTime()> m_clock;
 
-    // The package being built, and the file it was built into.
-    QString m_built;
-    int m_builtLock = -1; // the built file, locked while it is ours
+    // The file the package is built into, until it is saved under its name.
+    std::unique_ptr<AtomicFileStream> m_built;
     qint64 m_builtSize = 0;
     std::unique_ptr<DeflateAhead> m_ahead; // the files being deflated for it
     QHash<QByteArray, int> m_unreadable;   // files the last write could not read, and why

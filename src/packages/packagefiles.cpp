@@ -1,13 +1,12 @@
 #include "packages/packagefiles.h"
 
+#include "platform/folderwalk.h"
 #include "platform/nativepath.h"
 #include "store/paths.h"
 
 #include <QCollator>
 
 #include <algorithm>
-#include <dirent.h>
-#include <sys/stat.h>
 
 QString PackageFolder() {
     return ProgramFolder() + QStringLiteral("QPK/");
@@ -19,21 +18,16 @@ QString ImportFolder() {
 
 QStringList ListPackageFiles(const QString &folder) {
     QStringList names;
-    QByteArray base = NativePath(folder);
-    if (!base.endsWith('/'))
-        base += '/';
-    DIR *dir = ::opendir(base.constData());
-    if (!dir)
-        return names;
-    while (const dirent *entry = ::readdir(dir)) {
-        const QByteArray name(entry->d_name);
-        if (name.startsWith('.') || name.size() <= 4 || !name.right(4).toLower().endsWith(".qpk"))
-            continue;
-        struct stat info {};
-        if (::stat((base + name).constData(), &info) == 0 && S_ISREG(info.st_mode))
-            names.append(PathFromNative(name));
-    }
-    ::closedir(dir);
+    // Hidden files are not listed (a package being built is one); a link to a package is
+    // listed as the package.
+    ListFolder(NativePath(folder), {HiddenNames::Skip, Links::Follow},
+               [&](const FolderEntry &entry) {
+                   const std::string_view name = entry.name();
+                   if (name.size() > 4 &&
+                       qstrnicmp(name.data() + name.size() - 4, ".qpk", 4) == 0 && entry.isFile())
+                       names.append(entry.programName());
+                   return true;
+               });
     QCollator collator;
     collator.setNumericMode(true);
     collator.setCaseSensitivity(Qt::CaseInsensitive);

@@ -1,5 +1,6 @@
 #include "platform/atomicfile.h"
 
+#include "platform/folderwalk.h"
 #include "platform/nativepath.h"
 #include "platform/systemerror.h"
 
@@ -10,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -18,9 +18,11 @@
 
 namespace {
 
+// False, with the reason in `error` and errno kept for the caller.
 bool fail(QString *error, int code) {
     if (error)
         *error = SystemErrorText(code);
+    errno = code;
     return false;
 }
 
@@ -76,38 +78,34 @@ bool isLeftoverName(const char *name) {
     return true;
 }
 
-int removeLeftoversIn(int folder, int depth, int deepest) {
-    DIR *dir = ::fdopendir(folder);
-    if (!dir) {
-        ::close(folder);
-        return 0;
-    }
+// Quillo's own hidden files are what a sweep looks for; a link is never followed, into a
+// folder or to a file.
+constexpr FolderWalkRules kSweepRules{HiddenNames::List, Links::AsLinks};
+
+struct LeftoverSweep {
+    int deepest;
     int removed = 0;
-    while (const dirent *entry = ::readdir(dir)) {
-        const char *name = entry->d_name;
-        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
-            continue;
-        struct stat info {};
-        if (::fstatat(::dirfd(dir), name, &info, AT_SYMLINK_NOFOLLOW) != 0)
-            continue;
-        if (S_ISDIR(info.st_mode) && depth < deepest) {
-            const int sub =
-                ::openat(::dirfd(dir), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            if (sub >= 0)
-                removed += removeLeftoversIn(sub, depth + 1, deepest);
-        } else if (S_ISREG(info.st_mode) && isLeftoverName(name)) {
-            const int fd = ::openat(::dirfd(dir), name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+
+    bool visit(const FolderEntry &entry, int depth) {
+        if (entry.isFolder()) {
+            if (depth < deepest) {
+                ListSubfolder(entry, kSweepRules,
+                              [&](const FolderEntry &inner) { return visit(inner, depth + 1); });
+            }
+        } else if (entry.isFile() && isLeftoverName(entry.nameBytes())) {
+            const int fd =
+                ::openat(entry.folder(), entry.nameBytes(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
             if (fd < 0)
-                continue;
+                return true;
             // A writer still at work holds its file.
-            if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlinkat(::dirfd(dir), name, 0) == 0)
+            if (::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+                ::unlinkat(entry.folder(), entry.nameBytes(), 0) == 0)
                 ++removed;
             ::close(fd);
         }
+        return true;
     }
-    ::closedir(dir);
-    return removed;
-}
+};
 
 // A hidden name of a stream's own in `folder`: unique in this process, and the process id
 // keeps two processes apart.
@@ -186,8 +184,10 @@ bool WriteFileAtomically(const QString &path, const QByteArray &bytes, QString *
 }
 
 int RemoveLeftoverWrites(const QString &folder, bool subfolders) {
-    const int fd = ::open(NativePath(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    return fd < 0 ? 0 : removeLeftoversIn(fd, 0, subfolders ? 256 : 0);
+    LeftoverSweep sweep{subfolders ? 256 : 0};
+    ListFolder(NativePath(folder), kSweepRules,
+               [&](const FolderEntry &entry) { return sweep.visit(entry, 0); });
+    return sweep.removed;
 }
 
 AtomicFileStream::AtomicFileStream(const QString &folder) : m_folder(NativePath(folder)) {
@@ -230,6 +230,18 @@ bool AtomicFileStream::write(const char *data, qsizetype size, QString *error) {
     if (m_fd < 0)
         return fail(error, EBADF);
     return writeAll(m_fd, data, size) || fail(error, errno);
+}
+
+bool AtomicFileStream::sync(QString *error) {
+    if (m_fd < 0)
+        return fail(error, EBADF);
+    if (::fsync(m_fd) != 0) {
+        const int code = errno;
+        abandon();
+        return fail(error, code);
+    }
+    m_synced = true;
+    return true;
 }
 
 QString AtomicFileStream::temporaryPath() const {
@@ -297,13 +309,9 @@ bool AtomicFileStream::commit(const QString &path, bool replace, QString *error,
     }
     if (result != 0) {
         const int code = errno;
-        // The complete file stays for another name.
-        if (code == EEXIST && !replace) {
-            if (exists)
-                *exists = true;
-            return fail(error, code);
-        }
-        abandon();
+        // The complete file stays for another name or a copy.
+        if (exists)
+            *exists = code == EEXIST && !replace;
         return fail(error, code);
     }
     if (m_unnamed) {

@@ -31,11 +31,16 @@ public:
 
     bool open(QString *error = nullptr);
     bool write(const char *data, qsizetype size, QString *error = nullptr);
+    // Forces what was written (here or through temporaryPath()) to the disk now, where a full
+    // disk may only show; commit() then does not sync the data again. A failure abandons
+    // the file.
+    bool sync(QString *error = nullptr);
     // The temporary file until it is named (to compare it with another file first).
     QString temporaryPath() const;
     // Flushes, syncs and closes the file, then names it `path`. With `replace` false an
-    // existing item at `path` is never replaced: commit() fails, `*exists` becomes true and
-    // the complete file waits for commit() with another name (or abandon()).
+    // existing item at `path` is never replaced: commit() fails and `*exists` becomes true.
+    // A complete file that could not be named (taken name, another file system: errno tells)
+    // waits for commit() with another name, a copy from temporaryPath(), or abandon().
     // Without `sync` the data is not forced to the disk first: the name still never shows a
     // part of the file to any program, but a power cut may leave the new file empty. Only
     // for new files that exist elsewhere too (unpacked entries), where a sync per file

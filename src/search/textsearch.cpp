@@ -1,9 +1,9 @@
 #include "search/textsearch.h"
 
+#include "platform/folderwalk.h"
 #include "platform/nativepath.h"
 #include "platform/readfully.h"
 #include "search/notetext.h"
-#include "store/folderlisting.h"
 #include "store/textcodec.h"
 
 #include <QElapsedTimer>
@@ -194,14 +194,13 @@ void TextSearch::runWorker(const std::shared_ptr<Run> &run) {
             ::close(listing);
         std::vector<QByteArray> subfolders;
         std::vector<std::string> notes;
-        listOpenFolder(dir, [&](const FolderEntry &entry) {
-            if (entry.isHidden())
-                return true;
+        // As the tree shows it: hidden names left out, a link taken for what it leads to.
+        ListOpenFolder(dir, {HiddenNames::Skip, Links::Follow}, [&](const FolderEntry &entry) {
             if (entry.isFolder())
                 subfolders.push_back(
                     relative + QByteArray(entry.name().data(), qsizetype(entry.name().size())) +
                     '/');
-            else if (entry.isDocument())
+            else if (entry.isFile())
                 notes.emplace_back(entry.name());
             return true;
         });

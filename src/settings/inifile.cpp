@@ -2,7 +2,7 @@
 
 #include "platform/atomicfile.h"
 #include "platform/nativepath.h"
-#include "store/paths.h"
+#include "platform/programfolder.h"
 
 #include <QHash>
 #include <QLocale>
@@ -41,6 +41,7 @@ FileIdentity identityOf(const struct stat &info) {
 
 struct ParsedIni {
     FileIdentity identity;
+    QString text; // the whole file, for writing values into it without reading it again
     // Lower-cased "section\nkey" to the value of its first occurrence.
     QHash<QString, QString> values;
 };
@@ -223,6 +224,27 @@ FileState readText(const QString &file, QString *text, FileIdentity *identity = 
     return FileState::Read;
 }
 
+ParsedIni parse(QString text, const FileIdentity &identity) {
+    ParsedIni entry;
+    entry.identity = identity;
+    QString section;
+    for (const QString &line : splitLines(text)) {
+        QString name;
+        if (sectionName(line, &name)) {
+            section = name.toLower();
+            continue;
+        }
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq <= 0 || section.isNull())
+            continue;
+        const QString key = section + QLatin1Char('\n') + line.left(eq).trimmed().toLower();
+        if (!entry.values.contains(key))
+            entry.values.insert(key, cleanValue(QStringView(line).mid(eq + 1)));
+    }
+    entry.text = std::move(text);
+    return entry;
+}
+
 const ParsedIni *parsed(const QString &file) {
     const QByteArray native = NativePath(file);
     struct stat info {};
@@ -241,23 +263,22 @@ const ParsedIni *parsed(const QString &file) {
         return nullptr;
     }
     ++g_parseCount;
-    ParsedIni entry;
-    entry.identity = identity;
-    QString section;
-    for (const QString &line : splitLines(text)) {
-        QString name;
-        if (sectionName(line, &name)) {
-            section = name.toLower();
-            continue;
-        }
-        const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (eq <= 0 || section.isNull())
-            continue;
-        const QString key = section + QLatin1Char('\n') + line.left(eq).trimmed().toLower();
-        if (!entry.values.contains(key))
-            entry.values.insert(key, cleanValue(QStringView(line).mid(eq + 1)));
+    return &*cache().insert(file, parse(std::move(text), identity));
+}
+
+// The file's text as it is now: the one parsed last while the file has not changed since,
+// else read anew.
+FileState currentText(const QString &file, QString *text) {
+    struct stat info {};
+    const FileState state = statSettingsFile(NativePath(file), &info);
+    if (state != FileState::Read)
+        return state;
+    const auto cached = cache().constFind(file);
+    if (cached != cache().constEnd() && cached->identity == identityOf(info)) {
+        *text = cached->text;
+        return FileState::Read;
     }
-    return &*cache().insert(file, std::move(entry));
+    return readText(file, text);
 }
 
 // The lines of a file, grouped by section, for writing values into it. Each value is placed
@@ -345,10 +366,15 @@ private:
     std::unordered_map<QString, qsizetype> m_sections; // lower-cased name to its first block
 };
 
-bool writeLines(const QString &file, const IniLines &lines) {
+// Writes the file, and keeps what was written as the file's parsed text, so that reading or
+// writing values next needs no read of the file.
+bool writeLines(const QString &file, const QByteArray &bytes) {
     ++g_writeCount;
-    const bool ok = WriteFileAtomically(file, lines.bytes());
+    const bool ok = WriteFileAtomically(file, bytes);
     cache().remove(file);
+    struct stat info {};
+    if (ok && ::stat(NativePath(file).constData(), &info) == 0)
+        cache().insert(file, parse(PathFromNative(bytes), identityOf(info)));
     return ok;
 }
 
@@ -377,12 +403,17 @@ bool WriteIniValue(const QString &file, const QString &section, const QString &k
 
 bool WriteIniValues(const QString &file, const QList<IniEntry> &entries) {
     QString text;
-    if (readText(file, &text) == FileState::Unreadable)
+    const FileState state = currentText(file, &text);
+    if (state == FileState::Unreadable)
         return false; // never replace settings that could not be read
     IniLines lines(text);
     for (const IniEntry &entry : entries)
         lines.set(entry);
-    return writeLines(file, lines);
+    const QByteArray bytes = lines.bytes();
+    // Values written back as they stand leave the file alone.
+    if (state == FileState::Read && bytes == NativePath(text))
+        return true;
+    return writeLines(file, bytes);
 }
 
 bool ReplaceIniFile(const QString &file, const QList<IniEntry> &entries) {
@@ -391,7 +422,7 @@ bool ReplaceIniFile(const QString &file, const QList<IniEntry> &entries) {
     IniLines lines{QString()};
     for (const IniEntry &entry : entries)
         lines.set(entry);
-    return writeLines(file, lines);
+    return writeLines(file, lines.bytes());
 }
 
 namespace {

@@ -48,7 +48,8 @@ std::optional<QString> FindIniValue(const QString &file, const QString &section,
 // Replaces the key's value in place, adds a new key at the end of its section and a new
 // section at the end of the file, creating the file when missing. The file is replaced
 // atomically (platform/atomicfile.h); a failed write is passed over silently and leaves the
-// file as it was; the return value says whether it succeeded.
+// file as it was; the return value says whether it succeeded. A file that already holds the
+// very text the write would give is left as it is.
 bool WriteIniValue(const QString &file, const QString &section, const QString &key,
                    const QString &value);
 

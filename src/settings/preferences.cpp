@@ -153,8 +153,9 @@ Preferences Preferences::Load(const QString &path) {
             setting.m_state = fromIni(*text, &setting.m_value) ? TwipsSetting::State::Stored
                                                                : TwipsSetting::State::Unconvertible;
         } else {
-            setting.m_converted =
-                fromIni(ReadIniValue(path, section, key, missingDefault), &setting.m_value);
+            const std::optional<QString> text = FindIniValue(path, section, key);
+            setting.m_stored = text && !text->isEmpty();
+            setting.m_converted = fromIni(text.value_or(missingDefault), &setting.m_value);
         }
     });
     return prefs;
@@ -175,6 +176,15 @@ bool Preferences::Save(const QString &path) {
         setting.m_changed = false;
     });
     return true;
+}
+
+bool Preferences::hasChanges() const {
+    bool changed = false;
+    const_cast<Preferences *>(this)->forEachSetting(
+        [&changed](const QString &, const QString &, const QString &, const auto &setting) {
+            changed = changed || setting.m_changed;
+        });
+    return changed;
 }
 
 QStringList LoadExpandedList(const QString &path) {

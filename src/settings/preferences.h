@@ -27,6 +27,9 @@ public:
     const T &operator*() const { return m_value; }
     const T *operator->() const { return &m_value; }
     bool isChanged() const { return m_changed; }
+    // Whether the loaded file held a value for the key (a first run holds none; nor does a
+    // key with nothing after its "=").
+    bool isStored() const { return m_stored; }
     // False after a load that found a stored text that does not convert (the value then is
     // as designed), for readers whose own designed value differs from the key's default.
     bool converted() const { return m_converted; }
@@ -38,6 +41,7 @@ private:
     T m_value;
     bool m_converted = true;
     bool m_changed = false;
+    bool m_stored = false;
 };
 
 // A length in twips whose default, when the file lacks it, depends on the screen or on the
@@ -109,6 +113,8 @@ public:
     // Writes nothing when nothing was assigned; false when the write failed (the values then
     // stay marked for the next save).
     bool Save(const QString &path);
+    // Whether a value was assigned since the load or the last save that succeeded.
+    bool hasChanges() const;
     bool operator==(const Preferences &) const = default;
 
     // The main window. Its size and state are written at the close, its position and size

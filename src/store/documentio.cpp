@@ -34,10 +34,6 @@ void setError(QString *error, const QString &text) {
         *error = text;
 }
 
-QString systemReason(int code) {
-    return SystemErrorText(code);
-}
-
 void finishLoad(QTextDocument *doc) {
     doc->clearUndoRedoStacks();
     doc->setModified(false);
@@ -73,7 +69,7 @@ ReadResult readDocumentBytes(const QString &path, QByteArray *bytes, QString *er
     const QByteArray native = NativePath(path);
     const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
-        setError(error, systemReason(errno));
+        setError(error, SystemErrorText(errno));
         return ReadResult::Failed;
     }
     // Only a regular file is read: a pipe or a device would block or never end.
@@ -81,7 +77,7 @@ ReadResult readDocumentBytes(const QString &path, QByteArray *bytes, QString *er
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         const int code = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
         ::close(fd);
-        setError(error, systemReason(code));
+        setError(error, SystemErrorText(code));
         return ReadResult::Failed;
     }
     QFile file;
@@ -339,7 +335,7 @@ bool SaveDocumentFile(const QString &path, const QTextDocument *doc, DocumentKin
         // let replace it.
         if (!(info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) ||
             ::access(NativePath(path).constData(), W_OK) != 0) {
-            setError(error, systemReason(EACCES));
+            setError(error, SystemErrorText(EACCES));
             return false;
         }
     }
@@ -432,14 +428,14 @@ bool ReadDocumentBytes(const QString &path, QByteArray *bytes, QString *error) {
     return readDocumentBytes(path, bytes, error) == ReadResult::Read;
 }
 
-QString RecoveryFolder() {
+QString RescueFolder() {
     return ProgramFolder() + QStringLiteral("Recovered/");
 }
 
-QString RecoveryCopyPath(const QString &path, const QDateTime &when) {
+QString RescueCopyPath(const QString &path, const QDateTime &when) {
     const QString name = LastPathPart(path);
     const QString extension = FileExtension(name);
-    return freeCopyPath(RecoveryFolder() + name.left(name.size() - extension.size()),
+    return freeCopyPath(RescueFolder() + name.left(name.size() - extension.size()),
                         CopyTimeLabel(when), extension);
 }
 

@@ -109,10 +109,11 @@ bool ReadDocumentBytes(const QString &path, QByteArray *bytes, QString *error = 
 
 // Where the editor's text goes when its document cannot take it (the file was deleted or
 // replaced by a folder, or a save failed at a shut-down nobody attends): the folder
-// "Recovered" in the program folder.
-QString RecoveryFolder();
+// "Recovered" in the program folder. In code this folder and its copies are "rescue" ones;
+// "recovery" names only the crash copies of the hidden folder ".recovery" (recoverycopies.h).
+QString RescueFolder();
 // A free name there for `path`'s copy made at `when`: "name (YYYY-MM-DD HH-MM-SS).ext".
-QString RecoveryCopyPath(const QString &path, const QDateTime &when);
+QString RescueCopyPath(const QString &path, const QDateTime &when);
 
 // "1,234 bytes": digits grouped by threes with the locale's group separator.
 QString FormatByteSize(qint64 bytes);

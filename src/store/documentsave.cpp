@@ -14,16 +14,16 @@ SaveOutcome failed(const QString &reason) {
 
 } // namespace
 
-SaveOutcome WriteRecoveryCopy(const QString &path, const QTextDocument *doc,
-                              const DocumentFileState &state, const QDateTime &now) {
-    if (!QDir().mkpath(RecoveryFolder()))
-        return failed(QStringLiteral("не удалось создать папку \"%1\"").arg(RecoveryFolder()));
-    const QString copy = RecoveryCopyPath(path, now);
+SaveOutcome WriteRescueCopy(const QString &path, const QTextDocument *doc,
+                            const DocumentFileState &state, const QDateTime &now) {
+    if (!QDir().mkpath(RescueFolder()))
+        return failed(QStringLiteral("не удалось создать папку \"%1\"").arg(RescueFolder()));
+    const QString copy = RescueCopyPath(path, now);
     DocumentFileState copyState = state;
     QString reason;
     if (!SaveDocumentFile(copy, doc, DocumentKindOf(path), &copyState, &reason))
         return failed(reason);
-    return {SaveStatus::RecoveryCopy, copy, QString()};
+    return {SaveStatus::RescueCopy, copy, QString()};
 }
 
 SaveOutcome SaveEditedDocument(const QString &path, QTextDocument *doc, DocumentFileState *state,
@@ -42,7 +42,7 @@ SaveOutcome SaveEditedDocument(const QString &path, QTextDocument *doc, Document
     // Deleted or replaced by a folder: the file is not made again behind the other program's
     // back, but the text is kept.
     if (TypeOfPath(path) != PathType::File)
-        return WriteRecoveryCopy(path, doc, *state, now);
+        return WriteRescueCopy(path, doc, *state, now);
 
     QString reason;
     if (FileChangedSince(path, *state)) {

@@ -9,7 +9,7 @@ class QTextDocument;
 class ReplacedContentKeeper;
 
 // When and where the editor's text is written back to its document. Nothing the user typed
-// is ever dropped without a copy: a document that is gone gets a recovery copy, one that
+// is ever dropped without a copy: a document that is gone gets a rescue copy, one that
 // another program changed a conflict copy, and a failed write says so, so that the caller
 // keeps the text in the editor.
 
@@ -18,14 +18,14 @@ enum class SaveStatus {
     Saved,
     ConflictCopy, // another program changed the file: it stays, and the text went to the copy,
                   // which is the open document from now on
-    RecoveryCopy, // the file was deleted or replaced by a folder: the text went to a copy in
-                  // the recovery folder
+    RescueCopy,   // the file was deleted or replaced by a folder: the text went to a copy in
+                  // the rescue folder
     Failed,       // nothing was written: the editor holds the only copy of the text
 };
 
 struct SaveOutcome {
     SaveStatus status = SaveStatus::NothingToSave;
-    QString copyPath; // the conflict or recovery copy
+    QString copyPath; // the conflict or rescue copy
     QString reason;   // the system's reason of a failure
     // False when the editor's content must not be discarded.
     bool editsAreSafe() const { return status != SaveStatus::Failed; }
@@ -43,7 +43,7 @@ SaveOutcome SaveEditedDocument(const QString &path, QTextDocument *doc, Document
                                const QDateTime &now, SaveMode mode = SaveMode::IfEdited,
                                ReplacedContentKeeper *keeper = nullptr);
 
-// Writes the editor's text into the recovery folder as a copy of `path` (in `path`'s kind and
+// Writes the editor's text into the rescue folder as a copy of `path` (in `path`'s kind and
 // the form `state` remembers): the last resort when the document cannot take it.
-SaveOutcome WriteRecoveryCopy(const QString &path, const QTextDocument *doc,
-                              const DocumentFileState &state, const QDateTime &now);
+SaveOutcome WriteRescueCopy(const QString &path, const QTextDocument *doc,
+                            const DocumentFileState &state, const QDateTime &now);

@@ -1,12 +1,12 @@
 #include "store/findfiles.h"
 
+#include "platform/folderwalk.h"
 #include "platform/nativepath.h"
 #include "store/paths.h"
 
 #include <QRegularExpression>
 
 #include <algorithm>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -75,39 +75,28 @@ struct Walk {
     // `display` is the folder's display path and `encoded` its exact bytes on disk; both grow
     // by the same names on the way down, so every result keeps its exact name.
     void folder(const QString &display, const QByteArray &encoded) {
-        DIR *dir = ::opendir(encoded.constData());
-        if (!dir)
-            return;
-        const int fd = ::dirfd(dir);
         // One listing per folder: matches are taken and subfolders remembered in one pass.
+        // Hidden names are found as any other; a link is never gone down into.
         QList<QByteArray> subfolders;
-        while (const dirent *entry = ::readdir(dir)) {
-            const char *name = entry->d_name;
-            if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
-                continue;
-            unsigned char type = entry->d_type;
-            if (type == DT_UNKNOWN) {
-                struct stat st;
-                if (::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0)
-                    type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISLNK(st.st_mode) ? DT_LNK : DT_REG;
-            }
-            if (type == DT_DIR) {
+        ListFolder(encoded, {HiddenNames::List, Links::AsLinks}, [&](const FolderEntry &entry) {
+            const char *name = entry.nameBytes();
+            if (entry.isFolder()) {
                 ++counters.DirCount;
                 subfolders.append(QByteArray(name));
             }
             if (!pattern.mayMatch(name))
-                continue;
-            const QString itemName = StripNulls(PathFromNative(name));
+                return true;
+            const QString itemName = StripNulls(entry.programName());
             // The typed text is compared with what the user sees of the name.
             if (!pattern.matches(ShownPath(itemName)))
-                continue;
+                return true;
             ++counters.FileCount;
             struct stat st;
-            if (::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0)
+            if (::fstatat(entry.folder(), name, &st, AT_SYMLINK_NOFOLLOW) == 0)
                 total += st.st_size;
             results.append(display + itemName);
-        }
-        ::closedir(dir);
+            return true;
+        });
         for (const QByteArray &sub : subfolders)
             folder(display + PathFromNative(sub) + QLatin1Char('/'), encoded + sub + '/');
     }

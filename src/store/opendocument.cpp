@@ -47,8 +47,8 @@ void OpenDocument::fileStateChanged() {
         m_recovery->fileStateChanged(m_state);
 }
 
-SaveOutcome OpenDocument::writeRecoveryCopy(const QTextDocument *doc, const QDateTime &now) const {
-    return WriteRecoveryCopy(m_path, doc, m_state, now);
+SaveOutcome OpenDocument::writeRescueCopy(const QTextDocument *doc, const QDateTime &now) const {
+    return WriteRescueCopy(m_path, doc, m_state, now);
 }
 
 bool OpenDocument::followMove(const QString &oldPath, const QString &newPath) {

@@ -38,8 +38,8 @@ public:
     // document.
     SaveOutcome save(QTextDocument *doc, const QDateTime &now, SaveMode mode = SaveMode::IfEdited);
 
-    // The editor's text into the recovery folder, when the document cannot take it.
-    SaveOutcome writeRecoveryCopy(const QTextDocument *doc, const QDateTime &now) const;
+    // The editor's text into the rescue folder, when the document cannot take it.
+    SaveOutcome writeRescueCopy(const QTextDocument *doc, const QDateTime &now) const;
 
     // The item at `oldPath` now lives at `newPath` (a rename, a move, a change of kind): the
     // document follows when it is that item or lies below it. True when its path changed.

@@ -1,6 +1,7 @@
 #include "store/recoverycopies.h"
 
 #include "platform/atomicfile.h"
+#include "platform/folderwalk.h"
 #include "platform/nativepath.h"
 #include "store/contenthash.h"
 #include "store/documentio.h"
@@ -92,15 +93,11 @@ bool readRaw(const QString &path, QByteArray *bytes) {
 // The names in the folder (without "." and "..").
 QStringList folderEntries(const QString &folder) {
     QStringList names;
-    DIR *dir = ::opendir(NativePath(folder).constData());
-    if (!dir)
-        return names;
-    while (const dirent *entry = ::readdir(dir)) {
-        const QByteArray name(entry->d_name);
-        if (name != "." && name != "..")
-            names.append(PathFromNative(name));
-    }
-    ::closedir(dir);
+    ListFolder(NativePath(folder), {HiddenNames::List, Links::AsLinks},
+               [&](const FolderEntry &entry) {
+                   names.append(entry.programName());
+                   return true;
+               });
     return names;
 }
 
@@ -201,8 +198,8 @@ FirstDifference FirstDifferingLine(const QString &copyText, const QString &noteT
 namespace {
 
 // The copies whose description and content are both there.
-QList<RecoveredCopy> completeCopies(const QStringList &exceptIds) {
-    QList<RecoveredCopy> copies;
+QList<RecoveryCopy> completeCopies(const QStringList &exceptIds) {
+    QList<RecoveryCopy> copies;
     for (const QString &name : folderEntries(RecoveryCopiesFolder())) {
         if (!name.endsWith(kInfoExtension))
             continue;
@@ -210,7 +207,7 @@ QList<RecoveredCopy> completeCopies(const QStringList &exceptIds) {
         if (id.isEmpty() || exceptIds.contains(id))
             continue;
         QByteArray infoBytes;
-        RecoveredCopy copy;
+        RecoveryCopy copy;
         if (!ReadDocumentBytes(infoPath(id), &infoBytes) || !parseInfo(id, infoBytes, &copy.info))
             continue;
         copy.contentPath = RecoveryContentPath(id, copy.info.notePath);
@@ -224,7 +221,7 @@ QList<RecoveredCopy> completeCopies(const QStringList &exceptIds) {
 
 } // namespace
 
-bool ReadRecoveryCopyContent(const RecoveredCopy &copy, QByteArray *content, QDateTime *time,
+bool ReadRecoveryCopyContent(const RecoveryCopy &copy, QByteArray *content, QDateTime *time,
                              QString *error) {
     const QString id = copy.info.id;
     QByteArray copyBytes;
@@ -286,32 +283,32 @@ bool HasRecoveryCopies(const QStringList &exceptIds) {
     return !completeCopies(exceptIds).isEmpty();
 }
 
-QList<RecoveredCopy> ListRecoveryCopies(const QStringList &exceptIds) {
-    QList<RecoveredCopy> copies;
-    for (RecoveredCopy copy : completeCopies(exceptIds)) {
+QList<RecoveryCopy> ListRecoveryCopies(const QStringList &exceptIds) {
+    QList<RecoveryCopy> copies;
+    for (RecoveryCopy copy : completeCopies(exceptIds)) {
         QByteArray content;
         if (!ReadRecoveryCopyContent(copy, &content, &copy.info.time))
             continue;
 
         QByteArray noteBytes;
         if (TypeOfPath(copy.info.notePath) != PathType::File) {
-            copy.note = RecoveredCopy::Note::Missing;
+            copy.note = RecoveryCopy::Note::Missing;
         } else {
             ReadDocumentBytes(copy.info.notePath, &noteBytes);
-            copy.note = hashOf(noteBytes) == copy.info.baseHash ? RecoveredCopy::Note::Unchanged
-                                                                : RecoveredCopy::Note::Changed;
+            copy.note = hashOf(noteBytes) == copy.info.baseHash ? RecoveryCopy::Note::Unchanged
+                                                                : RecoveryCopy::Note::Changed;
         }
         copy.difference = FirstDifferingLine(documentText(copy.info.notePath, content),
                                              documentText(copy.info.notePath, noteBytes));
         copies.append(copy);
     }
-    std::sort(copies.begin(), copies.end(), [](const RecoveredCopy &a, const RecoveredCopy &b) {
+    std::sort(copies.begin(), copies.end(), [](const RecoveryCopy &a, const RecoveryCopy &b) {
         return a.info.time < b.info.time;
     });
     return copies;
 }
 
-RecoveryOutcome RestoreRecoveryCopy(const RecoveredCopy &copy, const QDateTime &now) {
+RecoveryOutcome RestoreRecoveryCopy(const RecoveryCopy &copy, const QDateTime &now) {
     RecoveryOutcome outcome;
     QByteArray content;
     if (!ReadRecoveryCopyContent(copy, &content, nullptr, &outcome.error))
@@ -358,7 +355,7 @@ RecoveryOutcome RestoreRecoveryCopy(const RecoveredCopy &copy, const QDateTime &
     return outcome;
 }
 
-RecoveryOutcome KeepRecoveryCopyBeside(const RecoveredCopy &copy) {
+RecoveryOutcome KeepRecoveryCopyBeside(const RecoveryCopy &copy) {
     RecoveryOutcome outcome;
     QByteArray content;
     if (!ReadRecoveryCopyContent(copy, &content, nullptr, &outcome.error) ||

@@ -12,7 +12,8 @@
 // note's encoding and line ending), and a small description naming the note. They are gone
 // once the note is saved or its edits are dropped on purpose; a copy found at start-up is
 // offered to the user, who restores it into the note, keeps it beside it or discards it.
-// (The "Recovered" folder is another thing: where a save puts text its note cannot take.)
+// (The "Recovered" folder is another thing: where a save puts text its note cannot take; in
+// code it is the rescue folder, RescueFolder() in documentio.h.)
 
 QString RecoveryCopiesFolder();
 
@@ -58,7 +59,7 @@ struct FirstDifference {
 FirstDifference FirstDifferingLine(const QString &copyText, const QString &noteText);
 
 // A copy found on disk, and what became of its note since.
-struct RecoveredCopy {
+struct RecoveryCopy {
     enum class Note { Unchanged, Changed, Missing };
     RecoveryCopyInfo info;
     QString contentPath;
@@ -71,11 +72,11 @@ struct RecoveredCopy {
 // not belong to the content found (older than it, or another copy's) is passed over; one cut
 // short or damaged counts up to its last whole record. `time` takes the time of the last edit
 // repeated, when there was one. False when there is nothing to offer.
-bool ReadRecoveryCopyContent(const RecoveredCopy &copy, QByteArray *content,
+bool ReadRecoveryCopyContent(const RecoveryCopy &copy, QByteArray *content,
                              QDateTime *time = nullptr, QString *error = nullptr);
 
 // Every complete copy in the folder except those named (the ones this run keeps), oldest first.
-QList<RecoveredCopy> ListRecoveryCopies(const QStringList &exceptIds = {});
+QList<RecoveryCopy> ListRecoveryCopies(const QStringList &exceptIds = {});
 // Whether there is one, without reading the copies and their notes.
 bool HasRecoveryCopies(const QStringList &exceptIds = {});
 
@@ -90,8 +91,8 @@ struct RecoveryOutcome {
 // "name (до восстановления YYYY-MM-DD HH-MM-SS).ext" (`now`); `path` names it, empty when
 // nothing was kept (the note was still the edits' start, or held the copy already). The copy is
 // removed once it is in the note; on failure it stays.
-RecoveryOutcome RestoreRecoveryCopy(const RecoveredCopy &copy, const QDateTime &now);
+RecoveryOutcome RestoreRecoveryCopy(const RecoveryCopy &copy, const QDateTime &now);
 
 // Writes the copy as a new note beside its note, "name (восстановлено YYYY-MM-DD HH-MM-SS).ext"
 // (the copy's time), making the note's folder again when it is gone. The copy is then removed.
-RecoveryOutcome KeepRecoveryCopyBeside(const RecoveredCopy &copy);
+RecoveryOutcome KeepRecoveryCopyBeside(const RecoveryCopy &copy);

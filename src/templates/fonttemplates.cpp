@@ -1,7 +1,6 @@
 #include "templates/fonttemplates.h"
 
 #include "editor/fontcls.h"
-#include "settings/inifile.h"
 #include "settings/preferences.h"
 
 #include <QPalette>
@@ -26,13 +25,6 @@ FontTemplate font(const char *name, double points, bool bold, bool underline, Co
 constexpr double kLargestTemplateSize = 1638;
 
 } // namespace
-
-void WriteTemplateSettings(const std::function<void(Preferences &)> &assign) {
-    const QString path = PrefIniPath();
-    Preferences prefs = Preferences::Load(path);
-    assign(prefs);
-    prefs.Save(path);
-}
 
 FontTemplates BuiltInFontTemplates() {
     const ColorNumber buttonText = SystemColor(SysButtonText);

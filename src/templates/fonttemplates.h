@@ -5,7 +5,6 @@
 #include <QString>
 
 #include <array>
-#include <functional>
 
 class CharacterTarget;
 class FontCls;
@@ -16,10 +15,6 @@ struct TemplateFont;
 
 // The five font templates: prepared character formats that the editor's selection takes with
 // one click or Ctrl+1 .. Ctrl+5, kept in pref.ini once saved.
-
-// Assigns values of the template windows in pref.ini and writes them at once; every other
-// key stays as it is. A failed write is passed over.
-void WriteTemplateSettings(const std::function<void(Preferences &)> &assign);
 
 // The font of a font template or a separator template.
 struct FontTemplate {

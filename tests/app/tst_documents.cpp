@@ -1,6 +1,6 @@
 #include "app/form1.h"
-#include "app/messages.h"
 #include "editor/ui/editortoolbar.h"
+#include "messagerecorder.h"
 #include "platform/systemerror.h"
 #include "rtf/rtfwriter.h"
 #include "settings/inifile.h"
@@ -34,20 +34,13 @@ QByteArray rtf(const QString &text) {
     return WriteRtf(&doc);
 }
 
-struct Message {
-    QMessageBox::Icon icon;
-    QString title;
-    QString text;
-};
-
 } // namespace
 
 class TestDocuments : public QObject {
     Q_OBJECT
 
     std::optional<TemporaryHome> home;
-    QList<Message> messages;
-    QMessageBox::StandardButton answer = QMessageBox::No; // to questions
+    std::optional<MessageRecorder> messages; // questions answered "No" unless a test says
 
     static QString store(const QString &relative = QString()) {
         return UserFilesFolder() + relative;
@@ -73,17 +66,12 @@ class TestDocuments : public QObject {
 private slots:
     void init() {
         home.emplace();
-        messages.clear();
-        answer = QMessageBox::No;
-        SetMessageHandler([this](QWidget *, QMessageBox::Icon icon, const QString &title,
-                                 const QString &text, QMessageBox::StandardButtons buttons) {
-            messages.append({icon, title, text});
-            return buttons.testFlag(QMessageBox::Yes) ? answer : QMessageBox::Ok;
-        });
+        messages.emplace(QMessageBox::No);
+        messages->questionsOnly = true;
         QDir().mkpath(store());
     }
     void cleanup() {
-        SetMessageHandler({});
+        messages.reset();
         home.reset();
     }
 
@@ -142,7 +130,7 @@ private slots:
         TypeOver(form.TXT(), "at close");
         form.close();
         QCOMPARE(readFile(store("A.txt")), QByteArray("at close"));
-        QVERIFY(messages.isEmpty());
+        QVERIFY(messages->messages.isEmpty());
     }
 
     void unloadableDocumentIsNeverWrittenOver_data() {
@@ -170,9 +158,10 @@ private slots:
         QCOMPARE(form.SepTop()->text(), name);
         QCOMPARE(form.statusPanel(0)->text(),
                  "Size: " + QLocale().toString(content.size()) + " bytes");
-        QCOMPARE(messages.size(), 1);
-        QCOMPARE(messages[0].icon, QMessageBox::Warning);
-        QVERIFY2(messages[0].text.contains("UserFiles/" + name), qPrintable(messages[0].text));
+        QCOMPARE(messages->messages.size(), 1);
+        QCOMPARE(messages->messages[0].icon, QMessageBox::Warning);
+        QVERIFY2(messages->messages[0].text.contains("UserFiles/" + name),
+                 qPrintable(messages->messages[0].text));
         QVERIFY(!form.TXT()->placeholderText().isEmpty());
 
         // Nothing can be typed or pasted there.
@@ -189,10 +178,10 @@ private slots:
         // written over the note.
         TypeOver(form.TXT(), "typed over nothing");
         form.menus().mnuSaveActiveDoc->trigger();
-        QCOMPARE(messages.size(), 2);
+        QCOMPARE(messages->messages.size(), 2);
         const QStringList copies = QDir(ProgramFolder() + "Recovered").entryList(QDir::Files);
         QCOMPARE(copies.size(), 1);
-        QVERIFY(messages[1].text.contains(copies[0]));
+        QVERIFY(messages->messages[1].text.contains(copies[0]));
         QVERIFY(
             readFile(ProgramFolder() + "Recovered/" + copies[0]).contains("typed over nothing"));
 
@@ -219,10 +208,10 @@ private slots:
         TypeOver(form.TXT(), "new words");
         form.SaveCurrentDocument();
         QCOMPARE(readFile(store("Notes/locked.txt")), QByteArray("old"));
-        QCOMPARE(messages.size(), 1);
-        QCOMPARE(messages[0].icon, QMessageBox::Critical);
-        QVERIFY(messages[0].text.contains("UserFiles/Notes/locked.txt"));
-        QVERIFY(messages[0].text.contains(SystemErrorText(EACCES)));
+        QCOMPARE(messages->messages.size(), 1);
+        QCOMPARE(messages->messages[0].icon, QMessageBox::Critical);
+        QVERIFY(messages->messages[0].text.contains("UserFiles/Notes/locked.txt"));
+        QVERIFY(messages->messages[0].text.contains(SystemErrorText(EACCES)));
         QCOMPARE(form.TXT()->toPlainText(), QString("new words"));
         QFile::setPermissions(store("Notes/locked.txt"),
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner);
@@ -246,8 +235,8 @@ private slots:
                     .match(copies[0])
                     .hasMatch());
         QCOMPARE(readFile(store(copies[0])), QByteArray("typed in Quillo"));
-        QCOMPARE(messages.size(), 1);
-        QVERIFY(messages[0].text.contains(copies[0]));
+        QCOMPARE(messages->messages.size(), 1);
+        QVERIFY(messages->messages[0].text.contains(copies[0]));
         QCOMPARE(form.TXT()->toPlainText(), QString("typed in Quillo"));
 
         // The copy is the open document now: shown, marked, and where later edits go.
@@ -258,7 +247,7 @@ private slots:
         form.SaveCurrentDocument();
         QCOMPARE(readFile(store(copies[0])), QByteArray("more"));
         QCOMPARE(QDir(store()).entryList({"shared*"}, QDir::Files).size(), 2);
-        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages->messages.size(), 1);
     }
 
     // After a failed save the editor holds the only copy of the text: nothing that would
@@ -277,21 +266,21 @@ private slots:
         QCOMPARE(form.currentDocumentPath(), store("locked.txt"));
         QCOMPARE(form.TXT()->toPlainText(), QString("new words"));
         QCOMPARE(NodeKey(form.TreeView1()->currentItem()), store("locked.txt"));
-        QCOMPARE(messages.size(), 1);
-        QCOMPARE(messages[0].icon, QMessageBox::Critical);
+        QCOMPARE(messages->messages.size(), 1);
+        QCOMPARE(messages->messages[0].icon, QMessageBox::Critical);
 
         QTest::keyClick(form.TXT(), Qt::Key_F5); // reload
         QCOMPARE(form.TXT()->toPlainText(), QString("new words"));
 
-        messages.clear();
+        messages->messages.clear();
         form.close();
-        QCOMPARE(messages.size(), 1);
-        QCOMPARE(messages[0].icon, QMessageBox::Question);
-        QVERIFY(messages[0].text.contains("UserFiles/locked.txt"));
+        QCOMPARE(messages->messages.size(), 1);
+        QCOMPARE(messages->messages[0].icon, QMessageBox::Question);
+        QVERIFY(messages->messages[0].text.contains("UserFiles/locked.txt"));
         QVERIFY(form.isVisible()); // "No": the window stays
         QCOMPARE(form.TXT()->toPlainText(), QString("new words"));
 
-        answer = QMessageBox::Yes;
+        messages->answer = QMessageBox::Yes;
         form.close();
         QVERIFY(!form.isVisible());
         QCOMPARE(readFile(store("locked.txt")), QByteArray("old"));
@@ -311,8 +300,8 @@ private slots:
         QCOMPARE(form.TXT()->toPlainText(), QString("edited A"));
         QCOMPARE(form.Label3()->text(), QString("UserFiles/A.txt"));
         QTRY_VERIFY(!FindNodeByKey(form.TreeView1(), store("B.txt")));
-        QCOMPARE(messages.size(), 1);
-        QVERIFY(messages[0].text.contains("UserFiles/B.txt"));
+        QCOMPARE(messages->messages.size(), 1);
+        QVERIFY(messages->messages[0].text.contains("UserFiles/B.txt"));
         form.close();
         QCOMPARE(readFile(store("A.txt")), QByteArray("edited A"));
     }
@@ -333,8 +322,8 @@ private slots:
         QCOMPARE(copies.size(), 1);
         QCOMPARE(readFile(ProgramFolder() + "Recovered/" + copies[0]), QByteArray("edited A"));
         QVERIFY(!QFileInfo::exists(store("A.txt")));
-        QCOMPARE(messages.size(), 1);
-        QVERIFY(messages[0].text.contains(copies[0]));
+        QCOMPARE(messages->messages.size(), 1);
+        QVERIFY(messages->messages[0].text.contains(copies[0]));
     }
 
     // Clicking a note and leaving it without an edit never writes it, whatever it holds.
@@ -394,17 +383,17 @@ private slots:
         QCOMPARE(form.currentDocumentPath(), store("n.rtf"));
         QVERIFY(readFile(store("n.rtf")).startsWith("{\\rtf"));
         QCOMPARE(form.TXT()->toPlainText(), QString("note, now plain"));
-        QVERIFY(messages.isEmpty());
+        QVERIFY(messages->messages.isEmpty());
 
         // The name is taken: the message, and what was typed is kept.
         writeFile(store("n.txt"), "in the way");
         TypeOver(form.TXT(), "kept");
         form.mnuDocc_Click();
         form.menus().mnuTFormat->trigger();
-        QCOMPARE(messages.size(), 1);
-        QCOMPARE(messages[0].icon, QMessageBox::Critical);
-        QCOMPARE(messages[0].title, QString("Convertion error"));
-        QCOMPARE(messages[0].text, QString("Some error heppen, try latter"));
+        QCOMPARE(messages->messages.size(), 1);
+        QCOMPARE(messages->messages[0].icon, QMessageBox::Critical);
+        QCOMPARE(messages->messages[0].title, QString("Convertion error"));
+        QCOMPARE(messages->messages[0].text, QString("Some error heppen, try latter"));
         QCOMPARE(form.currentDocumentPath(), store("n.rtf"));
         QCOMPARE(readFile(store("n.txt")), QByteArray("in the way"));
         QCOMPARE(form.TXT()->toPlainText(), QString("kept"));
@@ -434,24 +423,18 @@ private slots:
         Form1 form;
         QVERIFY(form.Form_Load());
         click(form, store("n.rtf"));
-        this->answer = QMessageBox::StandardButton(answer);
-        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
-        SetMessageHandler([&](QWidget *, QMessageBox::Icon icon, const QString &title,
-                              const QString &text, QMessageBox::StandardButtons) {
-            messages.append({icon, title, text});
-            defaultButton = ShownDefaultButton();
-            return this->answer;
-        });
+        messages->answer = QMessageBox::StandardButton(answer);
+        messages->questionsOnly = false;
         form.mnuDocc_Click();
         form.menus().mnuTFormat->trigger();
         QCOMPARE(form.currentDocumentPath(), store(after));
-        QTEST(!messages.isEmpty(), "asked");
-        if (!messages.isEmpty()) {
-            QCOMPARE(messages.size(), 1);
-            QCOMPARE(messages[0].icon, QMessageBox::Question);
-            QCOMPARE(messages[0].text,
+        QTEST(!messages->messages.isEmpty(), "asked");
+        if (!messages->messages.isEmpty()) {
+            QCOMPARE(messages->messages.size(), 1);
+            QCOMPARE(messages->messages[0].icon, QMessageBox::Question);
+            QCOMPARE(messages->messages[0].text,
                      QString("Форматирование и картинки будут потеряны. Продолжить?"));
-            QCOMPARE(defaultButton, QMessageBox::No);
+            QCOMPARE(messages->messages[0].defaultButton, QMessageBox::No);
         }
         if (after == "n.rtf")
             QCOMPARE(readFile(store("n.rtf")), original);
@@ -558,7 +541,7 @@ private slots:
         QCOMPARE(open, (QStringList{"A/", "A/B/", "other/deep/"}));
         QVERIFY(FindNodeByKey(form.TreeView1(), store("A/B/new.txt")));
         QCOMPARE(NodeKey(form.TreeView1()->currentItem()), form.currentDocumentPath());
-        QVERIFY(messages.isEmpty());
+        QVERIFY(messages->messages.isEmpty());
     }
 
     void startUpReopensAndShutDownStores() {
@@ -638,11 +621,11 @@ private slots:
             form.menus().mnuSaveDocAs->trigger();
         };
         saveAs();
-        QCOMPARE(messages.size(), 1);
-        QCOMPARE(messages[0].title, QString("Save as"));
-        QVERIFY(messages[0].text.contains("copy.txt"));
+        QCOMPARE(messages->messages.size(), 1);
+        QCOMPARE(messages->messages[0].title, QString("Save as"));
+        QVERIFY(messages->messages[0].text.contains("copy.txt"));
         QCOMPARE(readFile(chosen + ".txt"), QByteArray("keep me"));
-        answer = QMessageBox::Yes;
+        messages->answer = QMessageBox::Yes;
         saveAs();
         QVERIFY(readFile(chosen + ".txt").startsWith("{\\rtf"));
     }

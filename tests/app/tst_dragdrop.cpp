@@ -1,6 +1,6 @@
 #include "app/form1.h"
-#include "app/messages.h"
 #include "dragevents.h"
+#include "messagerecorder.h"
 #include "platform/fileoperation.h"
 #include "store/paths.h"
 #include "store/ui/drophighlight.h"
@@ -57,18 +57,13 @@ private:
     std::optional<TemporaryHome> m_home;
     std::optional<QTemporaryDir> m_outside;
     std::unique_ptr<Form1> m_form;
-    QStringList m_messages;
+    std::optional<MessageRecorder> m_messages;
 };
 
 void TstDragDrop::init() {
     m_home.emplace();
     m_outside.emplace();
-    m_messages.clear();
-    SetMessageHandler([this](QWidget *, QMessageBox::Icon icon, const QString &title,
-                             const QString &text, QMessageBox::StandardButtons) {
-        m_messages.append(QStringLiteral("%1|%2|%3").arg(int(icon)).arg(title, text));
-        return QMessageBox::Ok;
-    });
+    m_messages.emplace();
     for (const char *file : {"A/doc.rtf", "A/sub/x.txt", "B/y.txt", "B/z.txt", "C/y.txt"})
         writeFile(UserFilesFolder() + QLatin1String(file), "text");
     writeFile(m_outside->filePath(QStringLiteral("note.txt")), "outside");
@@ -76,7 +71,7 @@ void TstDragDrop::init() {
 
 void TstDragDrop::cleanup() {
     m_form.reset();
-    SetMessageHandler({});
+    m_messages.reset();
     m_outside.reset();
     m_home.reset();
 }
@@ -292,7 +287,7 @@ void TstDragDrop::drops() {
     QCOMPARE(asked, choice >= 0);
     // A refused drag never arrives: the open document stays marked.
     QCOMPARE(DropHighlight(m_form->TreeView1()), taken ? nullptr : before);
-    QCOMPARE(m_messages, message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(m_messages->summaries(), message.isEmpty() ? QStringList() : QStringList{message});
     for (const QString &item : there)
         QVERIFY2(QFileInfo::exists(UserFilesFolder() + item), qPrintable(item));
     for (const QString &item : gone)
@@ -352,7 +347,7 @@ void TstDragDrop::openDocumentFollows() {
     std::unique_ptr<QMimeData> data(dataFor(dragged));
     dragOver(data.get(), pointOf(node(QStringLiteral("B"))));
     dropAt(data.get(), pointOf(node(QStringLiteral("B"))));
-    QVERIFY(m_messages.isEmpty());
+    QVERIFY(m_messages->messages.isEmpty());
 
     const QString now = UserFilesFolder() + openAfter;
     QCOMPARE(m_form->currentDocumentPath(), now);

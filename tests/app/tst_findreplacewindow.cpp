@@ -1,7 +1,7 @@
 #include "app/form1.h"
-#include "app/messages.h"
 #include "editor/ui/editortoolbar.h"
 #include "editor/ui/findreplacedialog.h"
+#include "messagerecorder.h"
 #include "temporaryhome.h"
 #include "typing.h"
 
@@ -41,9 +41,7 @@ private:
 
     std::optional<TemporaryHome> m_home;
     std::unique_ptr<Form1> m_form;
-    QStringList m_messages;
-    QList<QMessageBox::StandardButton> m_defaults;
-    QMessageBox::StandardButton m_answer = QMessageBox::Ok;
+    std::optional<MessageRecorder> m_messages;
     // Puts the editor's selection over [from, to).
     void select(int from, int to) {
         QTextCursor c = m_form->TXT()->textCursor();
@@ -58,22 +56,14 @@ private:
 
 void TstFindReplaceWindow::init() {
     m_home.emplace();
-    m_messages.clear();
-    m_defaults.clear();
-    m_answer = QMessageBox::Ok;
-    SetMessageHandler([this](QWidget *, QMessageBox::Icon icon, const QString &title,
-                             const QString &text, QMessageBox::StandardButtons) {
-        m_messages.append(QStringLiteral("%1|%2|%3").arg(int(icon)).arg(title, text));
-        m_defaults.append(ShownDefaultButton());
-        return m_answer;
-    });
+    m_messages.emplace();
     m_form = std::make_unique<Form1>();
     QVERIFY(m_form->Form_Load());
 }
 
 void TstFindReplaceWindow::cleanup() {
     m_form.reset();
-    SetMessageHandler({});
+    m_messages.reset();
     m_home.reset();
 }
 
@@ -149,10 +139,11 @@ void TstFindReplaceWindow::findNextBothWays() {
     QCOMPARE(selection(), QStringLiteral("[cat] dog cat"));
     dialog->findNextButton()->click();
     QCOMPARE(selection(), QStringLiteral("cat dog [cat]"));
-    QVERIFY(m_messages.isEmpty());
+    QVERIFY(m_messages->messages.isEmpty());
     // Past the last match the search offers to go on from the start; declined, it stays.
     dialog->findNextButton()->click();
-    QCOMPARE(m_messages, QStringList{"4|Quillo|Достигнут конец документа. Продолжить с начала?"});
+    QCOMPARE(m_messages->summaries(),
+             QStringList{"4|Quillo|Достигнут конец документа. Продолжить с начала?"});
     QCOMPARE(selection(), QStringLiteral("cat dog [cat]"));
 
     // The text edited while the dialog is open is what the next press searches.
@@ -196,12 +187,12 @@ void TstFindReplaceWindow::replaceAndReplaceAll() {
     // "One" differs in case from "one": not replaced, the next one is selected.
     dialog->replaceButton()->click();
     QCOMPARE(selection(), QStringLiteral("1 two One [one]"));
-    QVERIFY(m_messages.isEmpty());
+    QVERIFY(m_messages->messages.isEmpty());
 
     dialog->matchCaseBox()->setChecked(true);
     dialog->replaceAllButton()->click();
     QCOMPARE(selection(), QStringLiteral("1 two One 1|"));
-    QCOMPARE(m_messages,
+    QCOMPARE(m_messages->summaries(),
              QStringList{"1|Find/Replace|Text has been searched. 1 replacements were made."});
 
     dialog->matchCaseBox()->setChecked(false);
@@ -213,10 +204,10 @@ void TstFindReplaceWindow::replaceAndReplaceAll() {
     trigger("tool_Undo");
     QCOMPARE(m_form->TXT()->toPlainText(), QStringLiteral("1 two One 1"));
 
-    m_messages.clear();
+    m_messages->messages.clear();
     dialog->searchField()->setText(QStringLiteral("zzz"));
     dialog->replaceAllButton()->click();
-    QCOMPARE(m_messages, QStringList{"2|Find/Replace|No matches found"});
+    QCOMPARE(m_messages->summaries(), QStringList{"2|Find/Replace|No matches found"});
     QCOMPARE(selection(), QStringLiteral("|1 two One 1"));
 }
 
@@ -259,12 +250,12 @@ void TstFindReplaceWindow::findNextGoesOnFromTheOtherEnd() {
     dialog->searchField()->setText(QStringLiteral("cat"));
     if (up)
         dialog->upButton()->click();
-    m_answer = QMessageBox::StandardButton(answer);
+    m_messages->answer = QMessageBox::StandardButton(answer);
     dialog->findNextButton()->click();
     QFETCH(QString, message);
-    QCOMPARE(m_messages, QStringList(message));
-    if (m_messages[0].startsWith(u'4'))
-        QCOMPARE(m_defaults, QList<QMessageBox::StandardButton>{QMessageBox::Yes});
+    QCOMPARE(m_messages->summaries(), QStringList(message));
+    if (m_messages->summaries()[0].startsWith(u'4'))
+        QCOMPARE(m_messages->messages[0].defaultButton, QMessageBox::Yes);
     QTEST(selection(), "after");
 }
 
@@ -303,7 +294,7 @@ void TstFindReplaceWindow::findAndReplaceKeys() {
     QCOMPARE(selection(), QStringLiteral("cat dog cat [dog]"));
     press(Qt::Key_F3, Qt::ShiftModifier);
     QCOMPARE(selection(), QStringLiteral("cat [dog] cat dog"));
-    QVERIFY(m_messages.isEmpty());
+    QVERIFY(m_messages->messages.isEmpty());
     QVERIFY(!openDialog());
 }
 

@@ -1,6 +1,6 @@
 #include "answernamedialog.h"
 #include "app/form1.h"
-#include "app/messages.h"
+#include "messagerecorder.h"
 #include "platform/autostart.h"
 #include "platform/nativepath.h"
 #include "rawnames.h"
@@ -30,17 +30,6 @@
 #include <QTreeWidget>
 
 #include <optional>
-
-namespace {
-
-struct Asked {
-    QMessageBox::Icon icon;
-    QString title;
-    QString text;
-    QMessageBox::StandardButton defaultButton;
-};
-
-} // namespace
 
 class TstItems : public QObject {
     Q_OBJECT
@@ -78,29 +67,22 @@ private:
     QPoint pointOf(QTreeWidgetItem *item);
     void chooseInContextMenu(QAction *entry, const QPoint &at,
                              const std::function<void()> &beforeChoosing = {});
-    bool documentsBuilt();
+    bool loadsADocument();
 
     std::optional<TemporaryHome> m_home;
     std::unique_ptr<Form1> m_form;
-    QList<Asked> m_asked;
-    QMessageBox::StandardButton m_answer = QMessageBox::Yes;
+    std::optional<MessageRecorder> m_messages;
 };
 
 void TstItems::init() {
     m_home.emplace();
-    m_asked.clear();
-    m_answer = QMessageBox::Yes;
-    SetMessageHandler([this](QWidget *, QMessageBox::Icon icon, const QString &title,
-                             const QString &text, QMessageBox::StandardButtons) {
-        m_asked.append({icon, title, text, ShownDefaultButton()});
-        return m_answer;
-    });
+    m_messages.emplace(QMessageBox::Yes);
     QDir().mkpath(UserFilesFolder());
 }
 
 void TstItems::cleanup() {
     m_form.reset();
-    SetMessageHandler({});
+    m_messages.reset();
     DisableAutostart();
 }
 
@@ -122,8 +104,8 @@ QPoint TstItems::pointOf(QTreeWidgetItem *item) {
     return m_form->TreeView1()->visualItemRect(item).center();
 }
 
-// Loading documents lives in another part of the program; some checks need it.
-bool TstItems::documentsBuilt() {
+// Some checks need a document opened first: opening one must work.
+bool TstItems::loadsADocument() {
     touch(QStringLiteral(".probe.txt"));
     return m_form->LoadFileNow(UserFilesFolder() + QStringLiteral(".probe.txt"), true);
 }
@@ -214,7 +196,7 @@ void TstItems::createExistingNameDoesNothing() {
     QFile f(UserFilesFolder() + QStringLiteral("doc.rtf"));
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("keep"));
-    QVERIFY(m_asked.isEmpty()); // silently
+    QVERIFY(m_messages->messages.isEmpty()); // silently
 }
 
 void TstItems::createIntoUnlistedFolderListsItFirst() {
@@ -240,7 +222,7 @@ void TstItems::renameOfOpenDocumentsFolderFollows() {
     start();
     QTreeWidgetItem *doc = node(QStringLiteral("a/b/doc.rtf"));
     QTreeWidgetItem *a = node(QStringLiteral("a"));
-    const bool documents = documentsBuilt();
+    QVERIFY(loadsADocument());
     m_form->setCurrentDocumentPath(UserFilesFolder() + QStringLiteral("a/b/doc.rtf"));
     // The editor holds the document, as after opening it.
     m_form->LoadFileNow(m_form->currentDocumentPath(), true);
@@ -253,8 +235,6 @@ void TstItems::renameOfOpenDocumentsFolderFollows() {
     QCOMPARE(m_form->currentDocumentPath(), NodeKey(doc));
     QVERIFY(QFileInfo(NodeKey(doc)).isFile());
 
-    if (!documents)
-        QSKIP("saving documents is not built yet");
     m_form->setCurrentDocumentPath(NodeKey(doc));
     TypeOver(m_form->TXT(), QStringLiteral("kept"));
     m_form->SaveCurrentDocument();
@@ -312,7 +292,7 @@ void TstItems::renameFailureIsUndone() {
     QCOMPARE(NodeKey(doc), UserFilesFolder() + QStringLiteral("doc.rtf"));
     QCOMPARE(m_form->currentDocumentPath(), NodeKey(doc));
     QVERIFY(QFileInfo(NodeKey(doc)).isFile());
-    QVERIFY(m_asked.isEmpty());
+    QVERIFY(m_messages->messages.isEmpty());
 }
 
 void TstItems::renameKeepsTheNotesKind_data() {
@@ -349,7 +329,7 @@ void TstItems::renameKeepsTheNotesKind() {
     const QString path = UserFilesFolder() + QStringLiteral("Борщ.rtf");
     m_form->setCurrentDocumentPath(path);
     QVERIFY(m_form->LoadFileNow(path, true));
-    m_answer = QMessageBox::StandardButton(answer);
+    m_messages->answer = QMessageBox::StandardButton(answer);
 
     QTreeWidgetItem *doc = node(QStringLiteral("Борщ.rtf"));
     m_form->TreeView1_AfterLabelEdit(doc, typed);
@@ -357,12 +337,12 @@ void TstItems::renameKeepsTheNotesKind() {
     QCOMPARE(QDir(UserFilesFolder()).entryList(QDir::Files), QStringList(after));
     QCOMPARE(m_form->currentDocumentPath(), UserFilesFolder() + after);
     if (question.isEmpty()) {
-        QVERIFY(m_asked.isEmpty());
+        QVERIFY(m_messages->messages.isEmpty());
     } else {
-        QCOMPARE(m_asked.size(), 1);
-        QCOMPARE(m_asked[0].icon, QMessageBox::Question);
-        QCOMPARE(m_asked[0].text, question);
-        QCOMPARE(m_asked[0].defaultButton, QMessageBox::No);
+        QCOMPARE(m_messages->messages.size(), 1);
+        QCOMPARE(m_messages->messages[0].icon, QMessageBox::Question);
+        QCOMPARE(m_messages->messages[0].text, question);
+        QCOMPARE(m_messages->messages[0].defaultButton, QMessageBox::No);
     }
 
     TypeOver(m_form->TXT(), QStringLiteral("борщ с чесноком"));
@@ -377,16 +357,16 @@ void TstItems::deleteFolderWithContents() {
     start();
     QTreeWidgetItem *folder = node(QStringLiteral("f"));
     m_form->TreeView1()->setCurrentItem(folder);
-    m_answer = QMessageBox::No;
+    m_messages->answer = QMessageBox::No;
     m_form->DeleteSelectedItem();
     QVERIFY(QFileInfo::exists(UserFilesFolder() + QStringLiteral("f")));
 
-    m_answer = QMessageBox::Yes;
+    m_messages->answer = QMessageBox::Yes;
     m_form->findChild<GlintButton *>(QStringLiteral("GlintButton4"))->click();
-    QCOMPARE(m_asked.size(), 2);
-    QCOMPARE(m_asked[1].text, QStringLiteral("Удалить UserFiles/f"));
-    QCOMPARE(m_asked[1].icon, QMessageBox::Question);
-    QCOMPARE(m_asked[1].title, QStringLiteral("Quillo"));
+    QCOMPARE(m_messages->messages.size(), 2);
+    QCOMPARE(m_messages->messages[1].text, QStringLiteral("Удалить UserFiles/f"));
+    QCOMPARE(m_messages->messages[1].icon, QMessageBox::Question);
+    QCOMPARE(m_messages->messages[1].title, QStringLiteral("Quillo"));
     QVERIFY(!QFileInfo::exists(UserFilesFolder() + QStringLiteral("f")));
     QVERIFY(!FindNodeByKey(m_form->TreeView1(), UserFilesFolder() + QStringLiteral("f/")));
 }
@@ -397,7 +377,7 @@ void TstItems::deleteRefusedOrFailed() {
     // The root: not even asked.
     m_form->TreeView1()->setCurrentItem(m_form->TreeView1()->topLevelItem(0));
     m_form->menus().mnuDelSmt->trigger();
-    QVERIFY(m_asked.isEmpty());
+    QVERIFY(m_messages->messages.isEmpty());
     QVERIFY(QDir(UserFilesFolder()).exists());
 
     // Gone from the disk meanwhile: the failure message, and the node stays.
@@ -405,11 +385,11 @@ void TstItems::deleteRefusedOrFailed() {
     m_form->TreeView1()->setCurrentItem(doc);
     QFile::remove(NodeKey(doc));
     m_form->DeleteSelectedItem();
-    QCOMPARE(m_asked.size(), 2);
-    QCOMPARE(m_asked[1].text,
+    QCOMPARE(m_messages->messages.size(), 2);
+    QCOMPARE(m_messages->messages[1].text,
              QStringLiteral("Ошибка файловых операций\nПопробуйте перезагрузить дерево файлов"));
-    QCOMPARE(m_asked[1].title, QStringLiteral("Error"));
-    QCOMPARE(m_asked[1].icon, QMessageBox::Critical);
+    QCOMPARE(m_messages->messages[1].title, QStringLiteral("Error"));
+    QCOMPARE(m_messages->messages[1].icon, QMessageBox::Critical);
     QCOMPARE(node(QStringLiteral("doc.rtf")), doc);
 }
 
@@ -454,14 +434,14 @@ void TstItems::contextMenuDelete() {
     QTreeWidget *tree = m_form->TreeView1();
     QTreeWidgetItem *doc = node(QStringLiteral("f/doc.rtf"));
     tree->setCurrentItem(doc);
-    m_answer = QMessageBox::No;
+    m_messages->answer = QMessageBox::No;
     const QPoint at = over == QStringLiteral("the root") ? pointOf(tree->topLevelItem(0))
                       : over == QStringLiteral("the document")
                           ? pointOf(doc)
                           : QPoint(5, tree->viewport()->height() - 2);
     chooseInContextMenu(m_form->menus().mnuDelSmt, at);
     QStringList texts;
-    for (const Asked &question : m_asked)
+    for (const MessageRecorder::Message &question : m_messages->messages)
         texts << question.text;
     QCOMPARE(texts, asked);
     QVERIFY(QFileInfo(UserFilesFolder() + QStringLiteral("f/doc.rtf")).isFile());
@@ -487,7 +467,7 @@ void TstItems::contextMenuRunsTheTreeMenusEntries() {
     chooseInContextMenu(m.mnuFindDoc, pointOf(tree->topLevelItem(0)));
     QVERIFY(m_form->findChild<Form2 *>());
     QVERIFY(m_form->findChild<Form2 *>()->isVisible());
-    QVERIFY(m_asked.isEmpty());
+    QVERIFY(m_messages->messages.isEmpty());
 }
 
 void TstItems::contextMenuByMouse() {
@@ -497,7 +477,7 @@ void TstItems::contextMenuByMouse() {
     QTreeWidget *tree = m_form->TreeView1();
     QTreeWidgetItem *doc = node(QStringLiteral("f/doc.rtf"));
     tree->setCurrentItem(node(QStringLiteral("other.rtf")));
-    m_answer = QMessageBox::No;
+    m_messages->answer = QMessageBox::No;
     // Choose "Удалить активный" in the menu that the right button opens.
     QTimer::singleShot(0, [this] {
         QMenu *menu = m_form->menus().mnuTreeOperations;
@@ -510,8 +490,9 @@ void TstItems::contextMenuByMouse() {
     QTest::mouseRelease(tree->viewport(), Qt::RightButton, {}, at);
     QCOMPARE(tree->currentItem(), doc); // the right-clicked node, not opened
     QVERIFY(m_form->currentDocumentPath().isEmpty());
-    QCOMPARE(m_asked.size(), 1); // asked once: the entry's own handler did not run as well
-    QCOMPARE(m_asked[0].text, QStringLiteral("Удалить UserFiles/f/doc.rtf"));
+    QCOMPARE(m_messages->messages.size(),
+             1); // asked once: the entry's own handler did not run as well
+    QCOMPARE(m_messages->messages[0].text, QStringLiteral("Удалить UserFiles/f/doc.rtf"));
 }
 
 void TstItems::keysOnRelease() {
@@ -522,19 +503,18 @@ void TstItems::keysOnRelease() {
     tree->setFocus();
     QTreeWidgetItem *first = tree->topLevelItem(0)->child(0);
     tree->setCurrentItem(first);
-    m_answer = QMessageBox::No;
+    m_messages->answer = QMessageBox::No;
     QTest::keyPress(tree, Qt::Key_Delete);
-    QVERIFY(m_asked.isEmpty()); // acted on when released
+    QVERIFY(m_messages->messages.isEmpty()); // acted on when released
     QTest::keyRelease(tree, Qt::Key_Delete);
-    QCOMPARE(m_asked.size(), 1);
+    QCOMPARE(m_messages->messages.size(), 1);
 
     // F5 reads the disk again.
     touch(QStringLiteral("c.rtf"));
     QTest::keyClick(tree, Qt::Key_F5);
     QVERIFY(FindNodeByKey(tree, UserFilesFolder() + QStringLiteral("c.rtf")));
 
-    if (!documentsBuilt())
-        QSKIP("opening documents is not built yet");
+    QVERIFY(loadsADocument());
     tree->setCurrentItem(tree->topLevelItem(0)->child(0));
     QTest::keyClick(tree, Qt::Key_Down);
     QCOMPARE(m_form->currentDocumentPath(), ProgramFolder() + TreePath(tree->currentItem()));
@@ -635,8 +615,8 @@ void TstItems::namesNotUtf8FromAnArchive() {
     // Deleted: the item itself, not its twin.
     tree->setCurrentItem(bad);
     m_form->DeleteSelectedItem();
-    QCOMPARE(m_asked.size(), 1);
-    QCOMPARE(m_asked[0].text, QStringLiteral("Удалить UserFiles/Папка/badя.rtf"));
+    QCOMPARE(m_messages->messages.size(), 1);
+    QCOMPARE(m_messages->messages[0].text, QStringLiteral("Удалить UserFiles/Папка/badя.rtf"));
     QVERIFY(!exists(folderBytes + kBad));
     QCOMPARE(content(folderBytes + kDecoy), QByteArray("{\\rtf1 decoy}"));
     QVERIFY(!nodeOf(folderBytes + kBad));
@@ -675,7 +655,7 @@ void TstItems::namesNotUtf8FromAnArchive() {
     QCOMPARE(old->text(0), QStringLiteral("Старое"));
     tree->setCurrentItem(old);
     m_form->DeleteSelectedItem();
-    QCOMPARE(m_asked.last().text, QStringLiteral("Удалить UserFiles/Старое"));
+    QCOMPARE(m_messages->messages.last().text, QStringLiteral("Удалить UserFiles/Старое"));
     QVERIFY(!exists(oldFolder));
     QVERIFY(!nodeOf(oldFolder + "/"));
     QVERIFY(exists(store + QByteArray("Архив")));

@@ -1,5 +1,5 @@
 #include "app/form1.h"
-#include "app/messages.h"
+#include "messagerecorder.h"
 #include "store/documentio.h"
 #include "store/longparagraphs.h"
 #include "store/paths.h"
@@ -52,7 +52,7 @@ class TestLargeNotes : public QObject {
     Q_OBJECT
 
     std::optional<TemporaryHome> home;
-    QStringList messages;
+    std::optional<MessageRecorder> messages;
 
     static QString store(const QString &relative = QString()) {
         return UserFilesFolder() + relative;
@@ -73,16 +73,11 @@ class TestLargeNotes : public QObject {
 private slots:
     void init() {
         home.emplace();
-        messages.clear();
-        SetMessageHandler([this](QWidget *, QMessageBox::Icon, const QString &, const QString &text,
-                                 QMessageBox::StandardButtons) {
-            messages << text;
-            return QMessageBox::Ok;
-        });
+        messages.emplace();
         QDir().mkpath(store());
     }
     void cleanup() {
-        SetMessageHandler({});
+        messages.reset();
         home.reset();
     }
 
@@ -132,7 +127,7 @@ private slots:
         form.close();
         QVERIFY(readFile(store("big.rtf")).contains("edited a0"));
         QVERIFY(!HasRecoveryCopies());
-        QVERIFY(messages.isEmpty());
+        QVERIFY(messages->messages.isEmpty());
     }
 
     // Another note, read at once or in the background, or the close stops the reading: the
@@ -204,8 +199,8 @@ private slots:
             form.setBackgroundLoadSize(kBackgroundSize);
         open(form, store(name));
         waitForLoad(form);
-        QCOMPARE(messages.size(), 1);
-        QVERIFY(messages.constFirst().contains("только для чтения"));
+        QCOMPARE(messages->messages.size(), 1);
+        QVERIFY(messages->texts().constFirst().contains("только для чтения"));
         QVERIFY(form.TXT()->isReadOnly());
         QVERIFY(!form.documentFileState().loaded);
         QTextDocument *doc = form.TXT()->document();

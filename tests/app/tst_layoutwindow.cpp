@@ -1,6 +1,5 @@
 #include "app/about.h"
 #include "app/form1.h"
-#include "app/messages.h"
 #include "layout/ui/trayicon.h"
 #include "layout/weblinks.h"
 #include "palette/ui/form4.h"
@@ -10,6 +9,7 @@
 #include "store/ui/drophighlight.h"
 #include "widgets/glintbutton.h"
 
+#include "messagerecorder.h"
 #include "pixels.h"
 #include "temporaryhome.h"
 #include "testfiles.h"
@@ -53,25 +53,18 @@ class TestLayoutWindow : public QObject {
     Q_OBJECT
 
     std::optional<TemporaryHome> home;
-    QStringList messages;
-    QMessageBox::StandardButton answer = QMessageBox::No;
+    std::optional<MessageRecorder> messages;
     QList<QUrl> opened;
 
 private slots:
     void init() {
         home.emplace();
-        messages.clear();
         opened.clear();
-        SetMessageHandler([this](QWidget *, QMessageBox::Icon icon, const QString &title,
-                                 const QString &text, QMessageBox::StandardButtons buttons) {
-            messages
-                << QStringLiteral("%1|%2|%3|%4").arg(int(icon)).arg(title, text).arg(int(buttons));
-            return answer;
-        });
+        messages.emplace(QMessageBox::No);
         TrayIcon::setAvailability({});
     }
     void cleanup() {
-        SetMessageHandler({});
+        messages.reset();
         TrayIcon::setAvailability({});
         home.reset();
     }
@@ -318,14 +311,15 @@ private slots:
         QVERIFY(form.Form_Load());
         QCOMPARE(form.TXT()->toPlainText(), QString("old"));
         TypeOver(form.TXT(), "new");
-        answer = QMessageBox::No;
+        messages->answer = QMessageBox::No;
         form.TrayIcon_RightClick();
-        QCOMPARE(messages, QStringList{QStringLiteral("%1|Quillo|Close program ?|%2")
-                                           .arg(int(QMessageBox::Question))
-                                           .arg(int(QMessageBox::Yes | QMessageBox::No))});
+        QCOMPARE(messages->summaries(),
+                 QStringList{
+                     QStringLiteral("%1|Quillo|Close program ?").arg(int(QMessageBox::Question))});
+        QCOMPARE(messages->messages[0].buttons, QMessageBox::Yes | QMessageBox::No);
         QCOMPARE(readFile(home->filePath("UserFiles/note.txt")), QByteArray("old"));
         QCOMPARE(pref("Form", "MinOrNorm"), QString("<missing>"));
-        answer = QMessageBox::Yes;
+        messages->answer = QMessageBox::Yes;
         form.TrayIcon_RightClick();
         QCOMPARE(readFile(home->filePath("UserFiles/note.txt")), QByteArray("new"));
         QCOMPARE(pref("Form", "MinOrNorm"), QString("0"));

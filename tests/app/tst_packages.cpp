@@ -1,7 +1,7 @@
 #include "answernamedialog.h"
 #include "app/form1.h"
 #include "app/form1_packages.h"
-#include "app/messages.h"
+#include "messagerecorder.h"
 #include "packages/packagecomponent.h"
 #include "packages/packagefiles.h"
 #include "packages/packageimport.h"
@@ -30,16 +30,9 @@
 class TstPackages : public QObject {
     Q_OBJECT
 
-    struct Asked {
-        QMessageBox::Icon icon;
-        QString title;
-        QString text;
-    };
-
     std::optional<TemporaryHome> m_home;
     std::unique_ptr<Form1> m_form;
-    QList<Asked> m_asked;
-    QMessageBox::StandardButton m_answer = QMessageBox::Yes;
+    std::optional<MessageRecorder> m_messages;
 
     PackageCommands *commands() const {
         return m_form->findChild<PackageCommands *>(QStringLiteral("PackageCommands"));
@@ -74,19 +67,13 @@ class TstPackages : public QObject {
 private slots:
     void init() {
         m_home.emplace();
-        m_asked.clear();
-        m_answer = QMessageBox::Yes;
-        SetMessageHandler([this](QWidget *, QMessageBox::Icon icon, const QString &title,
-                                 const QString &text, QMessageBox::StandardButtons) {
-            m_asked.append({icon, title, text});
-            return m_answer;
-        });
+        m_messages.emplace(QMessageBox::Yes);
         writeFile(UserFilesFolder() + "Работа/план.rtf", "{\\rtf1 plan}");
         writeFile(UserFilesFolder() + "Работа/дела/список.txt", "milk");
     }
     void cleanup() {
         m_form.reset();
-        SetMessageHandler({});
+        m_messages.reset();
         m_home.reset();
     }
 
@@ -101,9 +88,9 @@ private slots:
         m_form->menus().mnuExportThisTree->trigger();
         const QString document = PackageFolder() + "план.rtf.QPK";
         QCOMPARE(entriesOf(document), QStringList{"план.rtf"});
-        QCOMPARE(m_asked.size(), 1);
-        QCOMPARE(m_asked[0].text, "Сохраненно сдесь: " + document);
-        QCOMPARE(m_asked[0].title, QStringLiteral("Quillo"));
+        QCOMPARE(m_messages->messages.size(), 1);
+        QCOMPARE(m_messages->messages[0].text, "Сохраненно сдесь: " + document);
+        QCOMPARE(m_messages->messages[0].title, QStringLiteral("Quillo"));
 
         select("Работа");
         QVERIFY(m_form->menus().mnuTreeOperations->actions().contains(
@@ -158,22 +145,22 @@ private slots:
         QVERIFY(!kindsEnabled);
         const QString package = PackageFolder() + "12-31-2024.QPK";
         QCOMPARE(entriesOf(package).size(), 5);
-        QCOMPARE(m_asked.last().text, "Сохраненно сдесь: " + package);
+        QCOMPARE(m_messages->messages.last().text, "Сохраненно сдесь: " + package);
 
         writeFile(UserFilesFolder() + "новый.txt", "new");
         const QByteArray before = readFile(package);
-        m_asked.clear();
-        m_answer = QMessageBox::No;
+        m_messages->messages.clear();
+        m_messages->answer = QMessageBox::No;
         whenNameDialogShown([](Dialog *d) { d->cmdOk->click(); });
         m_form->menus().mnuExportAllTree->trigger();
-        QCOMPARE(m_asked.size(), 1);
-        QCOMPARE(m_asked[0].title, QStringLiteral("Перезаписать"));
+        QCOMPARE(m_messages->messages.size(), 1);
+        QCOMPARE(m_messages->messages[0].title, QStringLiteral("Перезаписать"));
         QCOMPARE(readFile(package), before);
 
-        m_asked.clear();
+        m_messages->messages.clear();
         whenNameDialogShown([](Dialog *d) { d->cmdCancel->click(); });
         m_form->menus().mnuExportAllTree->trigger();
-        QVERIFY(m_asked.isEmpty());
+        QVERIFY(m_messages->messages.isEmpty());
         QCOMPARE(QDir(PackageFolder()).entryList(QDir::Files | QDir::Hidden),
                  QStringList{"12-31-2024.QPK"});
     }
@@ -184,7 +171,7 @@ private slots:
         start();
         select("Работа");
         m_form->menus().mnuExportThisTree->trigger();
-        m_asked.clear();
+        m_messages->messages.clear();
         QVERIFY(m_form->menus().mnuQPKManager->isEnabled());
         bool modal = false;
         QTimer::singleShot(0, [&] {
@@ -199,8 +186,8 @@ private slots:
         FindNodeByKey(m_form->TreeView1(), UserFilesFolder() + "Работа/")->setExpanded(true);
         m_form->menus().mnuQPKManager->trigger();
         QVERIFY(modal);
-        QCOMPARE(m_asked.size(), 1);
-        QCOMPARE(m_asked[0].text,
+        QCOMPARE(m_messages->messages.size(), 1);
+        QCOMPARE(m_messages->messages[0].text,
                  QStringLiteral("Все файлы успешно импортированны в: \r\nUserFiles/QPK/"));
         QCOMPARE(readFile(ImportFolder() + "Работа/дела/список.txt"), QByteArray("milk"));
         QVERIFY(FindNodeByKey(m_form->TreeView1(), UserFilesFolder() + "QPK/"));

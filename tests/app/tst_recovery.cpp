@@ -9,6 +9,7 @@
 #include "widgets/glintbutton.h"
 
 #include "fulldisk.h"
+#include "messagerecorder.h"
 #include "runquillo.h"
 #include "temporaryhome.h"
 #include "testfiles.h"
@@ -37,8 +38,7 @@ class TestRecovery : public QObject {
     Q_OBJECT
 
     std::optional<TemporaryHome> home;
-    QStringList questions;
-    QMessageBox::StandardButton answer = QMessageBox::Yes;
+    std::optional<MessageRecorder> messages;
 
     static QString note() { return UserFilesFolder() + QStringLiteral("Заметка.txt"); }
 
@@ -81,18 +81,12 @@ class TestRecovery : public QObject {
 private slots:
     void init() {
         home.emplace();
-        questions.clear();
-        answer = QMessageBox::Yes;
-        SetMessageHandler([this](QWidget *, QMessageBox::Icon, const QString &, const QString &text,
-                                 QMessageBox::StandardButtons) {
-            questions << text;
-            return answer;
-        });
+        messages.emplace(QMessageBox::Yes);
         writeFile(note(), "старый текст");
         WriteIniValue(PrefIniPath(), "Form", "NowDocPath", note());
     }
     void cleanup() {
-        SetMessageHandler({});
+        messages.reset();
         home.reset();
     }
 
@@ -118,7 +112,7 @@ private slots:
         if (changedMeanwhile)
             writeFile(note(), current = "правка другой программы");
         if (changedMeanwhile)
-            answer = QMessageBox::No;
+            messages->answer = QMessageBox::No;
 
         Form1 form;
         bool shown = false;
@@ -142,7 +136,7 @@ private slots:
         const QStringList files = QDir(UserFilesFolder()).entryList(QDir::Files, QDir::Name);
         if (changedMeanwhile) {
             // Asked, refused: the newer note stays and the copy is still offered.
-            QCOMPARE(questions.size(), 1);
+            QCOMPARE(messages->messages.size(), 1);
             QCOMPARE(readFile(note()), current);
             QCOMPARE(files, QStringList({"Заметка.txt"}));
             QVERIFY(HasRecoveryCopies());
@@ -166,7 +160,7 @@ private slots:
             QVERIFY2(kept.startsWith("Заметка (восстановлено "), qPrintable(kept));
             QCOMPARE(readFile(UserFilesFolder() + kept), QByteArray("новое старый текст"));
         } else {
-            QCOMPARE(questions.size(), 1); // asked before the text is thrown away
+            QCOMPARE(messages->messages.size(), 1); // asked before the text is thrown away
             QCOMPARE(readFile(note()), current);
             QCOMPARE(files, QStringList({"Заметка.txt"}));
         }
@@ -307,9 +301,9 @@ private slots:
             form.recoveryWriter()->waitForIdle();
             QCoreApplication::processEvents();
         }
-        QCOMPARE(questions.size(), 1);
-        QVERIFY2(questions.first().startsWith("Не удалось записать резервную копию"),
-                 qPrintable(questions.first()));
+        QCOMPARE(messages->messages.size(), 1);
+        QVERIFY2(messages->texts().first().startsWith("Не удалось записать резервную копию"),
+                 qPrintable(messages->texts().first()));
         QVERIFY(notice->isVisibleTo(&form));
         QVERIFY2(notice->text().startsWith("Резервная копия правок не записана: "),
                  qPrintable(notice->text()));
@@ -319,7 +313,7 @@ private slots:
         form.recoveryWriter()->writeNow();
         form.recoveryWriter()->waitForIdle();
         QTRY_VERIFY(!notice->isVisibleTo(&form));
-        QCOMPARE(questions.size(), 1);
+        QCOMPARE(messages->messages.size(), 1);
     }
 };
 

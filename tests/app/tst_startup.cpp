@@ -1,11 +1,11 @@
 #include "app/form1.h"
-#include "app/messages.h"
 #include "platform/nativepath.h"
 #include "settings/inifile.h"
 #include "settings/twips.h"
 #include "store/ui/treenodes.h"
 
 #include "fulldisk.h"
+#include "messagerecorder.h"
 #include "temporaryhome.h"
 #include "testfiles.h"
 
@@ -101,20 +101,15 @@ class TestStartup : public QObject {
     Q_OBJECT
 
     std::optional<TemporaryHome> home;
-    QStringList messages;
+    std::optional<MessageRecorder> messages;
 
 private slots:
     void init() {
         home.emplace();
-        messages.clear();
-        SetMessageHandler([this](QWidget *, QMessageBox::Icon icon, const QString &title,
-                                 const QString &text, QMessageBox::StandardButtons) {
-            messages << QStringLiteral("%1|%2|%3").arg(int(icon)).arg(title, text);
-            return QMessageBox::Ok;
-        });
+        messages.emplace();
     }
     void cleanup() {
-        SetMessageHandler({});
+        messages.reset();
         home.reset();
     }
 
@@ -297,7 +292,7 @@ private slots:
         }
         QCOMPARE(readFile(PrefIniPath()), settings);
         QCOMPARE(readFile(ExpandedListPath()), list);
-        QVERIFY(messages.isEmpty());
+        QVERIFY(messages->messages.isEmpty());
     }
 
     // Settings files far too large to be real are damaged: they are kept aside, the program
@@ -324,7 +319,7 @@ private slots:
             QVERIFY(!form.isMaximized());
             QVERIFY(!FindNodeByKey(form.TreeView1(), home->path() + "/UserFiles/A/")->isExpanded());
             QCOMPARE(readFile(PrefIniPath()), QByteArray("[Form]\r\nInterface=False\r\n"));
-            QTRY_COMPARE(messages.size(), 2);
+            QTRY_COMPARE(messages->messages.size(), 2);
             for (const QString &file : {PrefIniPath(), ExpandedListPath()}) {
                 const QString said =
                     QStringLiteral("%1|Quillo|Файл настроек \"%2\" больше 4 МБ и, видимо, "
@@ -332,7 +327,8 @@ private slots:
                                    "Прежний файл сохранён как \"%2.damaged\".")
                         .arg(int(QMessageBox::Warning))
                         .arg(file);
-                QVERIFY2(messages.contains(said), qPrintable(messages.join('\n')));
+                QVERIFY2(messages->summaries().contains(said),
+                         qPrintable(messages->summaries().join('\n')));
             }
             form.close();
         }
@@ -346,7 +342,7 @@ private slots:
             QCoreApplication::processEvents();
             again.close();
         }
-        QCOMPARE(messages.size(), 2);
+        QCOMPARE(messages->messages.size(), 2);
     }
 
     // Shut-down writes the list of 3,000 expanded folders, and its settings, in one write of
@@ -411,7 +407,7 @@ private slots:
             second.close();
         }
         QCOMPARE(
-            messages,
+            messages->summaries(),
             QStringList(
                 QStringLiteral("%1|Error|Программа уже запущена").arg(int(QMessageBox::Critical))));
         QCOMPARE(readFile(home->filePath("pref.ini")), prefBefore);
@@ -441,7 +437,7 @@ private slots:
             QCOMPARE(form.TreeView1()->topLevelItem(0)->childCount(), 0);
             form.close();
         }
-        QVERIFY(messages.isEmpty());
+        QVERIFY(messages->messages.isEmpty());
     }
 };
 

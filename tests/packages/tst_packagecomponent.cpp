@@ -3,6 +3,7 @@
 #include "packages/packageimport.h"
 #include "packages/zipreader.h"
 #include "platform/nativepath.h"
+#include "platform/systemerror.h"
 #include "store/paths.h"
 
 #include "fulldisk.h"
@@ -176,8 +177,9 @@ private slots:
         // A build that is never saved is dropped by Reset and by the component's end.
         makeBranch();
         QVERIFY(component.PackFolder(store("Работа")));
-        QCOMPARE(filesBelow(PackageFolder()).size(), 2);
+        QVERIFY(component.PackedSize() > 0);
         component.Reset();
+        QVERIFY(!component.SavePackage(PackageFolder() + "new.QPK"));
         QCOMPARE(filesBelow(PackageFolder()), QStringList{"old.QPK"});
         {
             PackageComponent other;
@@ -202,6 +204,39 @@ private slots:
         QVERIFY(QFileInfo(destination + "Работа/пусто").isDir());
         QCOMPARE(filesBelow(destination), (QStringList{"Работа/", "Работа/дела/",
                                                        "Работа/дела/список.txt", "Работа/пусто/"}));
+    }
+
+    // A destination that cannot be made (a file has its name) fails with the system's reason
+    // as Quillo shows every such reason.
+    void destinationThatCannotBeMadeGivesTheSystemsReason() {
+        makeBranch();
+        PackageComponent component;
+        const QString package = packed(component, store("Работа"), "Работа");
+        QVERIFY(!package.isEmpty());
+        component.ListEntries(package);
+        writeFile(ImportFolder() + "в пути", "a file in the way");
+        QCOMPARE(component.ExtractEntry(ImportFolder() + "в пути/", "Работа/дела/список.txt", 0),
+                 PackageComponent::Extracted::Failed);
+        const QString reason = component.errorString();
+        QVERIFY2(reason == SystemErrorText(ENOTDIR) || reason == SystemErrorText(EEXIST),
+                 qPrintable(reason));
+    }
+
+    // A package being built never shows in the package folder, so an export that is killed
+    // leaves nothing there; saved, it is the only file.
+    void packageBeingBuiltNeverShows() {
+        makeBranch();
+        QVERIFY(QDir().mkpath(PackageFolder()));
+        const int unnamed = ::open(QFile::encodeName(PackageFolder()).constData(),
+                                   O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        if (unnamed < 0)
+            QSKIP("the file system here has no unnamed files");
+        ::close(unnamed);
+        PackageComponent component;
+        QVERIFY(component.PackFolder(store("Работа")));
+        QCOMPARE(filesBelow(PackageFolder()), QStringList());
+        QVERIFY(component.SavePackage(PackageTargetFor("Работа"), false));
+        QCOMPARE(filesBelow(PackageFolder()), QStringList{"Работа.QPK"});
     }
 
     // Reset lets go of the opened package: no descriptor of it stays open.

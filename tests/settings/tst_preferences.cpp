@@ -1,10 +1,12 @@
 #include "platform/nativepath.h"
+#include "settings/appsettings.h"
 #include "settings/inifile.h"
 #include "settings/preferences.h"
 
 #include "testfiles.h"
 
 #include <QLocale>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -266,6 +268,38 @@ private slots:
         QVERIFY(p.Save(file()));
         QVERIFY(readFile(file()).startsWith("[Form]\r\nInterface=False\r\n"));
         QCOMPARE(ReadIniValue(file(), "Form", "TopMost", "<missing>"), QString("<missing>"));
+    }
+
+    // The program's one settings object reads its file once. Values written back as they
+    // stand leave the file alone; a file another program changed meanwhile keeps its other
+    // keys; each save of assigned values is told to the windows that follow them.
+    void settingsObjectWritesOnlyWhatChanges() {
+        writeFile(file(), "[Form]\r\nInterface=False\r\nTopMost=True\r\n");
+        AppSettings settings(file());
+        const int parses = IniFileParseCount();
+        settings.load();
+        settings.load();
+        QCOMPARE(IniFileParseCount(), parses + 1);
+        QCOMPARE(*settings.values().topMost, true);
+        QSignalSpy changed(&settings, &AppSettings::changed);
+
+        const int writes = IniFileWriteCount();
+        settings.values().horizontalLayout = false;
+        settings.values().topMost = true;
+        QVERIFY(settings.save());
+        QCOMPARE(IniFileWriteCount(), writes);
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(settings.save()); // nothing assigned
+        QCOMPARE(changed.count(), 1);
+
+        QVERIFY(settings.change([](Preferences &p) { p.topMost = false; }));
+        QCOMPARE(IniFileWriteCount(), writes + 1);
+        QCOMPARE(readFile(file()), QByteArray("[Form]\r\nInterface=False\r\nTopMost=False\r\n"));
+
+        writeFile(file(), "[Form]\r\nTopMost=False\r\n[Other]\r\nA=b\r\n");
+        QVERIFY(settings.change([](Preferences &p) { p.topMost = true; }));
+        QCOMPARE(readFile(file()), QByteArray("[Form]\r\nTopMost=True\r\n[Other]\r\nA=b\r\n"));
+        QCOMPARE(changed.count(), 3);
     }
 
     // A save that fails leaves the file as it was and keeps the values for the next save.

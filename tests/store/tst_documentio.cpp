@@ -478,10 +478,10 @@ private slots:
         QCOMPARE(NativePath(LastPathPart(note)).size(), 255);
         QVERIFY(WriteFileAtomically(note, "note"));
         const QDateTime when(QDate(2024, 3, 5), QTime(7, 8, 9));
-        QVERIFY(QDir().mkpath(RecoveryFolder()));
+        QVERIFY(QDir().mkpath(RescueFolder()));
         for (int copy = 0; copy < 2; ++copy) { // the second one beside the first
             for (const QString &made :
-                 {ConflictCopyPath(note, when), RecoveryCopyPath(note, when),
+                 {ConflictCopyPath(note, when), RescueCopyPath(note, when),
                   LabelledCopyPath(note, "до восстановления " + CopyTimeLabel(when))}) {
                 const QString madeName = LastPathPart(made);
                 QVERIFY2(NativePath(madeName).size() <= 255, qPrintable(made));

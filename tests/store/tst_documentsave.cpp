@@ -139,7 +139,7 @@ private slots:
         if (folder)
             QVERIFY(QDir().mkpath(note()));
         const SaveOutcome outcome = SaveEditedDocument(note(), &doc, &state, now);
-        QCOMPARE(outcome.status, SaveStatus::RecoveryCopy);
+        QCOMPARE(outcome.status, SaveStatus::RescueCopy);
         QCOMPARE(outcome.copyPath, ProgramFolder() + "Recovered/note (2026-01-02 03-04-05).txt");
         QCOMPARE(readFile(outcome.copyPath), QByteArray("read kept"));
         QCOMPARE(QFileInfo(note()).isDir(), folder);
@@ -171,7 +171,7 @@ private slots:
         QCOMPARE(readFile(note()), QByteArray("bin\0ary", 7));
         QCOMPARE(QDir(UserFilesFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
                  QStringList{"note.txt"});
-        QVERIFY(!QFileInfo::exists(RecoveryFolder()));
+        QVERIFY(!QFileInfo::exists(RescueFolder()));
     }
 };
 

@@ -1,4 +1,5 @@
 #include "answernamedialog.h"
+#include "settings/appsettings.h"
 #include "settings/inifile.h"
 #include "store/ui/namedialog.h"
 #include "temporaryhome.h"
@@ -10,6 +11,7 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <memory>
 #include <optional>
 
 namespace {
@@ -36,10 +38,14 @@ private slots:
 
 private:
     std::optional<TemporaryHome> m_home;
+    std::unique_ptr<AppSettings> m_settings;
 };
 
 void TstNameDialog::init() {
+    m_settings.reset();
     m_home.emplace();
+    m_settings = std::make_unique<AppSettings>(PrefIniPath());
+    m_settings->load();
 }
 
 void TstNameDialog::presetSelectedAndKindAppended() {
@@ -54,9 +60,9 @@ void TstNameDialog::presetSelectedAndKindAppended() {
         QTest::keyClicks(d->Text1, QStringLiteral("notes.txt"));
         d->cmdOk->click();
     });
-    QCOMPARE(
-        InputBoXx(nullptr, QStringLiteral("UserFiles/a"), false, QStringLiteral("Новый документ")),
-        QStringLiteral("notes.txt.rtf"));
+    QCOMPARE(InputBoXx(nullptr, m_settings.get(), QStringLiteral("UserFiles/a"), false,
+                       QStringLiteral("Новый документ")),
+             QStringLiteral("notes.txt.rtf"));
     QCOMPARE(caption, QStringLiteral("UserFiles/a"));
     QCOMPARE(dialogMode(), QStringLiteral("False"));
 
@@ -65,7 +71,7 @@ void TstNameDialog::presetSelectedAndKindAppended() {
         d->Text1->setText(QStringLiteral("n"));
         d->cmdOk->click();
     });
-    QCOMPARE(InputBoXx(nullptr, QString(), false), QStringLiteral("n.rtf"));
+    QCOMPARE(InputBoXx(nullptr, m_settings.get(), QString(), false), QStringLiteral("n.rtf"));
     QCOMPARE(caption, QStringLiteral("Name"));
 }
 
@@ -115,7 +121,8 @@ void TstNameDialog::hiddenAndEmptyNamesRefused() {
         if (d->isVisible())
             d->cmdCancel->click();
     });
-    QTEST(InputBoXx(nullptr, QString(), folder, QStringLiteral("preset")), "result");
+    QTEST(InputBoXx(nullptr, m_settings.get(), QString(), folder, QStringLiteral("preset")),
+          "result");
     QCOMPARE(shown, entry);
     QCOMPARE(okEnabled, !entry.isEmpty());
 }
@@ -133,7 +140,7 @@ void TstNameDialog::typingAndPastingDropForbiddenCharacters() {
         caret = d->Text1->cursorPosition();
         d->cmdCancel->click();
     });
-    InputBoXx(nullptr, QString(), false);
+    InputBoXx(nullptr, m_settings.get(), QString(), false);
     QCOMPARE(typed, QStringLiteral("axyb"));
     QCOMPARE(caret, 3);
 }
@@ -143,7 +150,8 @@ void TstNameDialog::textKindIsRemembered() {
         d->Option1->setChecked(true);
         d->cmdOk->click();
     });
-    QCOMPARE(InputBoXx(nullptr, QString(), false, QStringLiteral("n")), QStringLiteral("n.txt"));
+    QCOMPARE(InputBoXx(nullptr, m_settings.get(), QString(), false, QStringLiteral("n")),
+             QStringLiteral("n.txt"));
     QCOMPARE(dialogMode(), QStringLiteral("True"));
 
     // The next window starts with "Text" chosen.
@@ -152,15 +160,18 @@ void TstNameDialog::textKindIsRemembered() {
         textChosen = d->Option1->isChecked();
         d->cmdOk->click();
     });
-    QCOMPARE(InputBoXx(nullptr, QString(), false, QStringLiteral("m")), QStringLiteral("m.txt"));
+    QCOMPARE(InputBoXx(nullptr, m_settings.get(), QString(), false, QStringLiteral("m")),
+             QStringLiteral("m.txt"));
     QVERIFY(textChosen);
 }
 
 void TstNameDialog::cancelAndCloseGiveStar() {
     whenNameDialogShown([](Dialog *d) { d->cmdCancel->click(); });
-    QCOMPARE(InputBoXx(nullptr, QString(), false, QStringLiteral("n")), QStringLiteral("*"));
+    QCOMPARE(InputBoXx(nullptr, m_settings.get(), QString(), false, QStringLiteral("n")),
+             QStringLiteral("*"));
     whenNameDialogShown([](Dialog *d) { d->close(); });
-    QCOMPARE(InputBoXx(nullptr, QString(), true, QStringLiteral("n")), QStringLiteral("*"));
+    QCOMPARE(InputBoXx(nullptr, m_settings.get(), QString(), true, QStringLiteral("n")),
+             QStringLiteral("*"));
 }
 
 void TstNameDialog::folderNamesGetNoExtension() {
@@ -169,7 +180,8 @@ void TstNameDialog::folderNamesGetNoExtension() {
         optionsEnabled = d->Option1->isEnabled() || d->Option2->isEnabled();
         d->cmdOk->click();
     });
-    QCOMPARE(InputBoXx(nullptr, QStringLiteral("UserFiles"), true, QStringLiteral("Новая папка")),
+    QCOMPARE(InputBoXx(nullptr, m_settings.get(), QStringLiteral("UserFiles"), true,
+                       QStringLiteral("Новая папка")),
              QStringLiteral("Новая папка"));
     QVERIFY(!optionsEnabled);
 }

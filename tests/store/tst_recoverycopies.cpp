@@ -313,11 +313,11 @@ private slots:
         writer.tick();
         QVERIFY(copyOf(writer, note()).endsWith("2"));
         // The description names the note, its content and the time of the copy.
-        const QList<RecoveredCopy> offered = ListRecoveryCopies();
+        const QList<RecoveryCopy> offered = ListRecoveryCopies();
         QCOMPARE(offered.size(), 1);
         QCOMPARE(offered.first().info.notePath, note());
         QCOMPARE(offered.first().info.time, time.wall.addMSecs(33000));
-        QCOMPARE(offered.first().note, RecoveredCopy::Note::Unchanged);
+        QCOMPARE(offered.first().note, RecoveryCopy::Note::Unchanged);
         QCOMPARE(offered.first().difference.line, 1);
         QVERIFY(ListRecoveryCopies({writer.copyId()}).isEmpty());
     }
@@ -433,7 +433,7 @@ private slots:
         QVERIFY(QFile::rename(note(), note("renamed.rtf")));
         open.followMove(note(), note("renamed.rtf"));
         writer.waitForIdle();
-        const QList<RecoveredCopy> offered = ListRecoveryCopies();
+        const QList<RecoveryCopy> offered = ListRecoveryCopies();
         QCOMPARE(offered.size(), 1);
         QCOMPARE(offered.first().info.notePath, note("renamed.rtf"));
         QVERIFY(offered.first().contentPath.endsWith(".rtf"));
@@ -477,12 +477,12 @@ private slots:
     void choicesOnAFoundCopy_data() {
         QTest::addColumn<QString>("meanwhile");
         QTest::addColumn<int>("status");
-        QTest::newRow("note unchanged") << "" << int(RecoveredCopy::Note::Unchanged);
-        QTest::newRow("note changed") << "changed" << int(RecoveredCopy::Note::Changed);
-        QTest::newRow("note deleted") << "deleted" << int(RecoveredCopy::Note::Missing);
-        QTest::newRow("folder deleted") << "folder" << int(RecoveredCopy::Note::Missing);
+        QTest::newRow("note unchanged") << "" << int(RecoveryCopy::Note::Unchanged);
+        QTest::newRow("note changed") << "changed" << int(RecoveryCopy::Note::Changed);
+        QTest::newRow("note deleted") << "deleted" << int(RecoveryCopy::Note::Missing);
+        QTest::newRow("folder deleted") << "folder" << int(RecoveryCopy::Note::Missing);
         // The save was cut short after the note was written, before the copy was removed.
-        QTest::newRow("note holds the copy") << "saved" << int(RecoveredCopy::Note::Changed);
+        QTest::newRow("note holds the copy") << "saved" << int(RecoveryCopy::Note::Changed);
     }
     void choicesOnAFoundCopy() {
         QFETCH(QString, meanwhile);
@@ -512,9 +512,9 @@ private slots:
             const bool noteIsThere =
                 meanwhile.isEmpty() || meanwhile == "changed" || meanwhile == "saved";
 
-            const QList<RecoveredCopy> offered = ListRecoveryCopies();
+            const QList<RecoveryCopy> offered = ListRecoveryCopies();
             QCOMPARE(offered.size(), 1);
-            const RecoveredCopy copy = offered.first();
+            const RecoveryCopy copy = offered.first();
             QTEST(int(copy.note), "status");
             QCOMPARE(copy.info.notePath, path);
             QCOMPARE(copy.difference.line, meanwhile.isEmpty() ? 2 : meanwhile == "saved" ? 0 : 1);
@@ -584,11 +584,11 @@ private slots:
         info.notePath = raw;
         info.time = QDateTime(QDate(2026, 1, 1), QTime(1, 1, 1, 5));
         QVERIFY(WriteRecoveryCopyFiles(info, "{\\rtf1 x}"));
-        const QList<RecoveredCopy> offered = ListRecoveryCopies();
+        const QList<RecoveryCopy> offered = ListRecoveryCopies();
         QCOMPARE(offered.size(), 1);
         QCOMPARE(NativePath(offered.first().info.notePath), NativePath(raw));
         QCOMPARE(offered.first().info.time, info.time);
-        QCOMPARE(offered.first().note, RecoveredCopy::Note::Missing);
+        QCOMPARE(offered.first().note, RecoveryCopy::Note::Missing);
         QVERIFY(RestoreRecoveryCopy(offered.first(), {}).ok);
         QCOMPARE(rawnames::content(NativePath(UserFilesFolder()) + rawnames::kDocument),
                  QByteArray("{\\rtf1 x}"));
@@ -607,7 +607,7 @@ private slots:
             info.notePath = longNote;
             info.time = QDateTime(QDate(2026, 1, 1), QTime(1, 1, 1));
             QVERIFY(WriteRecoveryCopyFiles(info, "копия"));
-            const RecoveredCopy copy = ListRecoveryCopies().first();
+            const RecoveryCopy copy = ListRecoveryCopies().first();
             const RecoveryOutcome outcome =
                 restore ? RestoreRecoveryCopy(copy, info.time) : KeepRecoveryCopyBeside(copy);
             QVERIFY2(outcome.ok, qPrintable(outcome.error));

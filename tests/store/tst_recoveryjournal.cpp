@@ -210,7 +210,7 @@ private slots:
             QCOMPARE(QFile::exists(RecoveryContentPath(n.writer.copyId(), note(name))),
                      wholeCopyFirst);
         }
-        const QList<RecoveredCopy> found = ListRecoveryCopies();
+        const QList<RecoveryCopy> found = ListRecoveryCopies();
         QCOMPARE(found.size(), 1);
         const QString journal = RecoveryJournalPath(found.first().info.id);
         const QByteArray bytes = readFile(journal);
@@ -233,12 +233,12 @@ private slots:
             writeFile(note(name), "{\\rtf1 правка другой программы}");
         }
 
-        const RecoveredCopy copy = ListRecoveryCopies().first();
+        const RecoveryCopy copy = ListRecoveryCopies().first();
         QByteArray content;
         QVERIFY(ReadRecoveryCopyContent(copy, &content));
         QCOMPARE(content, expected);
-        QCOMPARE(copy.note, meanwhile == "note changed" ? RecoveredCopy::Note::Changed
-                                                        : RecoveredCopy::Note::Unchanged);
+        QCOMPARE(copy.note, meanwhile == "note changed" ? RecoveryCopy::Note::Changed
+                                                        : RecoveryCopy::Note::Unchanged);
         // The time of the copy is that of the last edit it holds.
         if (meanwhile.isEmpty())
             QCOMPARE(copy.info.time, time.wall.addMSecs(time.ms));

@@ -1,4 +1,5 @@
 #include "editor/fontcls.h"
+#include "settings/appsettings.h"
 #include "settings/inifile.h"
 #include "settings/preferences.h"
 #include "templates/fonttemplates.h"
@@ -60,6 +61,12 @@ class TestTemplates : public QObject {
 
     std::unique_ptr<TemporaryHome> home;
     QString pref() const { return PrefIniPath(); }
+    // Assigns values and saves them, as a template window does over the file as it stands.
+    void writeSettings(const std::function<void(Preferences &)> &assign) const {
+        AppSettings settings(pref());
+        settings.load();
+        settings.change(assign);
+    }
 
 private slots:
     void init() {
@@ -157,8 +164,7 @@ private slots:
     // and never the underline; after a reset in the same run it does not make them count.
     void saveFontTemplates() {
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-        WriteTemplateSettings(
-            [](Preferences &p) { StoreFontTemplates(p, BuiltInFontTemplates(), false); });
+        writeSettings([](Preferences &p) { StoreFontTemplates(p, BuiltInFontTemplates(), false); });
         QCOMPARE(ReadIniValue(pref(), "Option", "FirstTime", ""), QString("1"));
         QCOMPARE(ReadIniValue(pref(), "Option0", "FontName", ""), QString("Arial"));
         QCOMPARE(ReadIniValue(pref(), "Option0", "FontSize", ""), QString("11,25"));
@@ -175,16 +181,16 @@ private slots:
     void resetThenSaveInTheSameRun() {
         FontTemplates changed = BuiltInFontTemplates();
         changed[0].name = "Courier";
-        WriteTemplateSettings([&](Preferences &p) { StoreFontTemplates(p, changed, false); });
+        writeSettings([&](Preferences &p) { StoreFontTemplates(p, changed, false); });
         QCOMPARE(LoadFontTemplates(Preferences::Load(pref()))[0].name, QString("Courier"));
         // The reset: FirstTime 0; a save in the same run writes the values but not FirstTime.
-        WriteTemplateSettings([](Preferences &p) { p.fontTemplatesSaved = 0; });
-        WriteTemplateSettings([&](Preferences &p) { StoreFontTemplates(p, changed, true); });
+        writeSettings([](Preferences &p) { p.fontTemplatesSaved = 0; });
+        writeSettings([&](Preferences &p) { StoreFontTemplates(p, changed, true); });
         QCOMPARE(ReadIniValue(pref(), "Option", "FirstTime", ""), QString("0"));
         QCOMPARE(ReadIniValue(pref(), "Option0", "FontName", ""), QString("Courier"));
         QCOMPARE(LoadFontTemplates(Preferences::Load(pref()))[0].name, QString("Arial"));
         // A later run's save makes them count again.
-        WriteTemplateSettings([&](Preferences &p) { StoreFontTemplates(p, changed, false); });
+        writeSettings([&](Preferences &p) { StoreFontTemplates(p, changed, false); });
         QCOMPARE(LoadFontTemplates(Preferences::Load(pref()))[0].name, QString("Courier"));
     }
 
@@ -201,15 +207,15 @@ private slots:
 
         s[2].font.underline = true;
         s[2].text = "~~~";
-        WriteTemplateSettings([&](Preferences &p) { StoreSeparatorTemplates(p, s, false); });
+        writeSettings([&](Preferences &p) { StoreSeparatorTemplates(p, s, false); });
         QCOMPARE(ReadIniValue(pref(), "Vstavki2", "StringToSave", ""), QString("~~~"));
         QCOMPARE(ReadIniValue(pref(), "Vstavki1", "FontColor", ""), QString("-2147483640"));
         const SeparatorTemplates back = LoadSeparatorTemplates(Preferences::Load(pref()));
         QCOMPARE(back[2].text, QString("~~~"));
         QVERIFY(!back[2].font.underline); // an underlined separator comes back plain
 
-        WriteTemplateSettings([](Preferences &p) { p.separatorTemplatesSaved = 0; });
-        WriteTemplateSettings([&](Preferences &p) { StoreSeparatorTemplates(p, s, true); });
+        writeSettings([](Preferences &p) { p.separatorTemplatesSaved = 0; });
+        writeSettings([&](Preferences &p) { StoreSeparatorTemplates(p, s, true); });
         QCOMPARE(LoadSeparatorTemplates(Preferences::Load(pref())), BuiltInSeparatorTemplates());
     }
 

@@ -1,5 +1,7 @@
 #include "export/ui/exportcommands.h"
 
+#include "settings/appsettings.h"
+
 #include "export/folderexport.h"
 #include "settings/inifile.h"
 #include "settings/preferences.h"
@@ -57,8 +59,8 @@ QString ChooseWithDialog(QWidget *parent, const QString &proposed, const QString
 
 } // namespace
 
-ExportCommands::ExportCommands(QWidget *window, Source source)
-    : QObject(window), m_window(window), m_source(std::move(source)),
+ExportCommands::ExportCommands(QWidget *window, Source source, AppSettings *settings)
+    : QObject(window), m_window(window), m_source(std::move(source)), m_settings(settings),
       m_print(MakeEntry(this, "mnuPrint", QStringLiteral("Печать…"))),
       m_preview(MakeEntry(this, "mnuPrintPreview", QStringLiteral("Предварительный просмотр…"))),
       m_export(MakeEntry(this, "mnuExportDocument", QStringLiteral("Экспорт документа…"))),
@@ -76,7 +78,7 @@ void ExportCommands::addTo(QMenu *menu, QAction *before) {
 }
 
 QPrinter *ExportCommands::preparedPrinter(QPrinter *printer) const {
-    printer->setPageLayout(StoredPageSetup(Preferences::Load(PrefIniPath())).layout());
+    printer->setPageLayout(StoredPageSetup(m_settings->values()).layout());
     const QString path = m_source.documentPath();
     if (!path.isEmpty())
         printer->setDocName(QFileInfo(path).fileName());
@@ -90,12 +92,9 @@ void ExportCommands::rememberPaper(const QPrinter &printer) const {
     page.size = layout.pageSize();
     page.orientation = layout.orientation();
     page.margins = layout.margins(QPageLayout::Millimeter);
-    const QString ini = PrefIniPath();
-    Preferences prefs = Preferences::Load(ini);
-    if (StoredPageSetup(prefs) == page)
+    if (StoredPageSetup(m_settings->values()) == page)
         return;
-    StorePageSetup(prefs, page);
-    prefs.Save(ini);
+    m_settings->change([&](Preferences &prefs) { StorePageSetup(prefs, page); });
 }
 
 void ExportCommands::mnuPrint_Click() {
@@ -148,20 +147,17 @@ void ExportCommands::mnuExportDocument_Click() {
 }
 
 QString ExportCommands::startFolder(const QString &fallback) const {
-    const QString last = *Preferences::Load(PrefIniPath()).exportFolder;
+    const QString last = *m_settings->values().exportFolder;
     if (!last.isEmpty() && QFileInfo(last).isDir())
         return last;
     return fallback;
 }
 
 void ExportCommands::rememberFolder(const QString &path) const {
-    const QString ini = PrefIniPath();
-    Preferences prefs = Preferences::Load(ini);
     const QString folder = QFileInfo(path).absolutePath();
-    if (*prefs.exportFolder == folder)
+    if (*m_settings->values().exportFolder == folder)
         return;
-    prefs.exportFolder = folder;
-    prefs.Save(ini);
+    m_settings->change([&](Preferences &prefs) { prefs.exportFolder = folder; });
 }
 
 void ExportCommands::reportFailure(const QString &path, const QString &error) const {
@@ -186,7 +182,7 @@ void ExportCommands::exportNote(const QTextDocument *note) {
     QString error;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool written =
-        ExportNote(note, path, kind, StoredPageSetup(Preferences::Load(PrefIniPath())), &error);
+        ExportNote(note, path, kind, StoredPageSetup(m_settings->values()), &error);
     QApplication::restoreOverrideCursor();
     if (!written)
         reportFailure(path, error);
@@ -207,8 +203,8 @@ void ExportCommands::exportFolder(const QString &folder) {
     QString error;
     QStringList skipped;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool written = ExportFolderPdf(
-        folder, path, StoredPageSetup(Preferences::Load(PrefIniPath())), &error, &skipped);
+    const bool written =
+        ExportFolderPdf(folder, path, StoredPageSetup(m_settings->values()), &error, &skipped);
     QApplication::restoreOverrideCursor();
     if (!written) {
         reportFailure(path, error);

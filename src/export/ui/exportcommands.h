@@ -17,6 +17,8 @@ class QWidget;
 // of the open note, and "Экспорт документа…", which writes the open note as PDF, ODT, HTML,
 // Markdown or text, or, with a folder selected in the tree, all its notes into one PDF.
 // The paper and the last export folder are kept in pref.ini.
+class AppSettings;
+
 class ExportCommands : public QObject {
     Q_OBJECT
 
@@ -36,7 +38,8 @@ public:
     using FileChooser = std::function<QString(QWidget *parent, const QString &proposed,
                                               const QStringList &filters, QString *filter)>;
 
-    ExportCommands(QWidget *window, Source source);
+    // `settings` holds the page set-up and the last export folder.
+    ExportCommands(QWidget *window, Source source, AppSettings *settings);
 
     QAction *mnuPrint() const { return m_print; }
     QAction *mnuPrintPreview() const { return m_preview; }
@@ -63,6 +66,7 @@ private:
 
     QWidget *m_window;
     Source m_source;
+    AppSettings *m_settings;
     QAction *m_print;
     QAction *m_preview;
     QAction *m_export;

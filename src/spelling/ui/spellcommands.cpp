@@ -1,5 +1,7 @@
 #include "spelling/ui/spellcommands.h"
 
+#include "settings/appsettings.h"
+
 #include "settings/preferences.h"
 #include "spelling/spellwords.h"
 #include "spelling/ui/spellmarks.h"
@@ -12,16 +14,16 @@
 #include <QTextEdit>
 
 SpellCommands::SpellCommands(QTextEdit *editor, LinkHighlighter *highlighter, QMenu *optionsMenu,
-                             Preferences *prefs, QString prefsPath, const QString &personalPath,
+                             AppSettings *settings, const QString &personalPath,
                              const QStringList &folders)
-    : QObject(editor), m_editor(editor), m_prefs(prefs), m_prefsPath(std::move(prefsPath)) {
+    : QObject(editor), m_editor(editor), m_settings(settings) {
     setObjectName(QStringLiteral("SpellCommands"));
     m_checker.loadDictionaries(folders);
     m_checker.loadPersonalDictionary(personalPath);
 
     const bool available = m_checker.hasDictionary();
     m_marks = new SpellMarks(highlighter, &m_checker, this);
-    m_marks->setEnabled(available && *m_prefs->spellChecking);
+    m_marks->setEnabled(available && *m_settings->values().spellChecking);
     m_marks->setVisibleRange([editor] {
         const QRect r = editor->viewport()->rect();
         return std::pair{editor->cursorForPosition(r.topLeft()).position(),
@@ -57,8 +59,7 @@ void SpellCommands::mnuSpellCheck_Click(bool on) {
         on = false;
     m_toggle->setChecked(on);
     m_marks->setEnabled(on);
-    m_prefs->spellChecking = on;
-    m_prefs->Save(m_prefsPath);
+    m_settings->change([on](Preferences &prefs) { prefs.spellChecking = on; });
 }
 
 QMenu *SpellCommands::createContextMenu(const QPoint &pos) {

@@ -16,13 +16,15 @@ class SpellMarks;
 // The editor's spell check: the marks under misspelled words, the suggestions, "Добавить в
 // словарь" and "Пропустить" at the top of the editor's context menu, and the "Проверка
 // орфографии" entry of the options menu, kept in the settings.
+class AppSettings;
+
 class SpellCommands : public QObject {
     Q_OBJECT
 public:
-    // `prefs` and `prefsPath` keep the entry's state; `personalPath` is the personal
-    // dictionary's file; `folders` are searched for the system's dictionaries.
+    // `settings` keep the entry's state; `personalPath` is the personal dictionary's file;
+    // `folders` are searched for the system's dictionaries.
     SpellCommands(QTextEdit *editor, LinkHighlighter *highlighter, QMenu *optionsMenu,
-                  Preferences *prefs, QString prefsPath, const QString &personalPath,
+                  AppSettings *settings, const QString &personalPath,
                   const QStringList &folders = SystemDictionaryFolders());
 
     SpellChecker &checker() { return m_checker; }
@@ -49,6 +51,5 @@ private:
     SpellChecker m_checker;
     SpellMarks *m_marks = nullptr;
     QAction *m_toggle = nullptr;
-    Preferences *m_prefs;
-    QString m_prefsPath;
+    AppSettings *m_settings;
 };

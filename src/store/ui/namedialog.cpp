@@ -1,6 +1,6 @@
 #include "store/ui/namedialog.h"
 
-#include "settings/inifile.h"
+#include "settings/appsettings.h"
 #include "settings/preferences.h"
 #include "settings/ui/topmost.h"
 #include "store/itemnames.h"
@@ -18,17 +18,12 @@ namespace {
 
 constexpr int kNameLimit = 200;
 
-// The kind chosen at the last close of this window, read afresh at each activation: another
-// instance of the window may have stored it meanwhile.
-bool plainTextChosenLastTime() {
-    return *Preferences::Load(PrefIniPath()).nameDialogPlainText;
-}
-
 } // namespace
 
-Dialog::Dialog(QWidget *parent)
+Dialog::Dialog(AppSettings *settings, QWidget *parent)
     : QDialog(parent, Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint) {
+                          Qt::WindowCloseButtonHint),
+      m_settings(settings) {
     setObjectName(QStringLiteral("Dialog"));
     setModal(true);
 
@@ -86,7 +81,10 @@ void Dialog::activate() {
     Text1->setFocus();
     const int caret = Text1->hasSelectedText() ? Text1->selectionStart() : Text1->cursorPosition();
     Text1->setSelection(caret, Text1->text().size() - caret);
-    if (plainTextChosenLastTime())
+    // The kind chosen at the last close of this window, looked at each activation: another
+    // instance of the window may have stored it meanwhile.
+    m_settings->load();
+    if (*m_settings->values().nameDialogPlainText)
         Option1->setChecked(true);
 }
 
@@ -119,15 +117,13 @@ void Dialog::done(int r) {
         m_result = QStringLiteral("*");
         Text1->clear();
     }
-    Preferences preferences = Preferences::Load(PrefIniPath());
-    preferences.nameDialogPlainText = Option1->isChecked();
-    preferences.Save(PrefIniPath());
+    m_settings->change([this](Preferences &p) { p.nameDialogPlainText = Option1->isChecked(); });
     QDialog::done(r);
 }
 
-QString InputBoXx(QWidget *parent, const QString &caption, bool EnabledOption,
-                  const QString &presetName) {
-    Dialog dialog(parent);
+QString InputBoXx(QWidget *parent, AppSettings *settings, const QString &caption,
+                  bool EnabledOption, const QString &presetName) {
+    Dialog dialog(settings, parent);
     dialog.Text1->setText(presetName);
     dialog.Text1->setCursorPosition(0); // the activation selects from here: the whole name
     if (EnabledOption) {

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QString>
 
+class AppSettings;
 class QLabel;
 class QLineEdit;
 class GlintButton;
@@ -13,7 +14,8 @@ class Dialog : public QDialog {
     Q_OBJECT
 
 public:
-    explicit Dialog(QWidget *parent = nullptr);
+    // The kind chosen last is kept in `settings`.
+    explicit Dialog(AppSettings *settings, QWidget *parent = nullptr);
 
     // The typed name, with ".rtf" or ".txt" appended when the kind options are enabled;
     // "*" when the window was closed any other way than with "Ok". "Ok" is refused while the
@@ -37,6 +39,7 @@ private:
     void filterName();
     void cmdOk_Click();
 
+    AppSettings *m_settings;
     QString m_result = QStringLiteral("*");
     bool m_filtering = false;
 };
@@ -44,5 +47,5 @@ private:
 // Asks for a name with the window above, preset to `presetName`. `EnabledOption` true
 // disables the kind options (folders, packages: no extension). An empty caption shows "Name".
 // Returns the result, "*" for cancel.
-QString InputBoXx(QWidget *parent, const QString &caption, bool EnabledOption,
-                  const QString &presetName = QString());
+QString InputBoXx(QWidget *parent, AppSettings *settings, const QString &caption,
+                  bool EnabledOption, const QString &presetName = QString());

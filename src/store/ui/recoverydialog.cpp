@@ -30,7 +30,7 @@ QString shortLine(QString line) {
 
 } // namespace
 
-RecoveryDialog::RecoveryDialog(const QList<RecoveredCopy> &copies, QWidget *parent)
+RecoveryDialog::RecoveryDialog(const QList<RecoveryCopy> &copies, QWidget *parent)
     : QDialog(parent), m_copies(copies) {
     setObjectName(QStringLiteral("RecoveryDialog"));
     setWindowTitle(QStringLiteral("Восстановить несохранённое"));
@@ -84,14 +84,14 @@ RecoveryDialog::RecoveryDialog(const QList<RecoveredCopy> &copies, QWidget *pare
     fill();
 }
 
-QString RecoveryDialog::noteText(const RecoveredCopy &copy) {
+QString RecoveryDialog::noteText(const RecoveryCopy &copy) {
     const QString shown = ShownPath(DisplayPath(copy.info.notePath));
     switch (copy.note) {
-    case RecoveredCopy::Note::Unchanged:
+    case RecoveryCopy::Note::Unchanged:
         break;
-    case RecoveredCopy::Note::Changed:
+    case RecoveryCopy::Note::Changed:
         return shown + QStringLiteral(" (изменён после копии)");
-    case RecoveredCopy::Note::Missing:
+    case RecoveryCopy::Note::Missing:
         return shown + QStringLiteral(" (файла больше нет)");
     }
     return shown;
@@ -109,7 +109,7 @@ QString RecoveryDialog::differenceText(const FirstDifference &difference) {
 
 void RecoveryDialog::fill() {
     m_list->clear();
-    for (const RecoveredCopy &copy : std::as_const(m_copies)) {
+    for (const RecoveryCopy &copy : std::as_const(m_copies)) {
         auto *item = new QTreeWidgetItem(
             m_list, {noteText(copy), copy.info.time.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")),
                      differenceText(copy.difference)});
@@ -147,11 +147,11 @@ void RecoveryDialog::restoreSelected() {
     const int row = selectedRow();
     if (row < 0)
         return;
-    const RecoveredCopy &copy = m_copies.at(row);
+    const RecoveryCopy &copy = m_copies.at(row);
     const QString shown = ShownPath(DisplayPath(copy.info.notePath));
     // A note that changed after the copy is never written over without asking, even though its
     // text is kept beside it.
-    if (copy.note == RecoveredCopy::Note::Changed &&
+    if (copy.note == RecoveryCopy::Note::Changed &&
         !m_question(this, QStringLiteral("Документ \"%1\" изменён после того, как была сделана "
                                          "копия.\nВсё равно восстановить копию в документ? Его "
                                          "нынешний текст будет сохранён рядом.")
@@ -173,7 +173,7 @@ void RecoveryDialog::keepSelected() {
     const int row = selectedRow();
     if (row < 0)
         return;
-    const RecoveredCopy &copy = m_copies.at(row);
+    const RecoveryCopy &copy = m_copies.at(row);
     const RecoveryOutcome outcome = KeepRecoveryCopyBeside(copy);
     if (!outcome.ok) {
         m_report(this, QStringLiteral("Не удалось сохранить текст документа \"%1\":\n%2\n"
@@ -189,7 +189,7 @@ void RecoveryDialog::discardSelected() {
     const int row = selectedRow();
     if (row < 0)
         return;
-    const RecoveredCopy &copy = m_copies.at(row);
+    const RecoveryCopy &copy = m_copies.at(row);
     if (!m_question(this, QStringLiteral("Удалить несохранённый текст документа \"%1\"? Вернуть "
                                          "его будет нельзя.")
                               .arg(ShownPath(DisplayPath(copy.info.notePath)))))

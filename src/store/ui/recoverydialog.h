@@ -25,7 +25,7 @@ public:
     // A failure to tell the user.
     using Report = std::function<void(QWidget *parent, const QString &text)>;
 
-    explicit RecoveryDialog(const QList<RecoveredCopy> &copies, QWidget *parent = nullptr);
+    explicit RecoveryDialog(const QList<RecoveryCopy> &copies, QWidget *parent = nullptr);
 
     // Message boxes by default; the main window passes its own (tests answer them).
     void setQuestion(Question question) { m_question = std::move(question); }
@@ -39,7 +39,7 @@ public:
     GlintButton *discardButton() const { return m_discard; }
     GlintButton *closeButton() const { return m_close; }
     // The copies still undecided.
-    const QList<RecoveredCopy> &copies() const { return m_copies; }
+    const QList<RecoveryCopy> &copies() const { return m_copies; }
 
     // The choices, on the selected row.
     void restoreSelected();
@@ -47,7 +47,7 @@ public:
     void discardSelected();
 
     // What a row shows of a copy.
-    static QString noteText(const RecoveredCopy &copy);
+    static QString noteText(const RecoveryCopy &copy);
     static QString differenceText(const FirstDifference &difference);
 
 signals:
@@ -62,7 +62,7 @@ private:
     void decided(int row);
     void updateButtons();
 
-    QList<RecoveredCopy> m_copies;
+    QList<RecoveryCopy> m_copies;
     QLabel *m_label = nullptr;
     QTreeWidget *m_list = nullptr;
     GlintButton *m_restore = nullptr;

@@ -1,7 +1,7 @@
 #include "store/ui/treebuilder.h"
 
+#include "platform/folderwalk.h"
 #include "platform/nativepath.h"
-#include "store/folderlisting.h"
 #include "store/nameorder.h"
 #include "store/paths.h"
 #include "store/ui/treenodes.h"
@@ -14,13 +14,8 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
-#include <dirent.h>
-#include <fcntl.h>
 #include <memory>
 #include <mutex>
-#include <string_view>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -89,21 +84,21 @@ QIcon documentIcon() {
     return icon;
 }
 
+// The tree lists every folder, hidden ones too, and the documents: regular files that are not
+// hidden (pipes, sockets and devices would hang or never end). A link counts as what it leads
+// to.
+constexpr FolderWalkRules kTreeRules{HiddenNames::List, Links::Follow};
+
+bool isDocument(const FolderEntry &entry) {
+    return !entry.isHidden() && entry.isFile();
+}
+
 // Whether a listed folder holds at least one entry that is shown: opened by its name in the
 // folder being listed, so the system does not walk the whole path again.
-bool subfolderHasEntries(const FolderEntry &subfolder, int parent) {
-    const int fd =
-        ::openat(parent, subfolder.name().data(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return false;
-    DIR *dir = ::fdopendir(fd);
-    if (!dir) {
-        ::close(fd);
-        return false;
-    }
+bool subfolderHasEntries(const FolderEntry &subfolder) {
     bool found = false;
-    listOpenFolder(dir, [&](const FolderEntry &entry) {
-        found = !entry.isHidden() && (entry.isFolder() || entry.isDocument());
+    ListSubfolder(subfolder, kTreeRules, [&](const FolderEntry &entry) {
+        found = !entry.isHidden() && (entry.isFolder() || isDocument(entry));
         return !found;
     });
     return found;
@@ -374,8 +369,8 @@ void PlaceAmongSiblings(QTreeWidgetItem *node) {
 bool FolderHasEntries(const QString &folderPath) {
     // Hidden entries are not seen by this test.
     bool found = false;
-    listFolder(folderPath, [&](const FolderEntry &entry) {
-        found = !entry.isHidden() && (entry.isFolder() || entry.isDocument());
+    ListFolder(NativePath(folderPath), kTreeRules, [&](const FolderEntry &entry) {
+        found = !entry.isHidden() && (entry.isFolder() || isDocument(entry));
         return !found;
     });
     return found;
@@ -387,12 +382,10 @@ void AddSubfolders(QTreeWidgetItem *node, const QString &folderPath) {
     const NameOrder &order = UserNameOrder();
     Listing folders;
     Listing documents;
-    DIR *dir = ::opendir(NativePath(folderPath).constData());
-    const int fd = dir ? ::dirfd(dir) : -1;
-    listOpenFolder(dir, [&](const FolderEntry &entry) {
+    ListFolder(NativePath(folderPath), kTreeRules, [&](const FolderEntry &entry) {
         if (entry.isFolder())
-            folders.add(entry, order).hasEntries = subfolderHasEntries(entry, fd);
-        else if (entry.isDocument())
+            folders.add(entry, order).hasEntries = subfolderHasEntries(entry);
+        else if (isDocument(entry))
             documents.add(entry, order);
         return true;
     });
@@ -404,8 +397,8 @@ void AddDocuments(QTreeWidgetItem *node, const QString &folderPath) {
     // Files that are not hidden; every extension is a document.
     const NameOrder &order = UserNameOrder();
     Listing documents;
-    listFolder(folderPath, [&](const FolderEntry &entry) {
-        if (!entry.isFolder() && entry.isDocument())
+    ListFolder(NativePath(folderPath), kTreeRules, [&](const FolderEntry &entry) {
+        if (isDocument(entry))
             documents.add(entry, order);
         return true;
     });

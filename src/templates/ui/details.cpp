@@ -2,7 +2,7 @@
 
 #include "editor/fontcls.h"
 #include "editor/ui/eventhook.h"
-#include "settings/inifile.h"
+#include "settings/appsettings.h"
 #include "settings/preferences.h"
 #include "templates/templatesession.h"
 #include "templates/ui/templatepictures.h"
@@ -26,8 +26,9 @@ const QString kRemoveFormatting = QStringLiteral("Убрать все украш
 
 } // namespace
 
-Details::Details(QTextEdit *editor, TemplateSession *session, QWidget *parent)
-    : DropDownWindow(parent), m_editor(editor), m_session(session),
+Details::Details(QTextEdit *editor, TemplateSession *session, AppSettings *settings,
+                 QWidget *parent)
+    : DropDownWindow(parent), m_editor(editor), m_session(session), m_settings(settings),
       m_twips(TemplateWindowScale(
           {{kReset, {1035, 285}}, {kSave, {2025, 285}}, {kRemoveFormatting, {4035, 375}}})) {
     setObjectName(QStringLiteral("Details"));
@@ -111,8 +112,9 @@ Details::Details(QTextEdit *editor, TemplateSession *session, QWidget *parent)
     connect(m_check1, &QCheckBox::clicked, this, &Details::check1Click);
     connect(m_check2, &QCheckBox::clicked, this, &Details::check2Click);
 
-    // Each load reads the settings anew.
-    const Preferences prefs = Preferences::Load(PrefIniPath());
+    // Each load shows the settings as they are now (loaded first when no window did yet).
+    m_settings->load();
+    const Preferences prefs = m_settings->values();
     // A frame stored folded folds at once, as a click on its check box does.
     if (*prefs.fontTemplatesFrameOpen != 1) {
         m_check1->setChecked(false);
@@ -151,20 +153,20 @@ void Details::check1Click() {
     const bool open = m_check1->isChecked();
     m_layout.setFrame1Open(open);
     applyLayout();
-    WriteTemplateSettings([open](Preferences &p) { p.fontTemplatesFrameOpen = open ? 1 : 0; });
+    m_settings->change([open](Preferences &p) { p.fontTemplatesFrameOpen = open ? 1 : 0; });
 }
 
 void Details::check2Click() {
     const bool open = m_check2->isChecked();
     m_layout.setFrame2Open(open);
     applyLayout();
-    WriteTemplateSettings([open](Preferences &p) { p.fontTemplatesExtraFrameOpen = open ? 1 : 0; });
+    m_settings->change([open](Preferences &p) { p.fontTemplatesExtraFrameOpen = open ? 1 : 0; });
 }
 
 void Details::Option1_Clickkksss(int index) {
     if (index < 0 || index >= kFontTemplateCount)
         return;
-    WriteTemplateSettings([index](Preferences &p) { p.lastFontTemplate = index; });
+    m_settings->change([index](Preferences &p) { p.lastFontTemplate = index; });
     if (m_editor) {
         QTextCursor cursor = m_editor->textCursor();
         ApplyFontTemplate(cursor, m_templates[index], m_editor->palette());
@@ -182,14 +184,14 @@ void Details::EditTemplate(int index) {
 }
 
 void Details::SaveTemplates() {
-    WriteTemplateSettings([this](Preferences &p) {
+    m_settings->change([this](Preferences &p) {
         StoreFontTemplates(p, m_templates, m_session->fontTemplatesReset);
     });
 }
 
 void Details::ResetTemplates() {
     close();
-    WriteTemplateSettings([](Preferences &p) { p.fontTemplatesSaved = 0; });
+    m_settings->change([](Preferences &p) { p.fontTemplatesSaved = 0; });
     m_session->fontTemplatesReset = true;
 }
 

@@ -6,6 +6,7 @@
 
 #include <array>
 
+class AppSettings;
 class GlintButton;
 class QCheckBox;
 class QFrame;
@@ -21,7 +22,8 @@ class Details : public DropDownWindow {
     Q_OBJECT
 public:
     // Loads the window (without showing it): the templates and its frames from pref.ini.
-    Details(QTextEdit *editor, TemplateSession *session, QWidget *parent = nullptr);
+    Details(QTextEdit *editor, TemplateSession *session, AppSettings *settings,
+            QWidget *parent = nullptr);
 
     // Applies template `index` (0-4) to the editor's selection, or with nothing selected to
     // what is typed next, remembers it as the last one applied, presses its button and
@@ -56,6 +58,7 @@ private:
 
     QTextEdit *m_editor;
     TemplateSession *m_session;
+    AppSettings *m_settings;
     TwipsGrid m_twips;
     FontTemplates m_templates;
     FontTemplateLayout m_layout;

@@ -2,7 +2,7 @@
 
 #include "editor/fontcls.h"
 #include "editor/ui/eventhook.h"
-#include "settings/inifile.h"
+#include "settings/appsettings.h"
 #include "settings/preferences.h"
 #include "templates/templatesession.h"
 #include "templates/ui/templatepictures.h"
@@ -25,8 +25,8 @@ const QString kSave = QStringLiteral("Сохранить изменения");
 
 } // namespace
 
-Form3::Form3(QTextEdit *editor, TemplateSession *session, QWidget *parent)
-    : DropDownWindow(parent), m_editor(editor), m_session(session),
+Form3::Form3(QTextEdit *editor, TemplateSession *session, AppSettings *settings, QWidget *parent)
+    : DropDownWindow(parent), m_editor(editor), m_session(session), m_settings(settings),
       m_twips(TemplateWindowScale({{kReset, {1035, 285}}, {kSave, {2085, 285}}})) {
     setObjectName(QStringLiteral("Form3"));
     setAccessibleName(QStringLiteral("Шаблоны разделителей"));
@@ -106,8 +106,9 @@ Form3::Form3(QTextEdit *editor, TemplateSession *session, QWidget *parent)
     connect(m_command3, &GlintButton::clicked, this, &Form3::ResetTemplates);
     connect(m_glintButton1, &GlintButton::clicked, this, &Form3::SaveTemplates);
 
-    // Each load reads the settings anew.
-    const Preferences prefs = Preferences::Load(PrefIniPath());
+    // Each load shows the settings as they are now (loaded first when no window did yet).
+    m_settings->load();
+    const Preferences prefs = m_settings->values();
     if (*prefs.separatorTemplatesFrameOpen != 1) {
         m_check1->setChecked(false);
         check1Click();
@@ -171,7 +172,7 @@ void Form3::check1Click() {
     const bool open = m_check1->isChecked();
     m_layout.setFrameOpen(open);
     applyLayout();
-    WriteTemplateSettings([open](Preferences &p) { p.separatorTemplatesFrameOpen = open ? 1 : 0; });
+    m_settings->change([open](Preferences &p) { p.separatorTemplatesFrameOpen = open ? 1 : 0; });
 }
 
 void Form3::Image1_Click(int index) {
@@ -196,13 +197,13 @@ void Form3::SaveTemplates() {
     SeparatorTemplates templates;
     for (int i = 0; i < kSeparatorTemplateCount; ++i)
         templates[i] = {m_fonts[i], m_text1[i]->text()};
-    WriteTemplateSettings([&](Preferences &p) {
+    m_settings->change([&](Preferences &p) {
         StoreSeparatorTemplates(p, templates, m_session->separatorTemplatesReset);
     });
 }
 
 void Form3::ResetTemplates() {
     close();
-    WriteTemplateSettings([](Preferences &p) { p.separatorTemplatesSaved = 0; });
+    m_settings->change([](Preferences &p) { p.separatorTemplatesSaved = 0; });
     m_session->separatorTemplatesReset = true;
 }

@@ -6,6 +6,7 @@
 
 #include <array>
 
+class AppSettings;
 class GlintButton;
 class QCheckBox;
 class QFrame;
@@ -21,7 +22,8 @@ class Form3 : public DropDownWindow {
     Q_OBJECT
 public:
     // Loads the window (without showing it): the separators and its frame from pref.ini.
-    Form3(QTextEdit *editor, TemplateSession *session, QWidget *parent = nullptr);
+    Form3(QTextEdit *editor, TemplateSession *session, AppSettings *settings,
+          QWidget *parent = nullptr);
 
     // Inserts separator `index` (0-3) in place of the editor's selection and closes the
     // window; typing goes on in the selection's former format.
@@ -55,6 +57,7 @@ private:
 
     QTextEdit *m_editor;
     TemplateSession *m_session;
+    AppSettings *m_settings;
     TwipsGrid m_twips;
     std::array<FontTemplate, kSeparatorTemplateCount> m_fonts;
     std::array<bool, kSeparatorTemplateCount> m_wide{};

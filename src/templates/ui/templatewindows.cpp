@@ -4,8 +4,8 @@
 #include "templates/ui/details.h"
 #include "templates/ui/form3.h"
 
-TemplateWindows::TemplateWindows(QTextEdit *editor, QWidget *owner)
-    : QObject(owner), m_editor(editor), m_owner(owner) {
+TemplateWindows::TemplateWindows(QTextEdit *editor, AppSettings *settings, QWidget *owner)
+    : QObject(owner), m_editor(editor), m_settings(settings), m_owner(owner) {
     m_session.fontTemplatesDialog.setDialog(ShowFontDialog);
     m_session.separatorsDialog.setDialog(ShowFontDialog);
 }
@@ -20,12 +20,12 @@ Form3 *TemplateWindows::form3() const {
 
 Details *TemplateWindows::loadDetails() {
     if (!details())
-        m_details = new Details(m_editor, &m_session, m_owner);
+        m_details = new Details(m_editor, &m_session, m_settings, m_owner);
     return m_details;
 }
 
 Form3 *TemplateWindows::loadForm3() {
     if (!form3())
-        m_form3 = new Form3(m_editor, &m_session, m_owner);
+        m_form3 = new Form3(m_editor, &m_session, m_settings, m_owner);
     return m_form3;
 }

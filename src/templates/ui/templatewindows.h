@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 
+class AppSettings;
 class Details;
 class Form3;
 class QTextEdit;
@@ -15,8 +16,9 @@ class QWidget;
 class TemplateWindows : public QObject {
     Q_OBJECT
 public:
-    // The windows belong to `owner` (closed with it) and act on `editor`.
-    TemplateWindows(QTextEdit *editor, QWidget *owner);
+    // The windows belong to `owner` (closed with it), act on `editor` and keep their
+    // settings in `settings`.
+    TemplateWindows(QTextEdit *editor, AppSettings *settings, QWidget *owner);
 
     // The loaded window, or nothing.
     Details *details() const;
@@ -29,6 +31,7 @@ public:
 
 private:
     QTextEdit *m_editor;
+    AppSettings *m_settings;
     QWidget *m_owner;
     TemplateSession m_session;
     QPointer<Details> m_details;

@@ -1,5 +1,6 @@
 // The "Файл" menu's print and export commands, with the save dialog answered by the test.
 #include "export/ui/exportcommands.h"
+#include "settings/appsettings.h"
 #include "settings/inifile.h"
 #include "settings/preferences.h"
 
@@ -13,6 +14,8 @@
 #include <QTextDocument>
 #include <QWidget>
 
+#include <optional>
+
 class TestExportCommands : public QObject {
     Q_OBJECT
 
@@ -23,6 +26,7 @@ class TestExportCommands : public QObject {
 
 private:
     QTemporaryDir m_dir;
+    std::optional<AppSettings> m_settings;
     QWidget m_window;
     QTextDocument m_note;
     QString m_folder; // the folder selected in the tree, or empty
@@ -38,7 +42,7 @@ private:
             ++m_saves;
             return true;
         };
-        auto *commands = new ExportCommands(&m_window, source);
+        auto *commands = new ExportCommands(&m_window, source, &*m_settings);
         commands->setFileChooser(
             [=](QWidget *, const QString &proposed, const QStringList &filters, QString *chosen) {
                 asked->append({proposed, filters});
@@ -51,6 +55,8 @@ private:
 private slots:
     void init() {
         QFile::remove(PrefIniPath());
+        m_settings.emplace(PrefIniPath());
+        m_settings->load();
         m_folder.clear();
         m_saves = 0;
         m_note.setPlainText(QStringLiteral("Заметка see https://example.org"));

@@ -1,4 +1,5 @@
 #include "editor/links.h"
+#include "settings/appsettings.h"
 #include "settings/preferences.h"
 #include "spelling/ui/spellcommands.h"
 #include "spelling/ui/spellmarks.h"
@@ -41,12 +42,13 @@ private:
     QTextEdit *m_editor = nullptr;
     LinkHighlighter *m_highlighter = nullptr;
     SpellCommands *m_commands = nullptr;
-    Preferences m_prefs;
+    std::optional<AppSettings> m_settings;
 };
 
 void TestSpellMarks::init() {
     m_home.emplace();
-    m_prefs = Preferences::Load(m_home->filePath("pref.ini"));
+    m_settings.emplace(m_home->filePath("pref.ini"));
+    m_settings->load();
     m_editor = new QTextEdit;
     m_editor->resize(600, 400);
     m_editor->show();
@@ -57,13 +59,13 @@ void TestSpellMarks::cleanup() {
     delete m_editor;
     m_editor = nullptr;
     m_commands = nullptr;
+    m_settings.reset();
     m_home.reset();
 }
 
 void TestSpellMarks::makeCommands(const QStringList &folders) {
-    m_commands =
-        new SpellCommands(m_editor, m_highlighter, nullptr, &m_prefs, m_home->filePath("pref.ini"),
-                          m_home->filePath("dictionary.txt"), folders);
+    m_commands = new SpellCommands(m_editor, m_highlighter, nullptr, &*m_settings,
+                                   m_home->filePath("dictionary.txt"), folders);
 }
 
 QStringList TestSpellMarks::markedWords() const {

@@ -1,4 +1,5 @@
 #include "editor/ui/fontdialog.h"
+#include "settings/appsettings.h"
 #include "settings/inifile.h"
 #include "templates/templatesession.h"
 #include "templates/ui/details.h"
@@ -59,12 +60,21 @@ class TestTemplateWindows : public QObject {
     std::unique_ptr<TemporaryHome> home;
     QTextEdit *editor = nullptr;
     TemplateSession session;
+    std::unique_ptr<AppSettings> settings;
+
+    // The program's settings, loaded when a window first needs them (after a test wrote the
+    // file).
+    AppSettings *prefs() {
+        settings->load();
+        return settings.get();
+    }
 
 private slots:
     void init() {
         home = std::make_unique<TemporaryHome>();
         QLocale::setDefault(QLocale::c());
         session = TemplateSession();
+        settings = std::make_unique<AppSettings>(PrefIniPath());
         editor = new QTextEdit;
         editor->setPlainText("first second third");
         editor->show();
@@ -72,11 +82,12 @@ private slots:
     }
     void cleanup() {
         delete editor;
+        settings.reset();
         home.reset();
     }
 
     void detailsAsLoaded() {
-        Details window(editor, &session);
+        Details window(editor, &session, prefs());
         for (int i = 0; i < kFontTemplateCount; ++i) {
             QCOMPARE(window.Option1(i)->text(), QString("ТестTest"));
             QCOMPARE(window.Option1(i)->toolTip(), QString("<Ctl>+<%1>").arg(i + 1));
@@ -103,7 +114,7 @@ private slots:
     // opens it again.
     void detailsFolding() {
         writeFile(PrefIniPath(), "[Frame1]\r\nMinMax=0\r\n[SelectedText]\r\nButton=4\r\n");
-        Details window(editor, &session);
+        Details window(editor, &session, prefs());
         QVERIFY(!window.Check1()->isChecked());
         QCOMPARE(window.layoutTwips().frame1Height, 275);
         QVERIFY(window.Option1(4)->isChecked());
@@ -120,7 +131,7 @@ private slots:
     // A left press on a template's button applies it and closes the window; another button
     // applies nothing.
     void applyByPress() {
-        QPointer<QWidget> window = new Details(editor, &session);
+        QPointer<QWidget> window = new Details(editor, &session, prefs());
         auto *details = static_cast<Details *>(window.data());
         select(editor, 6, 12);
         QTest::mousePress(details->Option1(2), Qt::RightButton);
@@ -142,7 +153,7 @@ private slots:
             FontChoice{"Courier", 145, false, true, false, true, 255};
         FontChoice seen;
         bool heldOpen = false;
-        Details window(editor, &session);
+        Details window(editor, &session, prefs());
         session.fontTemplatesDialog.setDialog([&](QObject *owner, const FontChoice &start) {
             seen = start;
             heldOpen = owner == &window && window.isHeldOpen();
@@ -161,7 +172,7 @@ private slots:
         QCOMPARE(window.templates()[2].points, 9.0);
         QCOMPARE(window.templates()[2].name, QString("Arial"));
 
-        Details again(editor, &session);
+        Details again(editor, &session, prefs());
         QCOMPARE(again.templates()[0].name, QString("Arial"));
     }
 
@@ -169,7 +180,7 @@ private slots:
     // gone, with the focus back, so the edit can be saved.
     void editedTemplateCanBeSaved() {
         session.fontTemplatesDialog.setDialog(ShowFontDialog);
-        QPointer<QWidget> window = new Details(editor, &session, editor);
+        QPointer<QWidget> window = new Details(editor, &session, prefs(), editor);
         auto *details = static_cast<Details *>(window.data());
         details->showActive();
         QVERIFY(QTest::qWaitForWindowActive(details));
@@ -198,8 +209,8 @@ private slots:
     // The command captions stand on one line inside their buttons, whatever the desktop's
     // font for the windows' small font.
     void commandsAreNotClipped() {
-        Details details(editor, &session);
-        Form3 form3(editor, &session);
+        Details details(editor, &session, prefs());
+        Form3 form3(editor, &session, prefs());
         for (GlintButton *button :
              {details.Command3(), details.GlintButton1(), details.GlintButton2(), form3.Command3(),
               form3.GlintButton1()}) {
@@ -224,24 +235,24 @@ private slots:
             return std::optional<FontChoice>(c);
         });
         {
-            Details window(editor, &session);
+            Details window(editor, &session, prefs());
             window.Image2(1)->click();
             window.GlintButton1()->click();
             QVERIFY(!window.isUnloading());
         }
-        QCOMPARE(Details(editor, &session).templates()[1].name, QString("Courier"));
+        QCOMPARE(Details(editor, &session, prefs()).templates()[1].name, QString("Courier"));
         {
-            QPointer<QWidget> window = new Details(editor, &session);
+            QPointer<QWidget> window = new Details(editor, &session, prefs());
             static_cast<Details *>(window.data())->Command3()->click();
             QVERIFY(unloaded(window));
         }
         QVERIFY(session.fontTemplatesReset);
-        Details window(editor, &session);
+        Details window(editor, &session, prefs());
         QCOMPARE(window.templates()[1].name, QString("Arial"));
         window.Image2(1)->click();
         window.GlintButton1()->click();
         QCOMPARE(ReadIniValue(PrefIniPath(), "Option", "FirstTime", ""), QString("0"));
-        QCOMPARE(Details(editor, &session).templates()[1].name, QString("Arial"));
+        QCOMPARE(Details(editor, &session, prefs()).templates()[1].name, QString("Arial"));
     }
 
     void removeFormatting() {
@@ -252,7 +263,7 @@ private slots:
         c.mergeCharFormat(bold);
         editor->document()->clearUndoRedoStacks();
         select(editor, 2, 4);
-        QPointer<QWidget> window = new Details(editor, &session);
+        QPointer<QWidget> window = new Details(editor, &session, prefs());
         static_cast<Details *>(window.data())->GlintButton2()->click();
         QCOMPARE(formatAt(editor, 10).fontWeight(), int(QFont::Normal));
         QCOMPARE(editor->textCursor().position(), 0);
@@ -265,7 +276,7 @@ private slots:
     // A drop-down window closes as soon as another window becomes active, but not while it
     // is held open for its dialog.
     void closesWhenAnotherWindowIsActive() {
-        QPointer<QWidget> window = new Details(editor, &session);
+        QPointer<QWidget> window = new Details(editor, &session, prefs());
         auto *details = static_cast<Details *>(window.data());
         details->showActive();
         QVERIFY(QTest::qWaitForWindowActive(details));
@@ -282,7 +293,7 @@ private slots:
     }
 
     void form3AsLoaded() {
-        Form3 window(editor, &session);
+        Form3 window(editor, &session, prefs());
         for (int i = 0; i < kSeparatorTemplateCount; ++i) {
             QCOMPARE(window.Text2(i)->text(), window.Text1(i)->text());
             QCOMPARE(window.Text2(i)->toolTip(), QString("<Alt>+<%1>").arg(i + 1));
@@ -297,14 +308,14 @@ private slots:
         QCOMPARE(window.frameHeightTwips(), 275);
         QVERIFY(window.height() < open / 3);
         QCOMPARE(ReadIniValue(PrefIniPath(), "Vstavki", "Frame1", ""), QString("0"));
-        Form3 folded(editor, &session);
+        Form3 folded(editor, &session, prefs());
         QCOMPARE(folded.frameHeightTwips(), 275);
     }
 
     // The source box widens under the pointer and narrows over its display box, which then
     // shows the source text again; text typed into the display box is inserted but not saved.
     void sourceAndDisplayBoxes() {
-        Form3 window(editor, &session);
+        Form3 window(editor, &session, prefs());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         hover(window.Text1(2));
@@ -332,7 +343,7 @@ private slots:
     }
 
     void insertAndEditSeparator() {
-        QPointer<QWidget> window = new Form3(editor, &session);
+        QPointer<QWidget> window = new Form3(editor, &session, prefs());
         auto *form3 = static_cast<Form3 *>(window.data());
         session.separatorsDialog.setDialog([](QObject *, const FontChoice &start) {
             FontChoice c = start;
