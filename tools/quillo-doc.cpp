@@ -264,6 +264,13 @@ int History(int argc, char **argv) {
     if (std::strcmp(argv[3], "--restore") == 0) {
         if (!history.restoreVersion(note, number, &error)) {
             Fail(QStringLiteral("версия %1 не восстановлена: %2").arg(number).arg(error));
+            return 1;
+        }
+        return 0;
+    }
+    return Usage();
+}
+
 int Export(const QString &note, const QString &out) {
     const std::optional<ExportKind> kind = ExportKindOf(out);
     if (!kind) {
@@ -286,7 +293,6 @@ int Export(const QString &note, const QString &out) {
         }
         return 0;
     }
-    return Usage();
     QTextDocument doc;
     doc.setUndoRedoEnabled(false);
     DocumentFileState state;
