@@ -126,16 +126,6 @@ void removeTree(const QString &path) {
     ShellFileOperation(path, QString(), FO_DELETE);
 }
 
-QStringList folderEntries(const QString &folder) {
-    QStringList names;
-    ListFolder(NativePath(folder), {HiddenNames::List, Links::AsLinks},
-               [&](const FolderEntry &entry) {
-                   names.append(entry.programName());
-                   return true;
-               });
-    return names;
-}
-
 QString versionCopyLabel(const QDateTime &time) {
     return QStringLiteral("версия ") + CopyTimeLabel(time);
 }
@@ -688,10 +678,10 @@ QList<DeletedItem> NoteHistory::deletedItems() {
     QMutexLocker locker(&m_lock);
     QList<DeletedItem> items;
     const QString deleted = m_folder + QStringLiteral("deleted/");
-    for (const QString &id : folderEntries(deleted)) {
+    for (const QString &id : FolderEntryNames(deleted)) {
         Manifest m;
         if (!readManifest(deleted + id + QStringLiteral("/manifest"), &m) ||
-            folderEntries(deleted + id + QStringLiteral("/item")).size() != 1)
+            FolderEntryNames(deleted + id + QStringLiteral("/item")).size() != 1)
             continue;
         items.append({id, m_program + PathFromNative(m.path), m.time, m.folder});
     }
@@ -706,7 +696,7 @@ bool NoteHistory::restoreDeletedItem(const QString &id, QString *restoredPath, Q
     QMutexLocker locker(&m_lock);
     const QString place = m_folder + QStringLiteral("deleted/") + id + QLatin1Char('/');
     Manifest m;
-    const QStringList inside = folderEntries(place + QStringLiteral("item"));
+    const QStringList inside = FolderEntryNames(place + QStringLiteral("item"));
     if (id.contains(QLatin1Char('/')) || !readManifest(place + QStringLiteral("manifest"), &m) ||
         inside.size() != 1) {
         setError(error, QStringLiteral("удалённый элемент не найден в истории"));
@@ -764,7 +754,7 @@ void NoteHistory::pruneLocked() {
         Manifest manifest;
     };
     QList<Deleted> deleted;
-    for (const QString &id : folderEntries(deletedFolder)) {
+    for (const QString &id : FolderEntryNames(deletedFolder)) {
         Deleted d{deletedFolder + id + QLatin1Char('/'), {}};
         if (!readManifest(d.place + QStringLiteral("manifest"), &d.manifest))
             continue;
@@ -783,7 +773,7 @@ void NoteHistory::pruneLocked() {
         NoteIndex index;
     };
     QList<Note> notes;
-    for (const QString &name : folderEntries(m_folder + QStringLiteral("notes/"))) {
+    for (const QString &name : FolderEntryNames(m_folder + QStringLiteral("notes/"))) {
         Note note{name.toLatin1(), {}};
         if (!loadNote(note.id, &note.index, nullptr))
             continue;

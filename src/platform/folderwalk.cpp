@@ -41,3 +41,13 @@ DIR *openFolderAt(int parent, const char *name, Links links) {
 }
 
 } // namespace folderwalk_detail
+
+QStringList FolderEntryNames(const QString &folderPath) {
+    QStringList names;
+    ListFolder(NativePath(folderPath), {HiddenNames::List, Links::AsLinks},
+               [&](const FolderEntry &entry) {
+                   names.append(entry.programName());
+                   return true;
+               });
+    return names;
+}

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 
 #include <dirent.h>
 #include <string_view>
@@ -115,3 +116,6 @@ bool ListSubfolder(const FolderEntry &entry, FolderWalkRules rules, Visit visit)
         folderwalk_detail::openFolderAt(entry.folder(), entry.nameBytes(), rules.links), rules,
         visit);
 }
+
+// The names in a folder, hidden ones too, a link as itself, in the program's path form.
+QStringList FolderEntryNames(const QString &folderPath);

@@ -90,17 +90,6 @@ bool readRaw(const QString &path, QByteArray *bytes) {
     return got == 0;
 }
 
-// The names in the folder (without "." and "..").
-QStringList folderEntries(const QString &folder) {
-    QStringList names;
-    ListFolder(NativePath(folder), {HiddenNames::List, Links::AsLinks},
-               [&](const FolderEntry &entry) {
-                   names.append(entry.programName());
-                   return true;
-               });
-    return names;
-}
-
 // The text a document file shows in the editor; empty when it cannot be read. `kindPath`
 // names the kind.
 QString documentText(const QString &kindPath, const QByteArray &bytes) {
@@ -159,7 +148,7 @@ bool WriteRecoveryCopyFiles(const RecoveryCopyInfo &info, const QByteArray &cont
     const QString contentPath = RecoveryContentPath(info.id, info.notePath);
     if (!WriteRecoveryCopyInfo(info, error) || !WriteFileAtomically(contentPath, content, error))
         return false;
-    for (const QString &name : folderEntries(RecoveryCopiesFolder())) {
+    for (const QString &name : FolderEntryNames(RecoveryCopiesFolder())) {
         const QString path = RecoveryCopiesFolder() + name;
         if (path != contentPath && path != infoPath(info.id) &&
             (name == info.id || name.startsWith(info.id + QLatin1Char('.'))))
@@ -172,7 +161,7 @@ void RemoveRecoveryCopyFiles(const QString &id) {
     if (id.isEmpty())
         return;
     // The content goes first: a description without content is passed over.
-    for (const QString &name : folderEntries(RecoveryCopiesFolder())) {
+    for (const QString &name : FolderEntryNames(RecoveryCopiesFolder())) {
         if ((name == id || name.startsWith(id + QLatin1Char('.'))) &&
             !name.endsWith(kInfoExtension))
             removeFile(RecoveryCopiesFolder() + name);
@@ -200,7 +189,7 @@ namespace {
 // The copies whose description and content are both there.
 QList<RecoveryCopy> completeCopies(const QStringList &exceptIds) {
     QList<RecoveryCopy> copies;
-    for (const QString &name : folderEntries(RecoveryCopiesFolder())) {
+    for (const QString &name : FolderEntryNames(RecoveryCopiesFolder())) {
         if (!name.endsWith(kInfoExtension))
             continue;
         const QString id = name.chopped(kInfoExtension.size());
