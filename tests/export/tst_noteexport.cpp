@@ -477,8 +477,7 @@ private slots:
         QFETCH(QString, out);
         QFETCH(bool, folder);
         QFETCH(int, exitCode);
-        const QString tool =
-            QCoreApplication::applicationDirPath() + QStringLiteral("/../tools/quillo-doc");
+        const QString tool = QStringLiteral(QUILLO_DOC_EXECUTABLE);
         const QString note = writeNote(QStringLiteral("cli/note.rtf"), RichNote());
         const QString target = m_dir.filePath(out);
         int code = -1;

@@ -36,7 +36,7 @@ class TestQuilloDocHistory : public QObject {
 
 private slots:
     void initTestCase() {
-        m_tool = QCoreApplication::applicationDirPath() + QStringLiteral("/../tools/quillo-doc");
+        m_tool = QStringLiteral(QUILLO_DOC_EXECUTABLE);
         QVERIFY(QFileInfo(m_tool).isExecutable());
     }
     void init() {

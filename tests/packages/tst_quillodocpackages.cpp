@@ -39,9 +39,8 @@ class TestQuilloDocPackages : public QObject {
 
 private slots:
     void initTestCase() {
-        m_tool = QCoreApplication::applicationDirPath() + QStringLiteral("/../tools/quillo-doc");
-        if (!QFileInfo(m_tool).isExecutable())
-            QSKIP("quillo-doc is not built");
+        m_tool = QStringLiteral(QUILLO_DOC_EXECUTABLE);
+        QVERIFY(QFileInfo(m_tool).isExecutable());
     }
     void init() {
         m_dir = std::make_unique<QTemporaryDir>();

@@ -37,10 +37,8 @@ private:
 };
 
 void TestQuilloDoc::initTestCase() {
-    // Tests are built in <build>/tests, the tool in <build>/tools.
-    tool_ = QCoreApplication::applicationDirPath() + QStringLiteral("/../tools/quillo-doc");
-    if (!QFile::exists(tool_))
-        QSKIP("quillo-doc is not built");
+    tool_ = QStringLiteral(QUILLO_DOC_EXECUTABLE);
+    QVERIFY(QFile::exists(tool_));
     QVERIFY(dir_.isValid());
 }
 

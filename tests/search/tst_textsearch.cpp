@@ -232,7 +232,7 @@ void TestTextSearch::commandLine() {
     QFETCH(int, status);
     QFETCH(QString, output);
     writeFixture();
-    const QString tool = QCoreApplication::applicationDirPath() + "/../tools/quillo-doc";
+    const QString tool = QStringLiteral(QUILLO_DOC_EXECUTABLE);
     for (QString &a : arguments)
         a.replace("@/", UserFilesFolder());
     QProcess p;

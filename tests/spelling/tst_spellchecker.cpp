@@ -230,10 +230,7 @@ void TestSpellChecker::commandLine() {
     QFETCH(QByteArray, content);
     QFETCH(int, status);
     QFETCH(QString, output);
-    const QString tool =
-        QCoreApplication::applicationDirPath() + QStringLiteral("/../tools/quillo-doc");
-    if (!QFile::exists(tool))
-        QSKIP("quillo-doc is not built");
+    const QString tool = QStringLiteral(QUILLO_DOC_EXECUTABLE);
     SpellChecker checker;
     if (!checker.loadDictionaries())
         QSKIP("the Russian and English Hunspell dictionaries are not installed");
