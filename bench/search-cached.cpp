@@ -1,12 +1,13 @@
-// A search repeated over the same generated store of 100,000 notes (searchstore.h), everything
-// read before, against `grep -rilF` on the same store. Quillo keeps no text cache: the repeated
-// search reads the notes again from the page cache, and the figure says how far that is from the
-// goal set for a search from a cache.
+// A search repeated over the same generated store of 100,000 notes (searchstore.h) with the
+// text cache warm, against `grep -rilF` on the same store. The cache is known fresh by a stat
+// of each note during the walk (the search's own way), so the figure includes listing the
+// folders and checking every note's identity.
 #include "searchstore.h"
 
 #include "search/textsearch.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 int main(int argc, char *argv[]) {
@@ -28,9 +29,10 @@ int main(int argc, char *argv[]) {
         std::printf("search-cached skipped: grep cannot be run\n");
         return 0;
     }
-    // Two searches before the clock: whatever a search keeps is warm.
+    // Two searches before the clock: the first makes the cache, the second reads it.
     runQuillo();
     runQuillo();
+    const qint64 cacheBytes = QFileInfo(TextCache::fileIn(ProgramFolder())).size();
     std::vector<double> quillo;
     std::vector<double> reference;
     for (int round = 0; round < 7; ++round) {
@@ -50,9 +52,10 @@ int main(int argc, char *argv[]) {
     const double q = searchbench::median(quillo);
     const double r = searchbench::median(reference);
     std::printf("search-cached ratio=%.2f goal<=%.2f quillo=%.0fms grep=%.0fms found=%lld/%d "
-                "grep-found=%lld/%d cache=none (the notes are read again each time)\n",
+                "grep-found=%lld/%d cache=%lldMB (fresh by a stat of each note)\n",
                 q / r, kGoal, q, r, static_cast<long long>(found), searchbench::kNeedleNotes,
-                static_cast<long long>(grepFound), searchbench::kNeedleNotes);
+                static_cast<long long>(grepFound), searchbench::kNeedleNotes,
+                static_cast<long long>(cacheBytes >> 20));
     std::fflush(stdout); // shown before the store is removed, which takes a while
     return 0;
 }

@@ -1,7 +1,7 @@
 // The time to the first result of a search whose only match lies in the last 10% of the
-// notes the search reads, against the whole search's time, on the generated store of 100,000
-// notes (searchstore.h). The read order is the search's: folders breadth first, each in the
-// order the file system lists it.
+// notes the walk reads, against the whole search's time, both with the text cache warm, on the
+// generated store of 100,000 notes (searchstore.h). The walk's order: folders breadth first,
+// each in the order the file system lists it.
 #include "searchstore.h"
 
 #include "platform/nativepath.h"
@@ -66,7 +66,7 @@ int main(int argc, char *argv[]) {
     std::vector<double> first;
     std::vector<double> whole;
     qsizetype found = 0;
-    for (int round = 0; round < 8; ++round) {
+    for (int round = 0; round < 9; ++round) {
         QElapsedTimer t;
         double firstMs = -1;
         QEventLoop loop;
@@ -85,15 +85,15 @@ int main(int argc, char *argv[]) {
         const double wholeMs = t.nsecsElapsed() / 1e6;
         QObject::disconnect(got);
         QObject::disconnect(done);
-        if (round == 0)
-            continue; // the first round warms the page cache
+        if (round < 2)
+            continue; // the first round makes the text cache, the second reads it
         first.push_back(firstMs);
         whole.push_back(wholeMs);
     }
     const double f = searchbench::median(first);
     const double w = searchbench::median(whole);
     std::printf("search-first ratio=%.2f goal<=%.1f first=%.0fms whole=%.0fms found=%lld "
-                "(the match at 95%% of the read order; no text cache)\n",
+                "(the match at 95%% of the walk; text cache warm, fresh by a stat of each note)\n",
                 f / w, kGoal, f, w, static_cast<long long>(found));
     std::fflush(stdout); // shown before the store is removed, which takes a while
     return 0;

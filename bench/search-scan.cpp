@@ -1,5 +1,5 @@
 // A full search of the notes' text over a generated store of 100,000 notes (searchstore.h),
-// with the files in the page cache, against `grep -rilF` on the same store, side by side in
+// with the files in the page cache and no text cache, against `grep -rilF` on the same store, side by side in
 // one run. Both found counts are printed: grep cannot read RTF escapes or Windows-1251.
 #include "searchstore.h"
 
@@ -20,7 +20,7 @@ int main(int argc, char *argv[]) {
     qsizetype found = 0;
     qsizetype grepFound = 0;
     const auto runQuillo = [&] {
-        found = SearchNotesNow(store, searchbench::kNeedle, SearchOptions{}).size();
+        found = SearchNotesNow(store, searchbench::kNeedle, SearchOptions{}, nullptr).size();
     };
     const auto runGrep = [&] { grepFound = searchbench::grepCount(store, searchbench::kNeedle); };
     runQuillo(); // warm the page cache for both

@@ -40,13 +40,19 @@ void TextDecoder::decode(const char *p, qsizetype n, int codePage, QString &out)
         tableCodePage_ = codePage;
     }
     const auto &table = *table_;
+    // Written in place: appending character by character costs more than the look-ups.
+    const qsizetype start = out.size();
+    out.resize(start + n);
+    char16_t *d = reinterpret_cast<char16_t *>(out.data()) + start;
+    char16_t *const first = d;
     for (qsizetype i = 0; i < n; ++i) {
         const uchar b = uchar(p[i]);
         if (b == '\t')
-            out.append(u'\t');
+            *d++ = u'\t';
         else if (b >= 0x20)
-            out.append(QChar(table[b]));
+            *d++ = table[b];
     }
+    out.resize(start + (d - first));
 }
 
 void TextDecoder::collect(const char *p, qsizetype n, int codePage) {

@@ -6,7 +6,10 @@
 #include "rtf/rtfreader.h"
 #include "store/textcodec.h"
 
+#include <QStringDecoder>
+
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <optional>
 #include <string>
@@ -110,7 +113,7 @@ private:
 
     int codePage() {
         const int font = m_state.font >= 0 ? m_state.font : m_defaultFont;
-        if (font != m_cachedFont) {
+        if (font != m_cachedFont) [[unlikely]] {
             m_cachedFont = font;
             const auto it = m_fontCodePages.find(font);
             m_cachedCodePage = it != m_fontCodePages.end() && it->second > 0 ? it->second : 0;
@@ -123,6 +126,15 @@ private:
         if (!m_pending.empty() && cp != m_pendingCodePage)
             flush();
         m_pending.append(p, size_t(n));
+        m_pendingCodePage = cp;
+    }
+
+    // One "\'hh" byte: most of a Cyrillic note's text comes this way.
+    void appendByte(char byte) {
+        const int cp = codePage();
+        if (cp != m_pendingCodePage && !m_pending.empty())
+            flush();
+        m_pending.push_back(byte);
         m_pendingCodePage = cp;
     }
 
@@ -295,8 +307,10 @@ private:
             break;
         case KwU:
             if (visible()) {
-                if (const char16_t u = UnicodeOfParam(parameter.value_or(0)))
+                if (const char16_t u = UnicodeOfParam(parameter.value_or(0))) {
                     appendChar(u);
+                    m_sawUnicode = true;
+                }
             }
             m_skipChars = m_state.skipAfterUnicode;
             break;
@@ -366,10 +380,8 @@ private:
                 --m_skipChars;
                 return;
             }
-            if (visible()) {
-                const char byte = char(hi * 16 + lo);
-                appendBytes(&byte, 1);
-            }
+            if (visible())
+                appendByte(char(hi * 16 + lo));
             return;
         }
         if (c == '*') {
@@ -423,15 +435,66 @@ private:
     std::string m_pending;
     int m_pendingCodePage = 1252;
     rtf::TextDecoder &m_decoder;
+
+public:
+    bool m_sawUnicode = false; // a "\uN" character was shown: a surrogate may stand alone
 };
+
+// Each byte's character in Windows-1251, from Qt's converter, made once: a converter made per
+// note would cost more than the note's decoding. A byte the converter gives no one character
+// for is 0 here.
+const std::array<char16_t, 256> &windows1251Table() {
+    static const std::array<char16_t, 256> table = [] {
+        std::array<char16_t, 256> t{};
+        QStringDecoder decoder("windows-1251");
+        for (int i = 0; i < 256 && decoder.isValid(); ++i) {
+            const char b = char(i);
+            const QString s = decoder.decode(QByteArrayView(&b, 1));
+            decoder.resetState();
+            t[size_t(i)] = s.size() == 1 && !s.front().isNull() ? s.front().unicode() : 0;
+        }
+        t[0] = 0;
+        return t;
+    }();
+    return table;
+}
+
+// Plain text without a byte-order mark as DecodePlainText() reads it: UTF-8 when the bytes are
+// that, else Windows-1251. False for any other text (a mark, a byte with no character, a
+// zero byte), which is left to DecodePlainText().
+bool decodeCommonText(QByteArrayView bytes, QString &out) {
+    if (!bytes.isEmpty()) {
+        const uchar first = uchar(bytes.front());
+        if (first == 0xFF || first == 0xFE || first == 0xEF || first == 0x00)
+            return false;
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    out = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return true;
+    const std::array<char16_t, 256> &table = windows1251Table();
+    out.resize(bytes.size());
+    char16_t *d = reinterpret_cast<char16_t *>(out.data());
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char16_t c = table[uchar(bytes[i])];
+        if (c == 0)
+            return false;
+        d[i] = c;
+    }
+    return true;
+}
 
 } // namespace
 
 void AppendVisibleRtfText(QByteArrayView rtf, QString &out) {
     // A decoder makes each code page's table once; a search reads many notes on each thread.
     thread_local rtf::TextDecoder decoder;
-    VisibleTextReader(rtf, out, decoder).read();
-    rtf::ReplaceLoneSurrogates(out);
+    // The visible text is never longer than the bytes it comes from.
+    out.reserve(out.size() + rtf.size());
+    VisibleTextReader reader(rtf, out, decoder);
+    reader.read();
+    if (reader.m_sawUnicode)
+        rtf::ReplaceLoneSurrogates(out);
 }
 
 NoteContent NoteContentOf(QByteArrayView bytes) {
@@ -453,7 +516,8 @@ bool NoteText(QByteArrayView bytes, QString &out) {
     case NoteContent::PlainText:
         break;
     }
-    out = DecodePlainText(QByteArray::fromRawData(bytes.data(), bytes.size())).text;
+    if (!decodeCommonText(bytes, out))
+        out = DecodePlainText(QByteArray::fromRawData(bytes.data(), bytes.size())).text;
     if (out.contains(u'\r'))
         out = WithLineFeeds(std::move(out));
     return true;

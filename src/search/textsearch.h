@@ -1,5 +1,6 @@
 #pragma once
 
+#include "search/textcache.h"
 #include "search/textmatcher.h"
 
 #include <QList>
@@ -33,6 +34,8 @@ public:
     // Stops the running search; its finished() is not sent.
     void cancel();
     bool isRunning() const;
+    // The text cache searches use; null for none. The program folder's cache by default.
+    void setCache(std::shared_ptr<TextCache> cache);
     // Notes read at once (tests and benchmarks); the processor's count by default.
     void setWorkerCount(int count);
     // The most lines of one note that are reported.
@@ -50,10 +53,13 @@ private:
 
     QThreadPool m_pool;
     std::shared_ptr<Run> m_run;
+    std::shared_ptr<TextCache> m_cache;
+    bool m_cacheChosen = false;
     int m_lastSearch = 0;
 };
 
 // Every match below `folder`, notes in the order of their paths: runs a search to its end
-// (on worker threads, the calling thread waits in an event loop).
+// (on worker threads, the calling thread waits in an event loop) with `cache`.
 QList<NoteMatches> SearchNotesNow(const QString &folder, const QString &query,
-                                  SearchOptions options);
+                                  SearchOptions options,
+                                  std::shared_ptr<TextCache> cache = TextCache::forProgramFolder());

@@ -1,18 +1,26 @@
 #include "search/notetext.h"
+#include "platform/nativepath.h"
+#include "search/textcache.h"
 #include "search/textmatcher.h"
 #include "search/textsearch.h"
 #include "store/paths.h"
+#include "store/textcodec.h"
 
 #include "temporaryhome.h"
 #include "testfiles.h"
 
 #include <QCoreApplication>
+#include <QDirIterator>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStringEncoder>
 #include <QTest>
 
+#include <algorithm>
+#include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
+#include <time.h>
 
 Q_DECLARE_METATYPE(SearchOptions)
 
@@ -77,9 +85,30 @@ QList<std::pair<QString, QByteArray>> fixtureNotes() {
     };
 }
 
+// Waits until the clock that stamps files has passed every note's change time: the text
+// cache keeps only notes that did not change in the clock's present tick.
+void waitPastChanges() {
+    qint64 newest = 0;
+    QDirIterator it(UserFilesFolder(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        struct stat info {};
+        if (::stat(NativePath(it.next()).constData(), &info) == 0)
+            newest = std::max(newest, qint64(info.st_ctim.tv_sec) * 1000000000 +
+                                          info.st_ctim.tv_nsec);
+    }
+    for (;;) {
+        struct timespec now {};
+        ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+        if (qint64(now.tv_sec) * 1000000000 + now.tv_nsec > newest)
+            return;
+        QTest::qSleep(1);
+    }
+}
+
 void writeFixture() {
     for (const auto &[path, bytes] : fixtureNotes())
         writeFile(UserFilesFolder() + path, bytes);
+    waitPastChanges();
 }
 
 QStringList paths(const QList<NoteMatches> &notes) {
@@ -100,6 +129,13 @@ private slots:
 
     void findsVisibleText_data();
     void findsVisibleText();
+    void cacheKeepsFoldedText();
+    void cacheNeverStale_data();
+    void cacheNeverStale();
+    void damagedCacheIsMadeAgain_data();
+    void damagedCacheIsMadeAgain();
+    void plainTextAsTheEditorReadsIt_data();
+    void plainTextAsTheEditorReadsIt();
     void reportsLines();
     void newSearchCancelsTheRunning();
     void commandLine_data();
@@ -163,7 +199,162 @@ void TestTextSearch::findsVisibleText() {
     QFETCH(SearchOptions, options);
     QFETCH(QStringList, expected);
     writeFixture();
+    // Read from the notes, then with the text cache the first search made, then once the
+    // cache is deleted.
+    QCOMPARE(paths(SearchNotesNow(UserFilesFolder(), query, options, nullptr)), expected);
     QCOMPARE(paths(SearchNotesNow(UserFilesFolder(), query, options)), expected);
+    QVERIFY(QFile::exists(TextCache::fileIn(ProgramFolder())));
+    QCOMPARE(paths(SearchNotesNow(UserFilesFolder(), query, options)), expected);
+    QVERIFY(QFile::remove(TextCache::fileIn(ProgramFolder())));
+    QCOMPARE(paths(SearchNotesNow(UserFilesFolder(), query, options)), expected);
+}
+
+void TestTextSearch::cacheKeepsFoldedText() {
+    writeFixture();
+    const QList<NoteMatches> uncached = SearchNotesNow(UserFilesFolder(), "мир", {}, nullptr);
+    QCOMPARE(SearchNotesNow(UserFilesFolder(), "мир", {}).size(), 1);
+    // Another process's view of the file: the texts as a search without options folds them.
+    TextCache cache(TextCache::fileIn(ProgramFolder()));
+    const auto snapshot = cache.snapshot();
+    const auto text = [&](const QString &note) {
+        const qsizetype i = snapshot->find(NativePath(UserFilesFolder() + note));
+        return i < 0 ? QByteArray("(none)") : snapshot->entries()[size_t(i)].text.toByteArray();
+    };
+    QCOMPARE(QString::fromUtf8(text("cp1251.rtf")), QStringLiteral("привет мир\n"));
+    QCOMPARE(QString::fromUtf8(text("utf16.txt")), QStringLiteral("утка плывет\n"));
+    QCOMPARE(text("binary.txt"), QByteArray());
+    QVERIFY(!snapshot->entries()[size_t(snapshot->find(
+                                     NativePath(UserFilesFolder() + "binary.txt")))]
+                 .isText);
+    QCOMPARE(text(".hidden/yo.txt"), QByteArray("(none)"));
+    // What a cached search reports is what the notes hold: lines and their places.
+    const QList<NoteMatches> cached = SearchNotesNow(UserFilesFolder(), "мир", {});
+    QCOMPARE(cached.size(), uncached.size());
+    QCOMPARE(cached.front().path, uncached.front().path);
+    QCOMPARE(cached.front().lines.front().text, uncached.front().lines.front().text);
+    QCOMPARE(cached.front().lines.front().column, uncached.front().lines.front().column);
+
+    // A search of a folder with the cache warm for the whole store finds only below it.
+    QCOMPARE(paths(SearchNotesNow(UserFilesFolder() + "Папка/", "глубоко", {})),
+             QStringList{"deep.txt"});
+    QCOMPARE(paths(SearchNotesNow(UserFilesFolder() + "Папка/", "привет", {})), QStringList{});
+}
+
+void TestTextSearch::cacheNeverStale_data() {
+    QTest::addColumn<QString>("change");
+    QTest::newRow("same size and modification time") << "rewrite";
+    QTest::newRow("replaced by another file") << "rename";
+    QTest::newRow("deleted") << "delete";
+    QTest::newRow("new note") << "add";
+}
+
+void TestTextSearch::cacheNeverStale() {
+    QFETCH(QString, change);
+    const QString note = UserFilesFolder() + "note.txt";
+    const QString added = UserFilesFolder() + "sub/added.txt";
+    writeFile(note, "old word\n");
+    writeFile(UserFilesFolder() + "other.txt", "old other\n");
+    waitPastChanges();
+    QCOMPARE(paths(SearchNotesNow(UserFilesFolder(), "old", {})),
+             (QStringList{"note.txt", "other.txt"}));
+    QCOMPARE(paths(SearchNotesNow(UserFilesFolder(), "new", {})), QStringList{});
+    QVERIFY(TextCache(TextCache::fileIn(ProgramFolder())).snapshot()->find(NativePath(note)) >= 0);
+
+    struct stat before {};
+    QCOMPARE(::stat(NativePath(note).constData(), &before), 0);
+    QStringList withOld{"other.txt"};
+    QStringList withNew;
+    if (change == "rewrite") {
+        // An edit by another program of the same length, the modification time set back.
+        QFile file(note);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QCOMPARE(file.write("new word\n"), 9);
+        file.close();
+        const struct timespec times[2] = {before.st_atim, before.st_mtim};
+        QCOMPARE(::utimensat(AT_FDCWD, NativePath(note).constData(), times, 0), 0);
+        struct stat after {};
+        QCOMPARE(::stat(NativePath(note).constData(), &after), 0);
+        QCOMPARE(after.st_size, before.st_size);
+        QCOMPARE(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+        withNew << "note.txt";
+    } else if (change == "rename") {
+        writeFile(note + ".tmp", "new word\n");
+        QVERIFY(::rename(NativePath(note + ".tmp").constData(), NativePath(note).constData()) ==
+                0);
+        withNew << "note.txt";
+    } else if (change == "delete") {
+        QVERIFY(QFile::remove(note));
+    } else {
+        writeFile(added, "old and new\n");
+        withOld.prepend("sub/added.txt");
+        withNew << "sub/added.txt";
+    }
+    if (change == "add")
+        withOld.prepend("note.txt");
+    std::sort(withOld.begin(), withOld.end());
+    QCOMPARE(paths(SearchNotesNow(UserFilesFolder(), "old", {})), withOld);
+    QCOMPARE(paths(SearchNotesNow(UserFilesFolder(), "new", {})), withNew);
+    // And again from the cache the searches just updated.
+    QCOMPARE(paths(SearchNotesNow(UserFilesFolder(), "old", {})), withOld);
+    QCOMPARE(paths(SearchNotesNow(UserFilesFolder(), "new", {})), withNew);
+}
+
+void TestTextSearch::damagedCacheIsMadeAgain_data() {
+    QTest::addColumn<QString>("damage");
+    QTest::newRow("empty") << "empty";
+    QTest::newRow("cut short") << "cut";
+    QTest::newRow("a byte changed in a text") << "byte";
+    QTest::newRow("another file") << "foreign";
+}
+
+void TestTextSearch::damagedCacheIsMadeAgain() {
+    QFETCH(QString, damage);
+    writeFixture();
+    QCOMPARE(paths(SearchNotesNow(UserFilesFolder(), "привет", {})), QStringList{"cp1251.rtf"});
+    const QString file = TextCache::fileIn(ProgramFolder());
+    QFile cache(file);
+    QVERIFY(cache.open(QIODevice::ReadWrite));
+    const QByteArray bytes = cache.readAll();
+    QVERIFY(bytes.contains(QStringLiteral("привет").toUtf8()));
+    cache.resize(0);
+    cache.seek(0);
+    if (damage == "cut") {
+        cache.write(bytes.left(bytes.size() - 7));
+    } else if (damage == "byte") {
+        // The text of the note that matches no longer holds the word.
+        QByteArray changed = bytes;
+        const qsizetype at = changed.indexOf(QStringLiteral("привет").toUtf8());
+        changed[at + 1] = char(changed[at + 1] ^ 1);
+        cache.write(changed);
+    } else if (damage == "foreign") {
+        cache.write(QByteArray(int(bytes.size()), 'x'));
+    }
+    cache.close();
+    QCOMPARE(paths(SearchNotesNow(UserFilesFolder(), "привет", {})), QStringList{"cp1251.rtf"});
+    QCOMPARE(paths(SearchNotesNow(UserFilesFolder(), "ёжик", {})), QStringList{"yo.txt"});
+    // The search made the cache again.
+    QFile again(file);
+    QVERIFY(again.open(QIODevice::ReadOnly));
+    QVERIFY(again.readAll().contains(QStringLiteral("привет").toUtf8()));
+}
+
+void TestTextSearch::plainTextAsTheEditorReadsIt_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QByteArray high;
+    for (int b = 0x20; b < 0x100; ++b)
+        high += char(b);
+    QTest::newRow("every byte of Windows-1251") << high + "\r\n";
+    QTest::newRow("UTF-8") << QStringLiteral("Ёлка\r\nи ель\n").toUtf8();
+    QTest::newRow("UTF-8 with a mark") << "\xEF\xBB\xBF" + QStringLiteral("Ёлка").toUtf8();
+    QTest::newRow("UTF-16 with a mark") << utf16le(QStringLiteral("Ёлка\r\n"));
+    QTest::newRow("UTF-8 cut in a character") << QStringLiteral("ёж").toUtf8().chopped(1);
+}
+
+void TestTextSearch::plainTextAsTheEditorReadsIt() {
+    QFETCH(QByteArray, bytes);
+    QString text;
+    QVERIFY(NoteText(bytes, text));
+    QCOMPARE(text, WithLineFeeds(DecodePlainText(bytes).text));
 }
 
 void TestTextSearch::reportsLines() {
