@@ -3,10 +3,16 @@
 #include "app/form1_export.h"
 #include "app/form1_packages.h"
 #include "app/form1_search.h"
+#include "app/layoutcommands.h"
 #include "app/messages.h"
+#include "app/traycommands.h"
+#include "editor/ui/editorcommands.h"
+#include "editor/ui/editortoolbar.h"
+#include "editor/ui/findreplacecommands.h"
 #include "history/notehistory.h"
 #include "history/ui/historycommands.h"
 #include "layout/ui/trayicon.h"
+#include "palette/ui/palettecommands.h"
 #include "platform/atomicfile.h"
 #include "platform/autostart.h"
 #include "platform/instancelock.h"
@@ -16,11 +22,11 @@
 #include "settings/inifile.h"
 #include "settings/preferences.h"
 #include "settings/twips.h"
-#include "settings/ui/topmost.h"
 #include "spelling/personaldictionary.h"
 #include "spelling/ui/spellcommands.h"
 #include "store/paths.h"
 #include "store/ui/storetree.h"
+#include "templates/ui/templatecommands.h"
 #include "version.h"
 #include "widgets/qttranslation.h"
 
@@ -55,8 +61,8 @@ Form1::Form1(AppSettings *settings, QWidget *parent)
     setupItemOperations();
     setupEditorCommands();
     setupDocuments();
-    setupLayout();
-    setupTray();
+    m_layoutCommands = new LayoutCommands(this);
+    m_trayCommands = new TrayCommands(this);
     setupPalette();
     setupRecovery();
     SetupPackageCommands(this);
@@ -68,6 +74,38 @@ Form1::Form1(AppSettings *settings, QWidget *parent)
 }
 
 Form1::~Form1() = default;
+
+void Form1::setupEditorCommands() {
+    m_editorToolbar = new EditorToolbar(m_toolbar2, m_toolSaveOrNot, this);
+    m_findReplaceCommands = new FindReplaceCommands(this, m_txt, m_editorToolbar, this);
+    m_templateCommands = new TemplateCommands(this, m_txt, m_editorToolbar, m_settings, this);
+    EditorCommands::Host host;
+    host.window = this;
+    host.editor = m_txt;
+    host.toolbar = m_editorToolbar;
+    host.statusBar = statusBar();
+    host.caretPanel = m_statusPanels[1];
+    host.selectionPanel = m_statusPanels[2];
+    host.saveDocument = m.mnuSaveActiveDoc;
+    host.find = m_findReplaceCommands;
+    host.templates = m_templateCommands;
+    host.saveOpenDocument = [this] { return SaveCurrentDocument(); };
+    host.reloadOpenDocument = [this] { LoadFileNow(m_document.path(), true); };
+    m_editorCommands = new EditorCommands(std::move(host), this);
+}
+
+void Form1::setupPalette() {
+    PaletteCommands::Host host;
+    host.window = this;
+    host.strip = m_picture1;
+    host.tree = m_treeView1;
+    host.editor = m_txt;
+    host.toolbar = m_editorToolbar;
+    host.settings = m_settings;
+    // From the close on, the settings are written once, by the close.
+    host.closing = [this] { return m_unloaded; };
+    m_paletteCommands = new PaletteCommands(std::move(host), this);
+}
 
 bool Form1::Form_Load() {
     // The store and the package folder; one that cannot be made leaves an empty tree.
@@ -105,7 +143,7 @@ bool Form1::Form_Load() {
     // first.
     m_settings->load();
     m_history->history()->setSizeLimit(qint64(*m_prefs.historyLimitMegabytes) << 20);
-    m_lastColour = *m_prefs.lastChosenColour;
+    m_paletteCommands->setLastChosenColour(*m_prefs.lastChosenColour);
     applyStoredGeometry();
     if (*m_prefs.windowState == WindowState::Minimized)
         showMinimized();
@@ -120,7 +158,7 @@ bool Form1::Form_Load() {
         hide();
 
     // The bars at their stored places, then the stored layout.
-    restoreLayout();
+    m_layoutCommands->restoreLayout();
 
     // Through the command, so its menu mark follows.
     if (*m_prefs.topMost)
@@ -129,9 +167,9 @@ bool Form1::Form_Load() {
     // The autostart mark shows whether the entry is really there, not what was last chosen.
     m.mnuAutoLoad->setChecked(IsAutostartOn());
 
-    EnableLinkDetection();
-    m_spellCommands =
-        new SpellCommands(m_txt, m_linkHighlighter, m.mnuOpt, m_settings, PersonalDictionaryPath());
+    m_editorCommands->EnableLinkDetection();
+    m_spellCommands = new SpellCommands(m_txt, m_editorCommands->linkHighlighter(), m.mnuOpt,
+                                        m_settings, PersonalDictionaryPath());
 
     // The last document is reopened when its file still exists (by its exact bytes: the name
     // need not be UTF-8); otherwise its path stays current and is written back at the close.
@@ -139,7 +177,7 @@ bool Form1::Form_Load() {
     if (TypeOfPath(m_document.path()) == PathType::File)
         LoadFileNow(m_document.path(), true);
 
-    AddTrayIcon();
+    m_trayCommands->AddTrayIcon();
 
     // The tree, opened down to the current document and at the folders expanded at the last
     // close; the open document stays marked while the tree has no focus.
@@ -217,22 +255,6 @@ void Form1::bringToFront() {
     activateWindow();
 }
 
-void Form1::mnuOnTop_Click() {
-    // The action has toggled its mark already (menu click or trigger()).
-    SetTopMost(this, m.mnuOnTop->isChecked());
-    m_prefs.topMost = m.mnuOnTop->isChecked();
-    m_settings->save();
-}
-
-void Form1::mnuAutoLoad_Click() {
-    // The action has toggled its mark already; the mark follows the command even when the
-    // entry cannot be written.
-    if (m.mnuAutoLoad->isChecked())
-        EnableAutostart();
-    else
-        DisableAutostart();
-}
-
 void Form1::BuildTree() {
     // Refresh, import and a change of kind read the tree again; the folders that were open
     // stay open.
@@ -258,6 +280,13 @@ void Form1::closeEvent(QCloseEvent *event) {
     event->accept();
 }
 
+void Form1::changeEvent(QEvent *event) {
+    QMainWindow::changeEvent(event);
+    // Minimizing hides the window into the tray (the layout pass decides).
+    if (event->type() == QEvent::WindowStateChange)
+        m_layoutCommands->LayoutMainWindow();
+}
+
 void Form1::Form_Unload() {
     if (!m_loaded || m_unloaded)
         return;
@@ -276,7 +305,8 @@ void Form1::Form_Unload() {
 
     // The palette and the About window close first; the palette's check box goes with the
     // settings below.
-    unloadLayoutWindows();
+    m_paletteCommands->closePalette();
+    m_trayCommands->closeAbout();
 
     // The window's state, the last colour and the current document (also when there is
     // none), in one write. Position and size only in the normal state: a minimized or
@@ -285,7 +315,7 @@ void Form1::Form_Unload() {
                           : isMaximized() ? WindowState::Maximized
                                           : WindowState::Normal;
     m_prefs.visible = isVisible();
-    m_prefs.lastChosenColour = m_lastColour;
+    m_prefs.lastChosenColour = m_paletteCommands->lastChosenColour();
     m_prefs.lastDocument = m_document.path();
     if (*m_prefs.windowState == WindowState::Normal) {
         const double tpp = TwipsPerPixel();

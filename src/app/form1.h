@@ -2,13 +2,8 @@
 
 #include <QMainWindow>
 #include <QMessageBox>
-#include <QPointer>
 #include <QString>
 
-#include "editor/findreplace.h"
-#include "editor/fontcls.h"
-#include "layout/mainlayout.h"
-#include "palette/swatches.h"
 #include "settings/preferences.h"
 #include "store/documentio.h"
 #include "store/documentloader.h"
@@ -16,26 +11,22 @@
 #include "store/itemnames.h"
 #include "store/opendocument.h"
 
-#include <functional>
 #include <memory>
 
-class About;
 class AppSettings;
+class EditorCommands;
 class EditorToolbar;
+class FindReplaceCommands;
 class HistoryCommands;
-class Form4;
+class LayoutCommands;
+class PaletteCommands;
 class SpellCommands;
 class SplitterBar;
-class TrayIcon;
+class TemplateCommands;
+class TrayCommands;
 class InstanceLock;
-class LinkClicks;
-class LinkHighlighter;
-class QKeyEvent;
 class RecoveryWriter;
 class StoreTree;
-class TemplateWindows;
-class QTimer;
-class QUrl;
 class QAction;
 class QGroupBox;
 class QLabel;
@@ -109,13 +100,15 @@ public:
     QTextEdit *TXT() const { return m_txt; }
     QLabel *Label3() const { return m_label3; }
     QLabel *SepTop() const { return m_sepTop; } // shows the open document's file name
+    QLabel *SepLeft() const;
     QLabel *statusPanel(int index) const { return m_statusPanels[index]; }
+    // The editor toolbar's commands, each an action named by its key.
+    EditorToolbar *editorToolbar() const { return m_editorToolbar; }
 
     // The open document's full path; empty before any was opened.
     const QString &currentDocumentPath() const { return m_document.path(); }
     // Names the open document without reading it, as the start-up does with the last one.
     void setCurrentDocumentPath(const QString &path) { m_document.setPath(path); }
-    quint32 lastChosenColour() const { return m_lastColour; }
 
     // The editor toolbar's save toggle: edits are written back only while it is pressed.
     QAction *tool_SaveOrNot() const { return m_toolSaveOrNot; }
@@ -161,36 +154,15 @@ public:
     // Re-expands the folders stored in "ExpandedList".
     void RestoreExpandedList();
 
-    // Layout switch: the tree beside the editor (vertical) or above it (horizontal).
-    void SwitchInterface();
-    // The layout pass, the splitter bars and the enlarged editor (form1_layout.cpp).
-    void LayoutMainWindow();
-    const MainLayoutState &layoutState() const { return m_layout; }
-    QLabel *SepLeft() const;
-    void Frame1_DblClick();
-    void mnuAlwaysShow_Click();
-    // The clock of the bars' right double-click, in milliseconds; an empty function restores
-    // the steady clock (tests).
-    void setClock(std::function<qint64()> clock);
-    // The tray icon, the status bar's web address and the About window (form1_tray.cpp).
-    void AddTrayIcon();
-    void RemoveTrayIcon();
-    TrayIcon *trayIcon() const { return m_trayIcon; }
-    void TrayIcon_LeftClick();
-    void TrayIcon_RightClick();
-    void StatusBar1_PanelClick(int panel);
-    // Replaces the desktop's handler that opens web addresses (tests).
-    void setWebAddressOpener(std::function<void(const QUrl &)> opener);
-    void mnuAbout_Click();
-    About *aboutWindow() const;
-    // The colour palette (form1_palette.cpp): open, or nullptr; what a pick colours.
-    Form4 *palette() const;
-    PaletteTarget paletteTarget() const { return m_paletteTarget; }
-    void GlintButton5_Click();
-    void Picture1_Pick(ColorNumber colour);
-    // "Поверх всех" and "Автозагрузка", after their action toggled its check mark.
-    void mnuOnTop_Click();
-    void mnuAutoLoad_Click();
+    // Each feature's commands and state, wired to the controls above.
+    LayoutCommands *layoutCommands() const { return m_layoutCommands; }
+    TrayCommands *trayCommands() const { return m_trayCommands; }
+    PaletteCommands *paletteCommands() const { return m_paletteCommands; }
+    TemplateCommands *templateCommands() const { return m_templateCommands; }
+    FindReplaceCommands *findReplaceCommands() const { return m_findReplaceCommands; }
+    EditorCommands *editorCommands() const { return m_editorCommands; }
+    // The spell check of TXT, from the start-up on (src/spelling/ui/spellcommands.h).
+    SpellCommands *spellCommands() const { return m_spellCommands; }
 
     // Items: creating, renaming, deleting and finding them, and the tree's mouse, keys,
     // context menu and button strip (form1_items.cpp).
@@ -207,58 +179,6 @@ public:
     // the folder `target` (form1_dragdrop.cpp).
     void TreeView1_OLEDragDrop(const QString &source, QTreeWidgetItem *target, int operation);
 
-    // Editor commands: the toolbar, the editor's keys, text transforms, links and the caret
-    // panels (form1_editor.cpp). Each command is an action of the toolbar, named by its key.
-    EditorToolbar *editorToolbar() const { return m_editorToolbar; }
-    QTimer *Timer1() const { return m_timer1; } // refreshes the selection panel every 50 ms
-    // A key pressed in TXT; true when the key must not reach the editor.
-    bool TXT_KeyDown(QKeyEvent *event);
-    // Caret and selection panels; also called after a document was loaded or placed.
-    void TXT_SelChange();
-    // 1 cut, 2 copy, 3 paste (rich text and pictures); other values do nothing.
-    void TXT_Actions(int item);
-    void InsertPictureFromFile();
-    // Inserts a picture file at the selection; false (and nothing changed) for a file that is
-    // no picture.
-    bool InsertPictureFile(const QString &path);
-    // Bold (1), italic (2) or underline (3): on throughout the selection, or off where it was.
-    void QuickFormat(int index);
-    // Aligns the paragraphs left (1), centred (2) or right (3).
-    void QuickParaformat(int index);
-    void Timer1_Timer();
-    // Shows web addresses in TXT as links and opens them on a click; a second call does
-    // nothing.
-    void EnableLinkDetection();
-    // Replaces the desktop's handler that opens links (tests).
-    void setLinkOpener(std::function<void(const QUrl &)> opener);
-    LinkHighlighter *linkHighlighter() const { return m_linkHighlighter; }
-    // The spell check of TXT, from the start-up on (src/spelling/ui/spellcommands.h).
-    SpellCommands *spellCommands() const { return m_spellCommands; }
-    // Places a window that drops down from a toolbar button (tool_Separarator, tool_Font,
-    // tool_Color) below the button, or leftwards / upwards at the screen's edges, and shows it.
-    void PlaceDropDownWindow(QWidget *window, QAnyStringView buttonKey);
-    // The Find dialog, or with replaceMode the Replace dialog, over TXT: modeless, one at a
-    // time, opened with the selection to search for (form1_findreplace.cpp).
-    void ShowFindReplace(bool replaceMode);
-    // Find Next: the next match in the query's direction; past the last one, offers to go on
-    // from the other end when a match lies there, else says there is none.
-    void FindNext(const FindQuery &query, QWidget *messageParent);
-    // F3 and Shift+F3: the last query again, down or up; without one, the Find dialog.
-    void FindAgain(bool backwards);
-    // The colour palette under tool_Color (form1_palette.cpp).
-    void ShowPalette();
-    // The font dialog over the selection, and the two template windows: shown under their
-    // buttons, or asked to apply font template 0-4 / insert separator 0-3, loading their
-    // templates first when they are not loaded (form1_templates.cpp).
-    void ChangeSelectionFont();
-    void ShowSeparatorTemplates();
-    void ShowFontTemplates();
-    void InsertSeparatorTemplate(int number);
-    void ApplyFontTemplate(int number);
-    TemplateWindows *templateWindows();
-    // The font dialog's values, kept from one use to the next.
-    FontCls &fontCls() { return m_fontCls; }
-
 protected:
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -273,7 +193,6 @@ private:
     QLabel *m_sepTop = nullptr;
     QLabel *m_statusPanels[5] = {};
     QAction *m_toolSaveOrNot = nullptr;
-    QTimer *m_timer1 = nullptr;
 
     void createMenus();
     void createControls();
@@ -287,16 +206,18 @@ private:
     // The open document, Label3 and SepTop follow an item that was renamed or moved.
     void followItemMove(const QString &oldPath, const QString &newPath);
 
-    // Editor commands (form1_editor.cpp).
+    // The controllers, made and wired once the controls exist.
     void setupEditorCommands();
-    void replaceSelectionWith(QString (*transform)(const QString &));
+    void setupPalette();
     EditorToolbar *m_editorToolbar = nullptr;
-    LinkHighlighter *m_linkHighlighter = nullptr;
-    LinkClicks *m_linkClicks = nullptr;
+    SplitterBar *m_sepLeft = nullptr;
+    LayoutCommands *m_layoutCommands = nullptr;
+    TrayCommands *m_trayCommands = nullptr;
+    PaletteCommands *m_paletteCommands = nullptr;
+    TemplateCommands *m_templateCommands = nullptr;
+    FindReplaceCommands *m_findReplaceCommands = nullptr;
+    EditorCommands *m_editorCommands = nullptr;
     SpellCommands *m_spellCommands = nullptr;
-    FontCls m_fontCls;
-    TemplateWindows *m_templateWindows = nullptr;
-    FindQuery m_lastFind;
 
     // Documents (form1_documents.cpp).
     void setupDocuments();
@@ -334,42 +255,12 @@ private:
 
     Menus m;
 
-    // Layout, tray and palette (form1_layout.cpp, form1_tray.cpp, form1_palette.cpp).
-    void setupLayout();
-    void setupTray();
-    void setupPalette();
-    // Steps of the start-up: the bars' stored places and the stored layout.
-    void restoreLayout();
-    double layoutTwipsPerPixel() const;
-    void refreshLayoutInputs();
-    void finishLayout(LayoutOutcome outcome);
-    // Lays the toolbar's buttons out in rows of `width` pixels when they wrap; its height.
-    int placeToolbarItems(int width);
-    void openWebAddress(const QUrl &url);
-    Form4 *loadPalette();
-    void setPaletteTarget(PaletteTarget target);
-    // Closes the palette and the About window at the close, which store their own settings.
-    void unloadLayoutWindows();
-    MainLayoutState m_layout;
-    bool m_layoutReady = false; // placed by the layout pass from the start-up on
-    SplitterBar *m_sepLeft = nullptr;
-    RightDoubleClick m_rightClicks;
-    std::function<qint64()> m_clock;
-    double m_grabOffset = 0; // twips
-    bool m_barDragged = false;
-    bool m_wrapToolbar = false;
-    TrayIcon *m_trayIcon = nullptr;
-    std::function<void(const QUrl &)> m_webOpener;
-    QPointer<About> m_about;
-    QPointer<Form4> m_form4;
-    PaletteTarget m_paletteTarget = PaletteTarget::Text;
     std::unique_ptr<InstanceLock> m_instanceLock;
     std::unique_ptr<AppSettings> m_ownSettings;
     AppSettings *m_settings;
     // The settings' values, loaded at the start; values written during the run go through
     // m_settings.
     Preferences &m_prefs;
-    quint32 m_lastColour = 0;
     bool m_loaded = false;
     bool m_unloaded = false;
 };

@@ -114,12 +114,10 @@ void Form1::createMenus() {
         option->setCheckable(true);
 
     connect(m.mnuExit, &QAction::triggered, this, &QWidget::close);
-    connect(m.mnuOnTop, &QAction::triggered, this, [this] { mnuOnTop_Click(); });
-    connect(m.mnuAutoLoad, &QAction::triggered, this, [this] { mnuAutoLoad_Click(); });
 }
 
 void Form1::createControls() {
-    // The client area: every control is placed by the layout pass (form1_layout.cpp) where the
+    // The client area: every control is placed by the layout pass (LayoutCommands) where the
     // layout arithmetic puts it, so it holds no Qt layout. Later controls lie above earlier
     // ones: the enlarged editor frame covers the tree, the bars and the strip.
     auto *client = new QWidget(this);
@@ -208,4 +206,8 @@ void Form1::createStatusBar() {
     }
     m_statusPanels[3]->setToolTip(
         QStringLiteral("посетите мой сат, там вы найдете много полезных программ"));
+}
+
+QLabel *Form1::SepLeft() const {
+    return m_sepLeft;
 }

@@ -1,7 +1,7 @@
 #include "app/form1.h"
 
 #include "app/messages.h"
-#include "editor/links.h"
+#include "editor/ui/editorcommands.h"
 #include "platform/nativepath.h"
 #include "store/longparagraphs.h"
 #include "store/paths.h"
@@ -67,12 +67,11 @@ void Form1::takeLoadedDocument(const std::shared_ptr<DocumentLoader::Result> &re
     m_txt->setDocument(doc);
     if (m_recoveryWriter)
         m_recoveryWriter->setDocument(doc);
-    if (m_linkHighlighter)
-        m_linkHighlighter->attach(doc);
+    m_editorCommands->followEditorDocument();
     m_document.finishLoading(result->state, result->content);
     showDocumentLabels();
     m_txt->moveCursor(QTextCursor::Start);
-    TXT_SelChange();
+    m_editorCommands->TXT_SelChange();
     showDocumentEditable(true, QString());
     showEditorAccess();
 }

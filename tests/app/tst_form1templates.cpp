@@ -1,9 +1,11 @@
 #include "app/form1.h"
+#include "editor/ui/editorcommands.h"
 #include "editor/ui/editortoolbar.h"
 #include "editor/ui/fontdialog.h"
 #include "settings/inifile.h"
 #include "templates/ui/details.h"
 #include "templates/ui/form3.h"
+#include "templates/ui/templatecommands.h"
 #include "templates/ui/templatewindows.h"
 
 #include "temporaryhome.h"
@@ -84,6 +86,21 @@ class TestForm1Templates : public QObject {
     void press(int key, Qt::KeyboardModifiers modifiers) {
         QTest::keyClick(txt(), Qt::Key(key), modifiers);
     }
+    // The command of quick format `index` (1 bold, 2 italic, 3 underline) and of paragraph
+    // alignment `index` (1 left, 2 centre, 3 right).
+    void quickFormat(int index) {
+        EditorCommands *commands = form->editorCommands();
+        void (EditorCommands::*const formats[])() = {&EditorCommands::FormatBold,
+                                                     &EditorCommands::FormatItalic,
+                                                     &EditorCommands::FormatUnderline};
+        (commands->*formats[index - 1])();
+    }
+    void quickParaformat(int index) {
+        EditorCommands *commands = form->editorCommands();
+        void (EditorCommands::*const alignments[])() = {
+            &EditorCommands::AlignLeft, &EditorCommands::AlignCenter, &EditorCommands::AlignRight};
+        (commands->*alignments[index - 1])();
+    }
 
 private slots:
     void init() {
@@ -129,11 +146,11 @@ private slots:
             txt()->mergeCurrentCharFormat(on);
         }
         select(0, 5);
-        form->QuickFormat(index);
+        quickFormat(index);
         const bool first = marked != 5; // all of it had it: the click takes it off
         for (int at = 1; at <= 5; ++at)
             QCOMPARE(has(at), first);
-        form->QuickFormat(index);
+        quickFormat(index);
         for (int at = 1; at <= 5; ++at)
             QCOMPARE(has(at), !first);
         QCOMPARE(has(8), false);
@@ -157,7 +174,7 @@ private slots:
         all.select(QTextCursor::Document);
         all.mergeBlockFormat(justified);
         select(1, 5);
-        form->QuickParaformat(index);
+        quickParaformat(index);
         const QTextDocument *doc = txt()->document();
         QCOMPARE(
             int(doc->findBlockByNumber(0).blockFormat().alignment() & Qt::AlignHorizontal_Mask),
@@ -197,7 +214,8 @@ private slots:
         QCOMPARE(ReadIniValue(PrefIniPath(), "SelectedText", "Button", ""),
                  QString::number(key - Qt::Key_1));
         QVERIFY(txt()->hasFocus());
-        QVERIFY(QTest::qWaitFor([this] { return !form->templateWindows()->details(); }));
+        QVERIFY(QTest::qWaitFor(
+            [this] { return !form->templateCommands()->templateWindows()->details(); }));
     }
 
     // Alt+2 over a word: 60 blue hyphens in its place; typing goes on in the word's format;
@@ -231,7 +249,7 @@ private slots:
     void arrowsOpenTheWindows() {
         auto *fontButton = form->editorToolbar()->windowButton("tool_Font");
         QTest::mouseClick(fontButton, Qt::LeftButton, {}, fontButton->arrowRect().center());
-        QPointer<Details> details = form->templateWindows()->details();
+        QPointer<Details> details = form->templateCommands()->templateWindows()->details();
         QVERIFY(details);
         QVERIFY(details->isVisible());
         const QPoint buttonPos = fontButton->mapToGlobal(QPoint(0, 0));
@@ -244,7 +262,7 @@ private slots:
         auto *separatorButton = form->editorToolbar()->windowButton("tool_Separarator");
         QTest::mouseClick(separatorButton, Qt::LeftButton, {},
                           separatorButton->arrowRect().center());
-        QPointer<Form3> form3 = form->templateWindows()->form3();
+        QPointer<Form3> form3 = form->templateCommands()->templateWindows()->form3();
         QVERIFY(form3 && form3->isVisible());
         select(0, 5);
         form3->Image1(0)->click();
@@ -279,7 +297,7 @@ private slots:
             QVERIFY(formatAt(txt(), at).fontItalic());
             QCOMPARE(formatAt(txt(), at).foreground().color(), QColor(255, 0, 0));
         }
-        QCOMPARE(form->fontCls().FontSize(), 15);
+        QCOMPARE(form->templateCommands()->fontCls().FontSize(), 15);
 
         select(11, 16);
         QTimer::singleShot(0, [] {

@@ -1,8 +1,12 @@
 #include "app/about.h"
 #include "app/form1.h"
+#include "app/layoutcommands.h"
+#include "app/traycommands.h"
+#include "editor/ui/editorcommands.h"
 #include "layout/ui/trayicon.h"
 #include "layout/weblinks.h"
 #include "palette/ui/form4.h"
+#include "palette/ui/palettecommands.h"
 #include "settings/inifile.h"
 #include "settings/twips.h"
 #include "store/paths.h"
@@ -76,7 +80,7 @@ private slots:
         WriteIniValue(PrefIniPath(), "SepTop", "Top", "2000");
         Form1 form;
         QVERIFY(form.Form_Load());
-        const MainLayoutState &s = form.layoutState();
+        const MainLayoutState &s = form.layoutCommands()->layoutState();
         QCOMPARE(s.layout, InterfaceLayout::Horizontal);
         QCOMPARE(s.frame.top, 2435.0);
         QCOMPARE(s.strip.left, 60.0);
@@ -98,17 +102,17 @@ private slots:
     void layoutItemsSwitch() {
         Form1 form;
         QVERIFY(form.Form_Load());
-        QCOMPARE(form.layoutState().layout, InterfaceLayout::Vertical);
+        QCOMPARE(form.layoutCommands()->layoutState().layout, InterfaceLayout::Vertical);
         QVERIFY(form.SepLeft()->isVisible() && !form.SepTop()->isVisible());
         form.menus().mnuVertInterf->trigger();
-        QCOMPARE(form.layoutState().layout, InterfaceLayout::Vertical);
+        QCOMPARE(form.layoutCommands()->layoutState().layout, InterfaceLayout::Vertical);
         QVERIFY(form.menus().mnuVertInterf->isChecked());
         form.menus().mnuGortInterf->trigger();
-        QCOMPARE(form.layoutState().layout, InterfaceLayout::Horizontal);
+        QCOMPARE(form.layoutCommands()->layoutState().layout, InterfaceLayout::Horizontal);
         QCOMPARE(pref("Form", "Interface"), QString("True"));
         QVERIFY(form.SepTop()->isVisible() && !form.SepLeft()->isVisible());
         form.menus().mnuVertInterf->trigger();
-        QCOMPARE(form.layoutState().layout, InterfaceLayout::Vertical);
+        QCOMPARE(form.layoutCommands()->layoutState().layout, InterfaceLayout::Vertical);
         QCOMPARE(pref("Form", "Interface"), QString("False"));
     }
 
@@ -120,18 +124,18 @@ private slots:
         const double tpp = TwipsPerPixel(form.screen());
         mouse(bar, QEvent::MouseButtonPress, Qt::LeftButton, {2, 20}, Qt::LeftButton);
         mouse(bar, QEvent::MouseMove, Qt::NoButton, {-2000, 20}, Qt::LeftButton);
-        QCOMPARE(form.layoutState().sepLeft.left, 300.0);
+        QCOMPARE(form.layoutCommands()->layoutState().sepLeft.left, 300.0);
         QCOMPARE(bar->x(), TwipsToPixels(300, tpp));
         QCOMPARE(pref("SepLeft", "Left"), QString("<missing>"));
         mouse(bar, QEvent::MouseMove, Qt::NoButton, {9000, 20}, Qt::LeftButton);
-        const double right = form.layoutState().clientWidth - 105 - 300;
-        QCOMPARE(form.layoutState().sepLeft.left, right);
+        const double right = form.layoutCommands()->layoutState().clientWidth - 105 - 300;
+        QCOMPARE(form.layoutCommands()->layoutState().sepLeft.left, right);
         QCOMPARE(pref("SepLeft", "Left"), QString("<missing>"));
         mouse(bar, QEvent::MouseButtonRelease, Qt::LeftButton, {9000, 20}, Qt::NoButton);
         QCOMPARE(pref("SepLeft", "Left"), RealToIni(right));
         // A move without the left button moves nothing.
         mouse(bar, QEvent::MouseMove, Qt::NoButton, {-2000, 20}, Qt::RightButton);
-        QCOMPARE(form.layoutState().sepLeft.left, right);
+        QCOMPARE(form.layoutCommands()->layoutState().sepLeft.left, right);
     }
 
     // Two right clicks on a bar within 500 ms send it to the far edge; a double-click brings it
@@ -148,9 +152,9 @@ private slots:
         Form1 form;
         QVERIFY(form.Form_Load());
         qint64 now = 1000;
-        form.setClock([&now] { return now; });
+        form.layoutCommands()->setClock([&now] { return now; });
         QWidget *bar = form.SepLeft();
-        const double before = form.layoutState().sepLeft.left;
+        const double before = form.layoutCommands()->layoutState().sepLeft.left;
         mouse(bar, QEvent::MouseButtonPress, Qt::RightButton, {2, 20}, Qt::RightButton);
         now += 100;
         mouse(bar, QEvent::MouseButtonRelease, Qt::RightButton, {2, 20}, Qt::NoButton);
@@ -159,7 +163,7 @@ private slots:
         mouse(bar, QEvent::MouseButtonDblClick, Qt::RightButton, {2, 20}, Qt::RightButton);
         now += 50;
         mouse(bar, QEvent::MouseButtonRelease, Qt::RightButton, {2, 20}, Qt::NoButton);
-        const MainLayoutState &s = form.layoutState();
+        const MainLayoutState &s = form.layoutCommands()->layoutState();
         QCOMPARE(s.sepLeft.left, atFarEdge ? s.clientWidth - 105 : before);
         if (!atFarEdge)
             return;
@@ -182,7 +186,7 @@ private slots:
         QVERIFY(form.Form_Load());
         const QRect normal = form.Frame1()->geometry();
         mouse(form.Frame1(), QEvent::MouseButtonDblClick, Qt::LeftButton, {5, 5}, Qt::LeftButton);
-        QCOMPARE(form.layoutState().frame.left, 30.0);
+        QCOMPARE(form.layoutCommands()->layoutState().frame.left, 30.0);
         QVERIFY(form.Frame1()->geometry().contains(form.TreeView1()->geometry().center()));
         mouse(form.Frame1(), QEvent::MouseButtonDblClick, Qt::LeftButton, {5, 5}, Qt::LeftButton);
         QCOMPARE(form.Frame1()->geometry(), normal);
@@ -212,7 +216,7 @@ private slots:
         plain.setColor(QPalette::Window, QColor(200, 200, 200));
         plain.setColor(QPalette::Base, QColor(255, 255, 255));
         form.Frame1()->setPalette(plain);
-        form.Frame1_DblClick();
+        form.layoutCommands()->Frame1_DblClick();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QVERIFY(form.Frame1()->geometry().contains(form.TreeView1()->geometry()));
         const QImage shot = client->grab().toImage();
@@ -257,9 +261,9 @@ private slots:
         TrayIcon::setAvailability([tray] { return tray; });
         Form1 form;
         QVERIFY(form.Form_Load());
-        QCOMPARE(form.trayIcon() != nullptr, tray);
+        QCOMPARE(form.trayCommands()->trayIcon() != nullptr, tray);
         if (tray)
-            QCOMPARE(form.trayIcon()->toolTip(), QString("Quillo DEMO"));
+            QCOMPARE(form.trayCommands()->trayIcon()->toolTip(), QString("Quillo DEMO"));
         form.showMinimized();
         QVERIFY(form.isMinimized());
         QTRY_COMPARE(form.isVisible(), !tray);
@@ -267,12 +271,12 @@ private slots:
         QCOMPARE(form.isVisible(), !tray);
         // The selection panel waits while the window is not in the normal state.
         form.statusPanel(2)->setText("unchanged");
-        form.Timer1_Timer();
+        form.editorCommands()->Timer1_Timer();
         QCOMPARE(form.statusPanel(2)->text(), QString("unchanged"));
-        form.TrayIcon_LeftClick();
+        form.trayCommands()->TrayIcon_LeftClick();
         QVERIFY(form.isVisible());
         QVERIFY(!form.isMinimized() && !form.isMaximized());
-        form.Timer1_Timer();
+        form.editorCommands()->Timer1_Timer();
         QCOMPARE(form.statusPanel(2)->text(), QString("0 Selected "));
     }
 
@@ -312,7 +316,7 @@ private slots:
         QCOMPARE(form.TXT()->toPlainText(), QString("old"));
         TypeOver(form.TXT(), "new");
         messages->answer = QMessageBox::No;
-        form.TrayIcon_RightClick();
+        form.trayCommands()->TrayIcon_RightClick();
         QCOMPARE(messages->summaries(),
                  QStringList{
                      QStringLiteral("%1|Quillo|Close program ?").arg(int(QMessageBox::Question))});
@@ -320,7 +324,7 @@ private slots:
         QCOMPARE(readFile(home->filePath("UserFiles/note.txt")), QByteArray("old"));
         QCOMPARE(pref("Form", "MinOrNorm"), QString("<missing>"));
         messages->answer = QMessageBox::Yes;
-        form.TrayIcon_RightClick();
+        form.trayCommands()->TrayIcon_RightClick();
         QCOMPARE(readFile(home->filePath("UserFiles/note.txt")), QByteArray("new"));
         QCOMPARE(pref("Form", "MinOrNorm"), QString("0"));
         QVERIFY(!form.isVisible());
@@ -330,7 +334,7 @@ private slots:
     void statusBarAddress() {
         Form1 form;
         QVERIFY(form.Form_Load());
-        form.setWebAddressOpener([this](const QUrl &url) { opened << url; });
+        form.trayCommands()->setWebAddressOpener([this](const QUrl &url) { opened << url; });
         QLabel *panel = form.statusPanel(3);
         QCOMPARE(panel->text(), ProgramWebAddress());
         QCOMPARE(panel->toolTip(),
@@ -338,7 +342,7 @@ private slots:
         const double tpp = TwipsPerPixel();
         QVERIFY(panel->minimumSizeHint().width() >= TwipsToPixels(2000, tpp));
         for (int i : {1, 2, 3, 5})
-            form.StatusBar1_PanelClick(i);
+            form.trayCommands()->StatusBar1_PanelClick(i);
         QVERIFY(opened.isEmpty());
         mouse(panel, QEvent::MouseButtonPress, Qt::LeftButton, {3, 3}, Qt::LeftButton);
         mouse(panel, QEvent::MouseButtonRelease, Qt::LeftButton, {3, 3}, Qt::NoButton);
@@ -355,9 +359,9 @@ private slots:
         QWidget *button = stripButton(form, "GlintButton5");
         QVERIFY(button && button->isEnabled());
         QCOMPARE(button->toolTip(), QString("Изменить цвет"));
-        form.GlintButton5_Click();
+        form.paletteCommands()->GlintButton5_Click();
         QCOMPARE(button->toolTip(), QString("Изменить  цвет"));
-        Form4 *palette = form.palette();
+        Form4 *palette = form.paletteCommands()->palette();
         QVERIFY(palette && palette->isVisible());
         // 3360 x 720 twips, the lower row as high as the desktop's font needs.
         QCOMPARE(palette->width(), TwipsToPixels(3360, TwipsPerPixel()));
@@ -368,10 +372,12 @@ private slots:
         QTreeWidgetItem *node = DropHighlight(form.TreeView1());
         QVERIFY(node);
         QCOMPARE(node->foreground(0).color(), QColor(255, 128, 64));
-        QCOMPARE(form.paletteTarget(), PaletteTarget::Text);
+        QCOMPARE(form.paletteCommands()->paletteTarget(), PaletteTarget::Text);
         QCOMPARE(button->toolTip(), QString("Изменить цвет"));
-        QTRY_VERIFY(!form.palette()); // "Автоматически прятаться" is ticked at first
-        QCOMPARE(form.lastChosenColour(), quint32(0)); // the text's colour is untouched
+        QTRY_VERIFY(
+            !form.paletteCommands()->palette()); // "Автоматически прятаться" is ticked at first
+        QCOMPARE(form.paletteCommands()->lastChosenColour(),
+                 quint32(0)); // the text's colour is untouched
     }
 
     // For the text: the pick colours the selection and becomes the colour button's colour;
@@ -383,10 +389,10 @@ private slots:
             QVERIFY(form.Form_Load());
             form.TXT()->setPlainText("colour me");
             form.TXT()->selectAll();
-            form.ShowPalette();
-            QPointer<Form4> palette = form.palette();
+            form.paletteCommands()->ShowPalette();
+            QPointer<Form4> palette = form.paletteCommands()->palette();
             QVERIFY(palette && palette->isVisible());
-            QCOMPARE(form.paletteTarget(), PaletteTarget::Text);
+            QCOMPARE(form.paletteCommands()->paletteTarget(), PaletteTarget::Text);
             palette->Check1()->setChecked(false);
             palette->Picture1_MouseMove({40, 8}); // (128, 0, 0)
             palette->Picture1_Click();
@@ -394,7 +400,7 @@ private slots:
             palette->Picture1_Click();
             QVERIFY(palette);
             QCOMPARE(form.TXT()->textCursor().charFormat().foreground().color(), QColor(255, 0, 0));
-            QCOMPARE(form.lastChosenColour(), quint32(255));
+            QCOMPARE(form.paletteCommands()->lastChosenColour(), quint32(255));
             palette->close();
             QTRY_VERIFY(!palette);
             QCOMPARE(pref("Form", "Palete"), QString("0"));
@@ -403,17 +409,17 @@ private slots:
         }
         Form1 again;
         QVERIFY(again.Form_Load());
-        QCOMPARE(again.lastChosenColour(), quint32(255));
-        again.ShowPalette();
-        QVERIFY(!again.palette()->Check1()->isChecked());
+        QCOMPARE(again.paletteCommands()->lastChosenColour(), quint32(255));
+        again.paletteCommands()->ShowPalette();
+        QVERIFY(!again.paletteCommands()->palette()->Check1()->isChecked());
     }
 
     // A palette still open at the close takes its check box along into the close's settings.
     void paletteOpenAtClose() {
         Form1 form;
         QVERIFY(form.Form_Load());
-        form.ShowPalette();
-        form.palette()->Check1()->setChecked(false);
+        form.paletteCommands()->ShowPalette();
+        form.paletteCommands()->palette()->Check1()->setChecked(false);
         form.close();
         QCOMPARE(pref("Form", "Palete"), QString("0"));
         QCOMPARE(pref("Form", "MinOrNorm"), QString("0"));
@@ -424,14 +430,14 @@ private slots:
     void paletteClosesWhenAnotherWindowIsActive() {
         Form1 form;
         QVERIFY(form.Form_Load());
-        form.GlintButton5_Click();
-        QPointer<Form4> palette = form.palette();
+        form.paletteCommands()->GlintButton5_Click();
+        QPointer<Form4> palette = form.paletteCommands()->palette();
         QVERIFY(palette);
         QApplication::setActiveWindow(palette);
         QTRY_VERIFY(palette->isActiveWindow());
         QApplication::setActiveWindow(&form);
         QTRY_VERIFY(!palette);
-        QCOMPARE(form.paletteTarget(), PaletteTarget::Text);
+        QCOMPARE(form.paletteCommands()->paletteTarget(), PaletteTarget::Text);
         QCOMPARE(stripButton(form, "GlintButton5")->toolTip(), QString("Изменить цвет"));
     }
 
@@ -439,10 +445,10 @@ private slots:
     void aboutWindow() {
         Form1 form;
         QVERIFY(form.Form_Load());
-        form.setWebAddressOpener([this](const QUrl &url) { opened << url; });
+        form.trayCommands()->setWebAddressOpener([this](const QUrl &url) { opened << url; });
         QVERIFY(form.menus().mnuAbout->isEnabled());
         form.menus().mnuAbout->trigger();
-        QPointer<About> about = form.aboutWindow();
+        QPointer<About> about = form.trayCommands()->aboutWindow();
         QVERIFY(about && about->isVisible());
         QVERIFY(about->addressLabel()->text().contains(ProgramWebAddress()));
         emit about->addressLabel()->linkActivated(ProgramWebAddress());

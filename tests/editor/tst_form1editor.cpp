@@ -1,5 +1,6 @@
 #include "app/form1.h"
 #include "editor/links.h"
+#include "editor/ui/editorcommands.h"
 #include "editor/ui/editortoolbar.h"
 #include "rtf/rtfreader.h"
 #include "rtf/rtfwriter.h"
@@ -91,7 +92,7 @@ void TestForm1Editor::init() {
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form));
     opened.clear();
-    form->setLinkOpener([this](const QUrl &url) { opened << url; });
+    form->editorCommands()->setLinkOpener([this](const QUrl &url) { opened << url; });
     form->TXT()->setFocus();
 }
 
@@ -375,7 +376,7 @@ void TestForm1Editor::plainTextNoteTakesOnlyText() {
         delete data;
         const QString file = m_home.filePath(QStringLiteral("p.png"));
         QVERIFY(image.save(file));
-        form->InsertPictureFile(file);
+        form->editorCommands()->InsertPictureFile(file);
     } else if (what == "rich drop") {
         QWidget *vp = form->TXT()->viewport();
         const QPoint at = form->TXT()->cursorRect().center();
@@ -455,7 +456,7 @@ void TestForm1Editor::windowArrows() {
     // The window is placed under the button.
     QWidget window;
     window.resize(100, 80);
-    form->PlaceDropDownWindow(&window, key);
+    form->editorToolbar()->placeDropDownWindow(&window, key);
     QVERIFY(window.isVisible());
     const QPoint buttonPos = b->mapToGlobal(QPoint(0, 0));
     QVERIFY(qAbs(window.pos().x() - buttonPos.x()) <= 1);
@@ -690,14 +691,14 @@ void TestForm1Editor::panels() {
 }
 
 void TestForm1Editor::timerOnlyInNormalState() {
-    QCOMPARE(form->Timer1()->interval(), 50);
-    QVERIFY(form->Timer1()->isActive());
+    QCOMPARE(form->editorCommands()->Timer1()->interval(), 50);
+    QVERIFY(form->editorCommands()->Timer1()->isActive());
     form->statusPanel(2)->setText(QStringLiteral("stale"));
     form->showMaximized();
-    form->Timer1_Timer();
+    form->editorCommands()->Timer1_Timer();
     QCOMPARE(form->statusPanel(2)->text(), QStringLiteral("stale"));
     form->showNormal();
-    form->Timer1_Timer();
+    form->editorCommands()->Timer1_Timer();
     QCOMPARE(form->statusPanel(2)->text(), QStringLiteral("0 Selected "));
 }
 
@@ -904,12 +905,13 @@ void TestForm1Editor::pictureFromFile() {
     c.setPosition(3, QTextCursor::KeepAnchor);
     form->TXT()->setTextCursor(c);
 
-    QVERIFY(!form->InsertPictureFile(broken));
-    QVERIFY(!form->InsertPictureFile(dir.filePath(QStringLiteral("missing.png"))));
-    QVERIFY(!form->InsertPictureFile(QString()));
+    QVERIFY(!form->editorCommands()->InsertPictureFile(broken));
+    QVERIFY(
+        !form->editorCommands()->InsertPictureFile(dir.filePath(QStringLiteral("missing.png"))));
+    QVERIFY(!form->editorCommands()->InsertPictureFile(QString()));
     QCOMPARE(form->TXT()->toPlainText(), QStringLiteral("abXcd"));
 
-    QVERIFY(form->InsertPictureFile(png));
+    QVERIFY(form->editorCommands()->InsertPictureFile(png));
     const QString text = form->TXT()->toPlainText();
     QCOMPARE(text, QStringLiteral("ab") + QChar::ObjectReplacementCharacter + "cd");
     QTextCursor at(form->TXT()->document());
@@ -994,7 +996,7 @@ void TestForm1Editor::linkOpensOnReleaseOnly() {
     QCOMPARE(opened.size(), 2);
 
     // A second switch-on keeps one handler: one click still opens once.
-    form->EnableLinkDetection();
+    form->editorCommands()->EnableLinkDetection();
     QTest::mouseClick(vp, Qt::LeftButton, {}, onLink);
     QCOMPARE(opened.size(), 3);
 }

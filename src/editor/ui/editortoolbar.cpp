@@ -1,10 +1,13 @@
 #include "editor/ui/editortoolbar.h"
 
+#include "editor/placement.h"
 #include "editor/ui/toolbaricons.h"
+#include "settings/twips.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QStyleOptionToolButton>
 #include <QToolBar>
 
@@ -200,4 +203,26 @@ void EditorToolbar::setEditable(bool editable) {
         if (!always)
             action->setEnabled(editable);
     }
+}
+
+void EditorToolbar::placeDropDownWindow(QWidget *window, QAnyStringView buttonKey) const {
+    QToolButton *anchor = button(buttonKey);
+    if (!window || !anchor)
+        return;
+    const double tpp = TwipsPerPixel();
+    const QPoint buttonPos = anchor->mapToGlobal(QPoint(0, 0));
+    const double anchorLeft = PixelsToTwips(buttonPos.x(), tpp);
+    const double anchorTop =
+        PixelsToTwips(m_toolbar->mapToGlobal(QPoint(0, 0)).y() + anchor->height(), tpp) -
+        kDropDownOverlapTwips;
+    const QScreen *screen = anchor->screen();
+    const QRect screenRect = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+    const QSize windowSize = window->frameGeometry().size();
+    const DropDownPlace place =
+        PlaceDropDown(anchorLeft, anchorTop, PixelsToTwips(windowSize.width(), tpp),
+                      PixelsToTwips(windowSize.height(), tpp),
+                      PixelsToTwips(screenRect.x() + screenRect.width(), tpp),
+                      PixelsToTwips(screenRect.y() + screenRect.height(), tpp));
+    window->move(TwipsToPixels(double(place.left), tpp), TwipsToPixels(double(place.top), tpp));
+    window->show();
 }

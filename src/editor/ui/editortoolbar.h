@@ -48,6 +48,9 @@ public:
     // The button whose arrow opens a window (tool_Separarator, tool_Font, tool_Color).
     DropDownToolButton *windowButton(QAnyStringView key) const;
     QToolBar *toolbar() const { return m_toolbar; }
+    // Places a window that drops down from a button (tool_Separarator, tool_Font, tool_Color)
+    // below the button, or leftwards / upwards at the screen's edges, and shows it.
+    void placeDropDownWindow(QWidget *window, QAnyStringView buttonKey) const;
     // Commands that change the note work only while the note can be edited; copying,
     // finding and the save toggle always work.
     void setEditable(bool editable);

@@ -1,9 +1,11 @@
-#include "app/form1.h"
+#include "editor/ui/findreplacecommands.h"
 
-#include "app/messages.h"
 #include "editor/findreplace.h"
+#include "editor/ui/editortoolbar.h"
 #include "editor/ui/findreplacedialog.h"
+#include "widgets/messages.h"
 
+#include <QAction>
 #include <QTextCursor>
 #include <QTextEdit>
 
@@ -40,17 +42,46 @@ void runReplace(QTextEdit *editor, QWidget *dialog, int flags, const QString &se
 
 } // namespace
 
+FindReplaceCommands::FindReplaceCommands(QWidget *window, QTextEdit *editor, EditorToolbar *toolbar,
+                                         QObject *parent)
+    : QObject(parent), m_window(window), m_editor(editor) {
+    setObjectName(QStringLiteral("FindReplaceCommands"));
+    // The find button does on its main part what its menu's first item does.
+    connect(toolbar->action("tool_Find"), &QAction::triggered, this,
+            &FindReplaceCommands::ShowFind);
+    connect(toolbar->action("tool_mnuFind"), &QAction::triggered, this,
+            &FindReplaceCommands::ShowFind);
+    connect(toolbar->action("tool_mnuReplace"), &QAction::triggered, this,
+            &FindReplaceCommands::ShowReplace);
+}
+
+void FindReplaceCommands::ShowFind() {
+    ShowFindReplace(false);
+}
+
+void FindReplaceCommands::ShowReplace() {
+    ShowFindReplace(true);
+}
+
+void FindReplaceCommands::FindAgainDown() {
+    FindAgain(false);
+}
+
+void FindReplaceCommands::FindAgainUp() {
+    FindAgain(true);
+}
+
 // The Find or the Replace dialog over TXT, opened with the selection's text (its first 255
 // characters) to search for. It stays open while the user goes on editing; while one is
 // open, a second request does nothing.
-void Form1::ShowFindReplace(bool replaceMode) {
+void FindReplaceCommands::ShowFindReplace(bool replaceMode) {
     for (const FindReplaceDialog *open :
-         findChildren<FindReplaceDialog *>(Qt::FindDirectChildrenOnly)) {
+         m_window->findChildren<FindReplaceDialog *>(Qt::FindDirectChildrenOnly)) {
         if (open->isVisible())
             return;
     }
     auto *dialog = new FindReplaceDialog(
-        replaceMode, m_txt->textCursor().selectedText().left(kFindTextLimit), this);
+        replaceMode, m_editor->textCursor().selectedText().left(kFindTextLimit), m_window);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &FindReplaceDialog::requested, this,
             [this, dialog](int flags, const QString &search, const QString &replacement) {
@@ -58,16 +89,16 @@ void Form1::ShowFindReplace(bool replaceMode) {
                 if (flags & FR_FINDNEXT)
                     FindNext(m_lastFind, dialog);
                 else
-                    runReplace(m_txt, dialog, flags, search, replacement);
+                    runReplace(m_editor, dialog, flags, search, replacement);
             });
-    connect(dialog, &QDialog::finished, this, [this] { m_txt->setFocus(); });
+    connect(dialog, &QDialog::finished, this, [this] { m_editor->setFocus(); });
     dialog->show();
     dialog->raise();
     dialog->activateWindow();
 }
 
-void Form1::FindNext(const FindQuery &query, QWidget *messageParent) {
-    QTextCursor cursor = m_txt->textCursor();
+void FindReplaceCommands::FindNext(const FindQuery &query, QWidget *messageParent) {
+    QTextCursor cursor = m_editor->textCursor();
     const bool down = query.flags & FR_DOWN;
     bool found = down ? FindForward(cursor, query.search, query.flags)
                       : FindBackward(cursor, query.search, query.flags);
@@ -87,17 +118,17 @@ void Form1::FindNext(const FindQuery &query, QWidget *messageParent) {
             found = true;
         }
     }
-    m_txt->setTextCursor(cursor);
+    m_editor->setTextCursor(cursor);
     if (!found)
         showNoMatches(messageParent);
 }
 
-void Form1::FindAgain(bool backwards) {
+void FindReplaceCommands::FindAgain(bool backwards) {
     if (m_lastFind.search.isEmpty()) {
         ShowFindReplace(false);
         return;
     }
     FindQuery query = m_lastFind;
     query.flags = backwards ? query.flags & ~FR_DOWN : query.flags | FR_DOWN;
-    FindNext(query, this);
+    FindNext(query, m_window);
 }

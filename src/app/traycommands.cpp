@@ -1,11 +1,11 @@
-#include "app/form1.h"
+#include "app/traycommands.h"
 
 #include "app/about.h"
-#include "app/messages.h"
+#include "app/form1.h"
 #include "editor/ui/eventhook.h"
 #include "layout/ui/trayicon.h"
 #include "layout/weblinks.h"
-#include "palette/ui/form4.h"
+#include "widgets/messages.h"
 
 #include <QAction>
 #include <QApplication>
@@ -15,8 +15,6 @@
 #include <QMouseEvent>
 #include <QStyle>
 #include <QThread>
-
-// The tray icon, the status bar's web address and the About window.
 
 namespace {
 
@@ -37,15 +35,16 @@ QIcon programIcon(const QWidget *window) {
 
 } // namespace
 
-void Form1::setupTray() {
-    setWindowIcon(programIcon(this));
+TrayCommands::TrayCommands(Form1 *form) : QObject(form), m_form(form) {
+    setObjectName(QStringLiteral("TrayCommands"));
+    m_form->setWindowIcon(programIcon(m_form));
 
     // The web address in panel 4 opens on a click.
-    QLabel *address = m_statusPanels[3];
+    QLabel *address = m_form->statusPanel(3);
     address->setText(ProgramWebAddress());
     address->setCursor(Qt::PointingHandCursor);
     for (int i = 0; i < 5; ++i) {
-        new EventHook(m_statusPanels[i], [this, i](QEvent *event) {
+        new EventHook(m_form->statusPanel(i), [this, i](QEvent *event) {
             if (event->type() == QEvent::MouseButtonRelease &&
                 static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
                 StatusBar1_PanelClick(i + 1);
@@ -53,14 +52,14 @@ void Form1::setupTray() {
         });
     }
 
-    connect(m.mnuAbout, &QAction::triggered, this, [this] { mnuAbout_Click(); });
+    connect(m_form->menus().mnuAbout, &QAction::triggered, this, &TrayCommands::mnuAbout_Click);
 }
 
-void Form1::setWebAddressOpener(std::function<void(const QUrl &)> opener) {
+void TrayCommands::setWebAddressOpener(std::function<void(const QUrl &)> opener) {
     m_webOpener = std::move(opener);
 }
 
-void Form1::openWebAddress(const QUrl &url) {
+void TrayCommands::openWebAddress(const QUrl &url) {
     // Only http and https addresses are opened; a failure is passed over.
     const QUrl checked = WebAddressToOpen(url.toString());
     if (!checked.isValid())
@@ -71,68 +70,57 @@ void Form1::openWebAddress(const QUrl &url) {
         QDesktopServices::openUrl(checked);
 }
 
-void Form1::StatusBar1_PanelClick(int panel) {
+void TrayCommands::StatusBar1_PanelClick(int panel) {
     if (panel == 4)
         openWebAddress(QUrl(ProgramWebAddress()));
 }
 
-void Form1::AddTrayIcon() {
+void TrayCommands::AddTrayIcon() {
     // Where the desktop has no tray there is no icon; the window then never hides itself.
     if (m_trayIcon || !TrayIcon::isAvailable())
         return;
-    m_trayIcon = new TrayIcon(windowIcon(), QStringLiteral("Quillo DEMO"), this);
-    connect(m_trayIcon, &TrayIcon::leftClicked, this, [this] { TrayIcon_LeftClick(); });
-    connect(m_trayIcon, &TrayIcon::rightClicked, this, [this] { TrayIcon_RightClick(); });
+    m_trayIcon = new TrayIcon(m_form->windowIcon(), QStringLiteral("Quillo DEMO"), m_form);
+    connect(m_trayIcon, &TrayIcon::leftClicked, this, &TrayCommands::TrayIcon_LeftClick);
+    connect(m_trayIcon, &TrayIcon::rightClicked, this, &TrayCommands::TrayIcon_RightClick);
 }
 
-void Form1::RemoveTrayIcon() {
+void TrayCommands::RemoveTrayIcon() {
     delete m_trayIcon;
     m_trayIcon = nullptr;
 }
 
-void Form1::TrayIcon_LeftClick() {
+void TrayCommands::TrayIcon_LeftClick() {
     // Back from the tray (or from the task bar) in the normal state.
-    showNormal();
-    raise();
-    activateWindow();
+    m_form->showNormal();
+    m_form->raise();
+    m_form->activateWindow();
 }
 
-void Form1::TrayIcon_RightClick() {
-    if (ShowMessage(this, QMessageBox::Question, QStringLiteral("Close program ?"),
+void TrayCommands::TrayIcon_RightClick() {
+    if (ShowMessage(m_form, QMessageBox::Question, QStringLiteral("Close program ?"),
                     QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
-    const bool hidden = isHidden();
-    if (!close())
+    const bool hidden = m_form->isHidden();
+    if (!m_form->close())
         return;
     // A window closed while hidden in the tray may not count as the last one to close.
     if (hidden && QThread::currentThread()->loopLevel() > 0)
         QCoreApplication::exit(0);
 }
 
-void Form1::changeEvent(QEvent *event) {
-    QMainWindow::changeEvent(event);
-    // Minimizing hides the window into the tray (the layout pass decides).
-    if (event->type() == QEvent::WindowStateChange)
-        LayoutMainWindow();
-}
-
-void Form1::mnuAbout_Click() {
-    if (!m_about) {
-        m_about = new About([this](const QUrl &url) { openWebAddress(url); }, this);
-    }
+void TrayCommands::mnuAbout_Click() {
+    if (!m_about)
+        m_about = new About([this](const QUrl &url) { openWebAddress(url); }, m_form);
     m_about->show();
     m_about->raise();
     m_about->activateWindow();
 }
 
-void Form1::unloadLayoutWindows() {
-    // Each closes by its own close, which writes its settings (the palette's check box).
-    if (m_form4)
-        m_form4->close();
+void TrayCommands::closeAbout() {
     if (m_about)
         m_about->close();
 }
 
-About *Form1::aboutWindow() const {
+About *TrayCommands::aboutWindow() const {
     return m_about;
 }
