@@ -23,16 +23,15 @@ bool AnsweredFromCommandLine(int argc, char *argv[]) {
         return true;
     }
     if (std::strcmp(argv[1], "--help") == 0) {
-        std::printf(
-            "использование: quillo [--help | --version]\n"
-            "Quillo — блокнот с деревом заметок. Программа открывает окно; других\n"
-            "аргументов командной строки не читает.\n"
-            "  --help     показать эту справку и выйти\n"
-            "  --version  показать версию и выйти\n"
-            "Папка программы: $QUILLO_HOME, если задана; иначе папка исполняемого файла,\n"
-            "если в неё можно писать и это не установленная копия и не папка сборки\n"
-            "(переносная копия); иначе $XDG_DATA_HOME/quillo/ (по умолчанию\n"
-            "~/.local/share/quillo/).\n");
+        std::printf("использование: quillo [--help | --version]\n"
+                    "Quillo — блокнот с деревом заметок. Программа открывает окно; других\n"
+                    "аргументов командной строки не читает.\n"
+                    "  --help     показать эту справку и выйти\n"
+                    "  --version  показать версию и выйти\n"
+                    "Папка программы: $QUILLO_HOME, если задана; иначе папка исполняемого файла,\n"
+                    "если в неё можно писать и это не установленная копия и не папка сборки\n"
+                    "(переносная копия); иначе $XDG_DATA_HOME/quillo/ (по умолчанию\n"
+                    "~/.local/share/quillo/).\n");
         return true;
     }
     return false;
@@ -53,6 +52,7 @@ int main(int argc, char *argv[]) {
 
     // The one set of preferences, loaded as the window starts and handed to every window.
     AppSettings settings(PrefIniPath());
+    CatchTerminationSignals();
     Form1 window(&settings);
     if (!window.Form_Load())
         return 0;

@@ -63,6 +63,18 @@ void closeAfterDrags(QPointer<QWidget> target, int checksLeft) {
 
 } // namespace
 
+void CatchTerminationSignals() {
+    if (g_signalPipe[0] >= 0 || ::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) != 0)
+        return;
+    struct sigaction action = {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
+}
+
 void CloseOnTerminationSignals(QWidget *window) {
     QPointer<QWidget> target(window);
     auto closeWindow = [target] {
@@ -70,20 +82,15 @@ void CloseOnTerminationSignals(QWidget *window) {
         closeAfterDrags(target, kDragEndChecks);
     };
 
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) == 0) {
+    CatchTerminationSignals();
+    if (g_signalPipe[1] >= 0) {
+        // A signal that came during the start-up waits in the pipe and is answered now.
         auto *notifier = new QSocketNotifier(g_signalPipe[1], QSocketNotifier::Read, window);
         QObject::connect(notifier, &QSocketNotifier::activated, window, [closeWindow] {
             char byte;
             [[maybe_unused]] const auto got = ::read(g_signalPipe[1], &byte, 1);
             closeWindow();
         });
-        struct sigaction action = {};
-        action.sa_handler = onSignal;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESTART;
-        sigaction(SIGTERM, &action, nullptr);
-        sigaction(SIGINT, &action, nullptr);
-        sigaction(SIGHUP, &action, nullptr);
     }
 
     // The desktop session is ending: save now, before the session manager ends the process.
