@@ -12,6 +12,7 @@
 #include <QVarLengthArray>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -95,8 +96,9 @@ public:
             return;
         // The rows below go with this one, and their nodes with this node.
         forgetNodes(this);
-        if (m_node->parent())
-            StoreNodeTree::remove(m_node);
+        StoreNode *node = std::exchange(m_node, nullptr);
+        if (node->parent())
+            StoreNodeTree::remove(node);
     }
     // The rows below forget their nodes, and this one too: they are going with their tree.
     void release() {
