@@ -139,7 +139,7 @@ void Form1::setupItemOperations() {
                 QTreeWidgetItem *p = m_treeView1->itemFromIndex(parent);
                 for (int row = first; row <= last; ++row) {
                     QTreeWidgetItem *node = p ? p->child(row) : m_treeView1->topLevelItem(row);
-                    if (node)
+                    if (node && !(node->flags() & Qt::ItemIsEditable))
                         node->setFlags(node->flags() | Qt::ItemIsEditable);
                 }
             });

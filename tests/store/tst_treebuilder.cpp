@@ -232,7 +232,7 @@ private slots:
         QCOMPARE(childTexts(folder), QStringList{"a.txt"});
         QVERIFY(!EnsureFolderListed(folder)); // already listed
         // A second node makes the folder hold two; it keeps both when expanded.
-        AddDocumentNode(folder, store("F/b.txt"), "b.txt");
+        AddDocumentNode(folder, "b.txt");
         folder->setExpanded(true);
         QCOMPARE(childTexts(folder), QStringList({"a.txt", "b.txt"}));
         QVERIFY(!EnsureFolderListed(child(root(), "Empty")));

@@ -7,17 +7,16 @@
 #include "store/ui/treeitems.h"
 #include "store/ui/treenodes.h"
 
-#include <QHash>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
 StoreTree::StoreTree(QTreeWidget *view, QObject *parent) : QObject(parent), m_view(view) {
     connect(m_view, &QTreeWidget::itemExpanded, this, [](QTreeWidgetItem *folder) {
-        SetExpandedMark(folder, true);
+        MarkExpanded(folder, true);
         FillFolderOnExpand(folder);
     });
     connect(m_view, &QTreeWidget::itemCollapsed, this,
-            [](QTreeWidgetItem *folder) { SetExpandedMark(folder, false); });
+            [](QTreeWidgetItem *folder) { MarkExpanded(folder, false); });
 }
 
 void StoreTree::build() {
@@ -73,84 +72,44 @@ void StoreTree::highlight(const QString &path) {
     SetDropHighlight(m_view, node(path));
 }
 
-namespace {
-
-// Each folder's path is its parent's path and its own name, built in one buffer, so no node
-// walks up to the root. The view is not asked: the nodes carry their expanded marks. Only
-// nodes with children or a mark can matter (documents and placeholders have no children).
-void collectExpanded(const QTreeWidgetItem *parent, QString &path, QStringList *folders) {
-    for (int i = 0, n = parent->childCount(); i < n; ++i) {
-        const QTreeWidgetItem *child = parent->child(i);
-        const bool expanded = HasExpandedMark(child);
-        if (!expanded && child->childCount() == 0)
-            continue;
-        bool folder = false;
-        const QString *name = ListedNodeName(child, &folder);
-        if (!name)
-            folder = IsFolderNode(child);
-        if (!folder)
-            continue;
-        const qsizetype length = path.size();
-        path += name ? *name : NodeName(child);
-        path += QLatin1Char('/');
-        // Folders below a collapsed one keep their state too.
-        if (expanded)
-            folders->append(QString(path.constData(), path.size()));
-        collectExpanded(child, path, folders);
-        path.truncate(length);
-    }
-}
-
-} // namespace
-
 QStringList StoreTree::expandedFolders() const {
-    QStringList folders;
-    if (const QTreeWidgetItem *root = m_view->topLevelItem(0)) {
-        QString path = NodeName(root) + QLatin1Char('/');
-        collectExpanded(root, path, &folders);
-    }
-    return folders;
+    // The nodes know which folders are open: the view is not asked.
+    const StoreNodeTree *nodes = NodeTreeOf(m_view);
+    return nodes ? nodes->expandedFolders() : QStringList();
 }
 
 void StoreTree::expandFolders(const QStringList &folders) {
-    // Keys to nodes, kept current as folders get listed: entries come parents first, so
-    // each lookup is one hash probe however large the tree or the list.
-    QHash<QString, QTreeWidgetItem *> nodes;
-    const auto index = [&nodes](QTreeWidgetItem *parent) {
-        for (int i = 0; i < parent->childCount(); ++i)
-            nodes.insert(NodeKey(parent->child(i)), parent->child(i));
-    };
-    for (QTreeWidgetItemIterator it(m_view); *it; ++it)
-        nodes.insert(NodeKey(*it), *it);
-
+    const StoreNodeTree *nodes = NodeTreeOf(m_view);
+    if (!nodes)
+        return;
     // A folder open below a collapsed one: the folders on the way are listed (not opened), so
     // it opens again and shows when they do.
-    const auto find = [&](const QString &key) {
-        if (QTreeWidgetItem *found = nodes.value(key))
+    const auto find = [&](const QString &key) -> StoreNode * {
+        if (StoreNode *found = nodes->find(key))
             return found;
-        for (qsizetype slash = key.indexOf(QLatin1Char('/'), ProgramFolder().size());
+        for (qsizetype slash = key.indexOf(QLatin1Char('/'), nodes->root()->key().size());
              slash >= 0 && slash + 1 < key.size();
              slash = key.indexOf(QLatin1Char('/'), slash + 1)) {
-            QTreeWidgetItem *above = nodes.value(key.left(slash + 1));
+            StoreNode *above = nodes->find(key.left(slash + 1));
             if (!above)
-                return static_cast<QTreeWidgetItem *>(nullptr);
-            if (EnsureFolderListed(above))
-                index(above);
+                return nullptr;
+            if (!above->isListed())
+                EnsureFolderListed(ItemOfNode(m_view, above));
         }
-        return nodes.value(key);
+        return nodes->find(key);
     };
 
     const QString programFolder = ProgramFolder();
     for (const QString &entry : folders) {
         // Lists of old versions separate with "\"; a folder whose own name holds a "\" is
         // still found by its exact path.
-        QTreeWidgetItem *folder = find(programFolder + entry);
+        StoreNode *folder = find(programFolder + entry);
         if (!folder)
             folder = find(programFolder + NormalizeSeparators(entry));
-        if (!folder || !IsFolderNode(folder))
+        if (!folder || !folder->isFolder() || !folder->parent())
             continue;
-        folder->setExpanded(true);
-        index(folder);
+        if (QTreeWidgetItem *item = ItemOfNode(m_view, folder))
+            item->setExpanded(true);
     }
 }
 
@@ -161,7 +120,7 @@ QTreeWidgetItem *StoreTree::addDocument(const QString &path) {
     // A folder still showing its placeholder lists the new file with the rest when opened.
     if (!folder || (folder->childCount() == 1 && IsPlaceholderNode(folder->child(0))))
         return nullptr;
-    return AddDocumentNode(folder, path, LastPathPart(path));
+    return AddDocumentNode(folder, LastPathPart(path));
 }
 
 QTreeWidgetItem *StoreTree::addCreatedItem(const QString &path) {
@@ -173,12 +132,7 @@ QTreeWidgetItem *StoreTree::addCreatedItem(const QString &path) {
     if (!parent)
         return nullptr;
     const QString name = LastPathPart(itemPath);
-    if (!folder)
-        return AddDocumentNode(parent, path, name);
-    QTreeWidgetItem *node = AddFolderNode(parent, path, name);
-    if (FolderHasEntries(path))
-        new QTreeWidgetItem(node); // placeholder: listed when opened
-    return node;
+    return folder ? AddFolderNode(parent, name) : AddDocumentNode(parent, name);
 }
 
 void StoreTree::prepareForNewItem(QTreeWidgetItem *folder) {
@@ -207,24 +161,24 @@ void StoreTree::removeNode(QTreeWidgetItem *node) {
 }
 
 void StoreTree::renameNode(QTreeWidgetItem *node, const QString &name) {
+    // The keys below follow the new name by themselves.
     SetNodeName(node, name);
-    RekeyBranch(node);
-    PlaceAmongSiblings(node);
-}
-
-void StoreTree::rekeyBranch(QTreeWidgetItem *node) {
-    RekeyBranch(node);
 }
 
 void StoreTree::moveNode(QTreeWidgetItem *node, QTreeWidgetItem *folder) {
-    QTreeWidgetItem *parent = node ? node->parent() : nullptr;
-    if (!parent || !folder || parent == folder)
+    if (!node || !folder || node->parent() == folder)
         return;
-    for (const QTreeWidgetItem *above = folder; above; above = above->parent()) {
-        if (above == node)
-            return; // a folder cannot go below itself
+    // A target still showing its placeholder lists what arrived with the rest.
+    if (folder->childCount() == 1 && IsPlaceholderNode(folder->child(0))) {
+        for (const QTreeWidgetItem *above = folder; above; above = above->parent()) {
+            if (above == node)
+                return; // a folder cannot go below itself
+        }
+        removeNode(node);
+        EnsureFolderListed(folder);
+        return;
     }
+    // One node moves with its branch; nothing is listed, and the keys below follow by
+    // themselves.
     MoveNodeInto(node, folder);
-    ClearExpandedMarks(node); // the view shows the branch collapsed now
-    RekeyBranch(node);
 }

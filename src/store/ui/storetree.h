@@ -70,15 +70,11 @@ public:
     void removeNode(QTreeWidgetItem *node);
 
     // After the item of `node` was renamed on disk: the node shows the new name at its place
-    // in its folder's order, and it and every node below it get their keys from their new
-    // paths.
+    // in its folder's order; it and every node below it are keyed by their new paths.
     void renameNode(QTreeWidgetItem *node, const QString &name);
-    // After the item of `node` moved on disk (the node already shows its new name at its new
-    // place): the node and every node below it get their keys from their new paths.
-    void rekeyBranch(QTreeWidgetItem *node);
     // After the item of `node` moved on disk into the item of `folder`: the node goes to its
-    // place among the folder's children, with everything below it, and is re-keyed. Nothing
-    // is listed again.
+    // place among the folder's children, with everything below it, keyed by its new path.
+    // Nothing is listed again.
     void moveNode(QTreeWidgetItem *node, QTreeWidgetItem *folder);
 
 private:

@@ -2,6 +2,7 @@
 
 #include "platform/nativepath.h"
 #include "store/paths.h"
+#include "store/ui/treebuilder.h"
 
 #include <QStringList>
 #include <QTreeWidget>
@@ -13,18 +14,6 @@ QString NodeKey(const QTreeWidgetItem *node) {
 
 void SetNodeKey(QTreeWidgetItem *node, const QString &key) {
     node->setData(0, NodeKeyRole, key);
-}
-
-namespace {
-quint64 g_nodeKeyEpoch = 0;
-} // namespace
-
-quint64 NodeKeyEpoch() {
-    return g_nodeKeyEpoch;
-}
-
-void StartNodeKeyEpoch() {
-    ++g_nodeKeyEpoch;
 }
 
 QString NodeName(const QTreeWidgetItem *node) {
@@ -40,10 +29,14 @@ void SetNodeName(QTreeWidgetItem *node, const QString &name) {
 }
 
 bool IsFolderNode(const QTreeWidgetItem *node) {
+    if (const StoreNode *stored = StoreNodeOf(node))
+        return stored->isFolder();
     return node && IsFolderKey(NodeKey(node));
 }
 
 QString TreePath(const QTreeWidgetItem *node) {
+    if (const StoreNode *stored = StoreNodeOf(node))
+        return stored->treePath();
     QStringList parts;
     for (const QTreeWidgetItem *n = node; n; n = n->parent())
         parts.prepend(NodeName(n));
@@ -53,8 +46,10 @@ QString TreePath(const QTreeWidgetItem *node) {
 QTreeWidgetItem *FindNodeByKey(QTreeWidget *tree, const QString &key) {
     if (key.isEmpty() || !tree)
         return nullptr;
-    // A node's key starts with the key of the folder that holds it, so only the folders on
-    // the way to the node are looked into.
+    if (const StoreNodeTree *nodes = NodeTreeOf(tree))
+        return ItemOfNode(tree, nodes->find(key));
+    // A tree of rows alone: a node's key starts with the key of the folder that holds it, so
+    // only the folders on the way to the node are looked into.
     const QTreeWidgetItem *folder = tree->invisibleRootItem();
     for (;;) {
         const QTreeWidgetItem *next = nullptr;

@@ -12,13 +12,9 @@ constexpr int NodeKeyRole = 0x0100 + 1; // Qt::UserRole + 1
 QString NodeKey(const QTreeWidgetItem *node);
 void SetNodeKey(QTreeWidgetItem *node, const QString &key);
 
-// The nodes the tree lists derive their keys: the parent's key, the node's name, and "/" for
-// a folder. Each keeps the key it derived until a branch is moved or renamed, which starts a
-// new epoch; every key is then derived again when it is next asked for, so a move costs the
-// same however many nodes lie below the moved one.
+// The rows of the store's nodes (store/ui/treebuilder.h) have this type; their keys are made
+// from their nodes' names when asked, so they follow every move and rename.
 constexpr int StoreNodeType = 1000 + 1; // QTreeWidgetItem::UserType + 1
-quint64 NodeKeyEpoch();
-void StartNodeKeyEpoch();
 
 // A node's name is the item's exact name on disk, in the program's path form (which keeps
 // bytes that are not UTF-8, see platform/nativepath.h); its text is only what is shown of
@@ -26,7 +22,8 @@ void StartNodeKeyEpoch();
 constexpr int NodeNameRole = 0x0100 + 3; // Qt::UserRole + 3
 
 QString NodeName(const QTreeWidgetItem *node);
-// Gives the node the name and shows it decoded.
+// Gives the node the name and shows it decoded; a node of the store goes to its new place
+// among its siblings.
 void SetNodeName(QTreeWidgetItem *node, const QString &name);
 
 // A node is a folder node exactly when it exists and its key ends with "/".
