@@ -224,7 +224,7 @@ void LinkHighlighter::reshowAll() {
     const QSizeF pageSize = doc ? doc->pageSize() : QSizeF();
     const bool relayoutOnce = doc && !pageSize.isNull() && doc->blockCount() > 1;
     if (relayoutOnce)
-        doc->setPageSize(QSizeF());
+        doc->setPageSize(QSizeF(0, 0));
     rehighlight();
     if (relayoutOnce)
         doc->setPageSize(pageSize);
