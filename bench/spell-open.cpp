@@ -69,11 +69,12 @@ int main(int argc, char *argv[]) {
     BenchStore store;
     const QString note = UserFilesFolder() + QStringLiteral("note.txt");
     const QString small = UserFilesFolder() + QStringLiteral("small.txt");
-    // About 5 MB of UTF-8: the Cyrillic letters take two bytes each.
+    // About 5 MB of UTF-8: two thirds of the characters are Cyrillic letters, of two bytes.
     const double scale = qEnvironmentVariableIsSet("SPELL_OPEN_SCALE")
                              ? qEnvironmentVariable("SPELL_OPEN_SCALE").toDouble()
                              : 1.0;
-    BenchStore::writeFile(note, SpellBenchText(qsizetype(scale * 5 * 1024 * 1024 / 2)).toUtf8());
+    BenchStore::writeFile(note,
+                          SpellBenchText(qsizetype(scale * 5 * 1024 * 1024 * 2 / 3)).toUtf8());
     BenchStore::writeFile(small, "small");
 
     Form1 form;
