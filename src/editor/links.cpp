@@ -215,7 +215,19 @@ void LinkHighlighter::setMarker(ParagraphMarker *marker, bool reshow) {
 void LinkHighlighter::reshowAll() {
     if (m_marker)
         m_marker->beginWholeDocument();
+    // Every paragraph whose formats change would have the layout redo the stretch around it
+    // at once and start its background layout again from there: in a large note with many
+    // addresses that is the whole note laid out again for each of them. With no page size the
+    // layout leaves the paragraphs alone; given its size back, it lays the note out once, in
+    // the background, the screen first.
+    QTextDocument *doc = document();
+    const QSizeF pageSize = doc ? doc->pageSize() : QSizeF();
+    const bool relayoutOnce = doc && !pageSize.isNull() && doc->blockCount() > 1;
+    if (relayoutOnce)
+        doc->setPageSize(QSizeF(0, 0));
     rehighlight();
+    if (relayoutOnce)
+        doc->setPageSize(pageSize);
     if (m_marker)
         m_marker->endWholeDocument();
 }
@@ -240,20 +252,17 @@ void LinkHighlighter::reshowParagraphs(const QList<QTextBlock> &blocks) {
     QTextDocument *doc = document();
     if (!doc)
         return;
-    // The same formats highlightBlock() gives, set on the layouts directly; the document only
-    // hears that the runs' layouts must be redone.
+    // The same formats highlightBlock() gives, set on the layouts directly; the document
+    // only hears that the stretch from the first to the last of them must be laid out again,
+    // once: each report of a change has the layout redo a screenful or more around it.
     int from = -1;
     int to = -1;
     for (const QTextBlock &block : blocks) {
         if (!block.isValid() || block.document() != doc || !block.layout())
             continue;
         block.layout()->setFormats(formatsOf(block, block.text()));
-        if (block.position() != to) {
-            if (from >= 0)
-                doc->markContentsDirty(from, to - from);
-            from = block.position();
-        }
-        to = block.position() + block.length();
+        from = from < 0 ? block.position() : std::min(from, block.position());
+        to = std::max(to, block.position() + block.length());
     }
     if (from >= 0)
         doc->markContentsDirty(from, to - from);

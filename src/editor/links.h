@@ -86,8 +86,8 @@ public:
     void setMarker(ParagraphMarker *marker, bool reshow = true);
     // Shows every paragraph again, telling the marker.
     void reshowAll();
-    // Shows these paragraphs again (in document order), with one layout pass for each run of
-    // adjacent ones: cheaper than rehighlightBlock() for each.
+    // Shows these paragraphs again, with one layout pass over the stretch from the first to
+    // the last of them: cheaper than rehighlightBlock() for each, as long as they lie close.
     void reshowParagraphs(const QList<QTextBlock> &blocks);
 
 protected:

@@ -335,9 +335,27 @@ QString ReverseText(const QString &text) {
     QString result(n, Qt::Uninitialized);
     const auto *in = reinterpret_cast<const char16_t *>(text.constData());
     auto *out = reinterpret_cast<char16_t *>(result.data());
-    std::reverse_copy(in, in + n, out);
+    qsizetype i = 0;
+    bool surrogates = false;
+#if defined(QUILLO_VECTOR_CASES)
+    // Eight characters at a time, turned round within the vector, looking for surrogates on
+    // the way.
+    Signed16 found{};
+    for (; i + Lanes16::kCount <= n; i += Lanes16::kCount) {
+        Units16 c;
+        std::memcpy(&c, in + i, sizeof c);
+        found |= (c & 0xF800) == 0xD800;
+        const Units16 turned = __builtin_shuffle(c, Units16{7, 6, 5, 4, 3, 2, 1, 0});
+        std::memcpy(out + n - i - Lanes16::kCount, &turned, sizeof turned);
+    }
+    surrogates = !Lanes16::allSet(found == 0);
+#endif
+    for (; i < n; ++i) {
+        out[n - 1 - i] = in[i];
+        surrogates |= (in[i] & 0xF800u) == 0xD800u;
+    }
     // A character outside the basic plane is a pair of code units; the pair keeps its order.
-    if (hasSurrogates(in, n)) {
+    if (surrogates) {
         for (qsizetype i = 0; i + 1 < n; ++i) {
             if (QChar::isLowSurrogate(out[i]) && QChar::isHighSurrogate(out[i + 1])) {
                 std::swap(out[i], out[i + 1]);

@@ -14,22 +14,36 @@ bool IsCapitalized(const QString &word) {
 SpellChecker::SpellChecker() = default;
 SpellChecker::~SpellChecker() = default;
 
+SpellDictionaries SpellDictionaries::Load(const QStringList &folders) {
+    const auto load = [&folders](const QString &language) {
+        std::unique_ptr<Dictionary> dictionary;
+        const QString base = FindDictionary(language, folders);
+        if (!base.isEmpty()) {
+            dictionary = std::make_unique<Dictionary>(base);
+            if (!dictionary->isValid())
+                dictionary.reset();
+        }
+        return dictionary;
+    };
+    SpellDictionaries loaded;
+    loaded.russian = load(QStringLiteral("ru_RU"));
+    loaded.english = load(QStringLiteral("en_US"));
+    return loaded;
+}
+
+bool SpellDictionaries::AreInstalled(const QStringList &folders) {
+    return !FindDictionary(QStringLiteral("ru_RU"), folders).isEmpty() ||
+           !FindDictionary(QStringLiteral("en_US"), folders).isEmpty();
+}
+
 bool SpellChecker::loadDictionaries(const QStringList &folders) {
+    return setDictionaries(SpellDictionaries::Load(folders));
+}
+
+bool SpellChecker::setDictionaries(SpellDictionaries dictionaries) {
     m_answers.clear();
-    m_russian.reset();
-    m_english.reset();
-    const QString russian = FindDictionary(QStringLiteral("ru_RU"), folders);
-    if (!russian.isEmpty()) {
-        m_russian = std::make_unique<Dictionary>(russian);
-        if (!m_russian->isValid())
-            m_russian.reset();
-    }
-    const QString english = FindDictionary(QStringLiteral("en_US"), folders);
-    if (!english.isEmpty()) {
-        m_english = std::make_unique<Dictionary>(english);
-        if (!m_english->isValid())
-            m_english.reset();
-    }
+    m_russian = std::move(dictionaries.russian);
+    m_english = std::move(dictionaries.english);
     return hasDictionary();
 }
 

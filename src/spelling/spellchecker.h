@@ -18,6 +18,19 @@ struct Misspelling {
     bool operator==(const Misspelling &) const = default;
 };
 
+// The Russian and English dictionaries, loaded together. Loading holds no state of a checker,
+// so it may run on a thread of its own; the checker then takes them over.
+struct SpellDictionaries {
+    std::unique_ptr<Dictionary> russian;
+    std::unique_ptr<Dictionary> english;
+
+    // Loads "ru_RU" and "en_US" from the first of `folders` that has each; a dictionary
+    // that is missing or cannot be read stays empty.
+    static SpellDictionaries Load(const QStringList &folders = SystemDictionaryFolders());
+    // Whether the folders hold the files of either dictionary, without reading them.
+    static bool AreInstalled(const QStringList &folders = SystemDictionaryFolders());
+};
+
 // Checks words against the Russian dictionary (Cyrillic words) and the English one (Latin
 // words), the personal dictionary and the words passed over in this run. Answers are kept,
 // so a word is looked up in a dictionary once.
@@ -32,6 +45,8 @@ public:
     // Loads "ru_RU" and "en_US" from the first of `folders` that has each; false when neither
     // was found.
     bool loadDictionaries(const QStringList &folders = SystemDictionaryFolders());
+    // Takes over dictionaries loaded elsewhere; false when neither is there.
+    bool setDictionaries(SpellDictionaries dictionaries);
     bool hasDictionary() const { return m_russian || m_english; }
     bool hasDictionary(WordScript script) const;
     // The personal dictionary's file, read now.

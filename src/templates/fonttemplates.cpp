@@ -135,10 +135,10 @@ void RemoveAllFormatting(QTextCursor &cursor) {
     target.setItalic(false);
     target.setColour(0);
     target.setFontSize(8);
-    cursor.beginEditBlock();
+    // One merge is one undo step by itself; an edit block around it would have the document
+    // keep its many format changes in a group of their own as well.
     cursor.select(QTextCursor::Document);
     cursor.mergeCharFormat(target.format());
-    cursor.endEditBlock();
     cursor.setPosition(0);
 }
 

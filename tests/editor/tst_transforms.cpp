@@ -176,6 +176,17 @@ void TestTransforms::transforms_data() {
     QTest::newRow("reverse keeps surrogate pairs") << "rev"
                                                    << "a\U0001F600b"
                                                    << "b\U0001F600a";
+    // Eight characters at a time: a pair inside such a group, across two groups, and the
+    // characters after the last whole group.
+    QTest::newRow("reverse long, pair inside") << "rev"
+                                               << "0123456789abcdef\U0001F600ghijklmnopq"
+                                               << "qponmlkjihg\U0001F600fedcba9876543210";
+    QTest::newRow("reverse long, pair across groups") << "rev"
+                                                      << "0123456\U0001F600789"
+                                                      << "987\U0001F6006543210";
+    QTest::newRow("reverse long, no pair") << "rev"
+                                           << "Привет, мир! Hello"
+                                           << "olleH !рим ,тевирП";
     QTest::newRow("reverse empty") << "rev"
                                    << ""
                                    << "";

@@ -105,6 +105,8 @@ private slots:
             Form1 form;
             form.setBackgroundLoadSize(64 * 1024);
             QVERIFY(form.Form_Load());
+            // The dictionaries are read on a thread of their own.
+            QTRY_VERIFY_WITH_TIMEOUT(!form.spellCommands()->isLoadingDictionaries(), 60000);
             if (!hasDictionaries(form))
                 QSKIP("the Russian and English Hunspell dictionaries are not installed");
             open(form, path);

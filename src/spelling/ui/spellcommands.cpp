@@ -12,40 +12,86 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QThread>
+
+#include <algorithm>
 
 SpellCommands::SpellCommands(QTextEdit *editor, LinkHighlighter *highlighter, QMenu *optionsMenu,
                              AppSettings *settings, const QString &personalPath,
                              const QStringList &folders)
     : QObject(editor), m_editor(editor), m_settings(settings) {
     setObjectName(QStringLiteral("SpellCommands"));
-    m_checker.loadDictionaries(folders);
     m_checker.loadPersonalDictionary(personalPath);
 
-    const bool available = m_checker.hasDictionary();
+    // Whether the files are there is known at once; reading them takes a while.
+    m_available = SpellDictionaries::AreInstalled(folders);
     m_marks = new SpellMarks(highlighter, &m_checker, this);
-    m_marks->setEnabled(available && *m_settings->values().spellChecking);
+    m_marks->setEnabled(m_available && *m_settings->values().spellChecking);
     m_marks->setVisibleRange([editor] {
-        const QRect r = editor->viewport()->rect();
-        return std::pair{editor->cursorForPosition(r.topLeft()).position(),
-                         editor->cursorForPosition(r.bottomRight()).position()};
+        // A point in the document's margin above its first line hits no line, and the
+        // position the editor gives for it can lie anywhere: the points are taken within
+        // the margin's bounds.
+        const int margin = int(editor->document()->documentMargin()) + 1;
+        const QRect r = editor->viewport()->rect().adjusted(margin, margin, -margin, -margin);
+        const int first = editor->cursorForPosition(r.topLeft()).position();
+        const int last = editor->cursorForPosition(r.bottomRight()).position();
+        return std::pair{std::min(first, last), std::max(first, last)};
     });
 
     m_toggle = new QAction(QStringLiteral("Проверка орфографии"), this);
     m_toggle->setObjectName(QStringLiteral("mnuSpellCheck"));
     m_toggle->setCheckable(true);
     m_toggle->setChecked(m_marks->isEnabled());
-    m_toggle->setEnabled(available);
-    if (!available)
-        m_toggle->setToolTip(missingDictionariesTip());
     if (optionsMenu) {
         optionsMenu->addAction(m_toggle);
         // The tip says what to install while the entry cannot be used.
         optionsMenu->setToolTipsVisible(true);
     }
+    if (!m_available)
+        showUnavailable();
     connect(m_toggle, &QAction::triggered, this, &SpellCommands::mnuSpellCheck_Click);
 
     m_editor->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_editor, &QWidget::customContextMenuRequested, this, &SpellCommands::showContextMenu);
+
+    if (m_available) {
+        m_loaded = std::make_shared<SpellDictionaries>();
+        m_loader.reset(QThread::create(
+            [loaded = m_loaded, folders] { *loaded = SpellDictionaries::Load(folders); }));
+        connect(m_loader.get(), &QThread::finished, this, &SpellCommands::takeDictionaries);
+        m_loader->start(QThread::LowPriority);
+    }
+}
+
+SpellCommands::~SpellCommands() {
+    // The dictionaries being read go with the window.
+    if (m_loader)
+        m_loader->wait();
+}
+
+void SpellCommands::takeDictionaries() {
+    if (!m_loader)
+        return;
+    m_loader->wait();
+    m_loader.reset();
+    const std::shared_ptr<SpellDictionaries> loaded = std::move(m_loaded);
+    if (!m_checker.setDictionaries(std::move(*loaded))) {
+        // The files are there but none could be read: as without dictionaries, the stored
+        // choice left as it is.
+        m_available = false;
+        m_marks->setEnabled(false);
+        showUnavailable();
+    } else if (m_marks->isEnabled()) {
+        // Whatever was shown meanwhile is checked now: the screen at once, the rest while idle.
+        m_marks->recheck();
+    }
+    emit dictionariesLoaded();
+}
+
+void SpellCommands::showUnavailable() {
+    m_toggle->setChecked(false);
+    m_toggle->setEnabled(false);
+    m_toggle->setToolTip(missingDictionariesTip());
 }
 
 QString SpellCommands::missingDictionariesTip() {
@@ -55,7 +101,8 @@ QString SpellCommands::missingDictionariesTip() {
 }
 
 void SpellCommands::mnuSpellCheck_Click(bool on) {
-    if (!m_checker.hasDictionary())
+    // While the dictionaries are read the choice is taken; it shows once they are there.
+    if (!m_available)
         on = false;
     m_toggle->setChecked(on);
     m_marks->setEnabled(on);

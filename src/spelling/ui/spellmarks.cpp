@@ -11,8 +11,10 @@ namespace {
 
 // The most characters checked while the user waits for one change to show.
 constexpr qsizetype kMaxCheckedAtOnce = 20000;
-// How long one idle step checks before the event loop goes on, in milliseconds.
-constexpr qint64 kIdleStepMs = 8;
+// How long one idle step checks before it shows what it found and the event loop goes on, in
+// milliseconds, and the longest stretch of the document it checks.
+constexpr qint64 kCheckStepMs = 4;
+constexpr int kMaxStepCharacters = 16000;
 // How often the check looks whether the editor has laid a document out, in milliseconds.
 constexpr int kLayoutWaitMs = 50;
 
@@ -71,6 +73,7 @@ void SpellMarks::recheck() {
         return;
     ++m_generation;
     m_scanPosition = 0;
+    m_screenChecked = false;
     m_rescan = false;
     schedule();
     // The screen at once: a word just added or passed over loses its mark where it is seen.
@@ -102,10 +105,15 @@ void SpellMarks::finishPending() {
 void SpellMarks::beginWholeDocument() {
     m_wholeDocument = true;
     ++m_generation;
+    if (m_enabled && m_visible && m_checker->hasDictionary())
+        m_screen = m_visible();
 }
 
 void SpellMarks::endWholeDocument() {
     m_wholeDocument = false;
+    // The paragraphs on the screen were checked as they were shown.
+    m_screenChecked = m_screen.first >= 0;
+    m_screen = {-1, -2};
     m_scanPosition = 0;
     m_rescan = false;
     if (m_enabled)
@@ -125,7 +133,12 @@ void SpellMarks::markParagraph(const QTextBlock &block, const QString &text,
             marks->append({int(m.start), int(m.length), m_format});
         return;
     }
-    if (m_wholeDocument || m_checkedAtOnce > kMaxCheckedAtOnce) {
+    // Of a whole document only the paragraphs on the screen are checked at once: showing
+    // their marks now costs nothing more, while showing them later has the editor lay them
+    // out again.
+    const bool onScreen =
+        block.position() <= m_screen.second && block.position() + block.length() > m_screen.first;
+    if ((m_wholeDocument && !onScreen) || m_checkedAtOnce > kMaxCheckedAtOnce) {
         // Checked while idle; until then the paragraph shows no marks.
         if (data) {
             data->generation = -1;
@@ -187,8 +200,10 @@ void SpellMarks::checkSome() {
     }
     QElapsedTimer clock;
     clock.start();
-    // The paragraphs on the screen first, as they were when the pass began.
-    if (m_visible && m_scanPosition == 0) {
+    // The paragraphs on the screen first, as they were when the pass began; once a pass,
+    // since finding them costs a walk through the document while it is being laid out.
+    if (m_visible && !m_screenChecked) {
+        m_screenChecked = true;
         const auto [first, last] = m_visible();
         for (QTextBlock b = doc->findBlock(first); b.isValid() && b.position() <= last;
              b = b.next())
@@ -202,13 +217,16 @@ void SpellMarks::checkSome() {
         m_idle->start(kLayoutWaitMs);
         return;
     }
-    // Then the rest, from where the last step stopped.
+    // Then the rest, from where the last step stopped. The marks found are shown at the end
+    // of the step, which has the editor lay out again the stretch they lie in: a step checks
+    // for part of its time and a stretch of limited length.
     QTextBlock b = doc->findBlock(m_scanPosition);
     if (m_scanPosition > 0 && b.isValid() && b.position() < m_scanPosition)
         b = b.next();
+    const int stepStart = b.isValid() ? b.position() : 0;
     for (; b.isValid(); b = b.next()) {
         checkBlock(b);
-        if (clock.elapsed() >= kIdleStepMs) {
+        if (clock.elapsed() >= kCheckStepMs || b.position() - stepStart >= kMaxStepCharacters) {
             m_scanPosition = b.position() + b.length();
             showChecked();
             m_idle->start(0);
@@ -217,6 +235,7 @@ void SpellMarks::checkSome() {
     }
     showChecked();
     m_scanPosition = 0;
+    m_screenChecked = false;
     m_rescan = m_again;
     m_again = false;
     if (m_rescan)

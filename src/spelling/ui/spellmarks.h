@@ -67,13 +67,16 @@ private:
     QTextCharFormat m_format;
     bool m_enabled = true;
     bool m_wholeDocument = false;
+    // While a whole document is shown: the positions on the screen, checked at once.
+    std::pair<int, int> m_screen{-1, -2};
     bool m_showingStored = false;
     int m_generation = 0;
     // Characters checked at once since the event loop last ran; past a limit the paragraphs
     // of a large insertion wait for the idle check as well.
     qsizetype m_checkedAtOnce = 0;
     int m_scanPosition = 0;
-    bool m_rescan = false;    // a pass over the paragraphs runs
-    bool m_again = false;     // and another one follows it
-    bool m_finishing = false; // finishPending() runs: no waiting for the layout
+    bool m_screenChecked = false; // this pass has checked the paragraphs on the screen
+    bool m_rescan = false;        // a pass over the paragraphs runs
+    bool m_again = false;         // and another one follows it
+    bool m_finishing = false;     // finishPending() runs: no waiting for the layout
 };

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocumentFragment>
@@ -30,9 +31,13 @@ private slots:
     void addAndSkipRemoveTheMark();
     void optionIsStored();
     void withoutDictionaries();
+    void checkStartsWhenDictionariesAreRead();
+    void unreadableDictionaries();
 
 private:
+    // The commands with their dictionaries read.
     void makeCommands(const QStringList &folders = SystemDictionaryFolders());
+    void startCommands(const QStringList &folders = SystemDictionaryFolders());
     // The words the editor shows with the wavy underline, paragraph by paragraph.
     QStringList markedWords() const;
     QPoint pointInWord(const QString &word) const;
@@ -63,9 +68,14 @@ void TestSpellMarks::cleanup() {
     m_home.reset();
 }
 
-void TestSpellMarks::makeCommands(const QStringList &folders) {
+void TestSpellMarks::startCommands(const QStringList &folders) {
     m_commands = new SpellCommands(m_editor, m_highlighter, nullptr, &*m_settings,
                                    m_home->filePath("dictionary.txt"), folders);
+}
+
+void TestSpellMarks::makeCommands(const QStringList &folders) {
+    startCommands(folders);
+    QVERIFY(QTest::qWaitFor([this] { return !m_commands->isLoadingDictionaries(); }, 60000));
 }
 
 QStringList TestSpellMarks::markedWords() const {
@@ -113,6 +123,7 @@ QAction *TestSpellMarks::menuAction(QMenu *menu, const QString &name) const {
 
 #define REQUIRE_DICTIONARIES()                                                                     \
     do {                                                                                           \
+        QVERIFY(!m_commands->isLoadingDictionaries());                                             \
         if (!m_commands->checker().hasDictionary(WordScript::Cyrillic) ||                          \
             !m_commands->checker().hasDictionary(WordScript::Latin))                               \
             QSKIP("the Russian and English Hunspell dictionaries are not installed");              \
@@ -190,10 +201,15 @@ void TestSpellMarks::largeDocumentIsCheckedLater() {
     doc->setModified(false);
     m_editor->setDocument(doc);
     m_highlighter->attach(doc);
-    // Opening checks nothing: the paragraphs wait for the idle check.
+    // Opening checks the paragraphs on the screen only: the others wait for the idle check.
     QVERIFY(m_commands->marks()->isPending());
-    QVERIFY(markedWords().isEmpty());
+    const int shown = m_editor->cursorForPosition(m_editor->viewport()->rect().center()).position();
+    QCOMPARE(m_commands->marks()->marksAt(shown).size(), 2);
+    const QTextBlock last = doc->findBlockByNumber(2999);
+    QVERIFY(m_commands->marks()->marksAt(last.position()).isEmpty());
+    QVERIFY(markedWords().size() < 2 * 100);
     QTRY_VERIFY(!m_commands->marks()->isPending());
+    QCOMPARE(m_commands->marks()->marksAt(last.position()).size(), 2);
     QCOMPARE(markedWords().size(), 2 * 3000);
     QVERIFY(!doc->isModified());
     QVERIFY(!doc->isUndoAvailable());
@@ -295,6 +311,61 @@ void TestSpellMarks::withoutDictionaries() {
     QCOMPARE(markedWords(), QStringList());
     std::unique_ptr<QMenu> menu(m_commands->createContextMenu(pointInWord("превет")));
     QVERIFY(!menuAction(menu.get(), "mnuIgnoreWord"));
+}
+
+void TestSpellMarks::checkStartsWhenDictionariesAreRead() {
+    // A note is open before the dictionaries are there, as at start-up.
+    m_editor->setPlainText("превет helo\nмир");
+    startCommands();
+    if (!SpellDictionaries::AreInstalled())
+        QSKIP("the Hunspell dictionaries are not installed");
+    QSignalSpy loaded(m_commands, &SpellCommands::dictionariesLoaded);
+    // Meanwhile the entry shows the stored choice and can be used.
+    QVERIFY(m_commands->isLoadingDictionaries());
+    QAction *option = m_commands->mnuSpellCheck();
+    QVERIFY(option->isEnabled() && option->isChecked());
+    QCOMPARE(markedWords(), QStringList());
+    QVERIFY(loaded.wait(60000));
+    REQUIRE_DICTIONARIES();
+    // The words already shown are checked without anything typed.
+    QTRY_COMPARE(markedWords(), (QStringList{"превет", "helo"}));
+
+    // Switched off while they are read: nothing is marked once they are there, and the
+    // choice is kept.
+    delete m_commands;
+    m_commands = nullptr;
+    startCommands();
+    QVERIFY(m_commands->isLoadingDictionaries());
+    QCOMPARE(markedWords(), QStringList());
+    m_commands->mnuSpellCheck()->trigger();
+    QVERIFY(!m_commands->mnuSpellCheck()->isChecked());
+    QSignalSpy again(m_commands, &SpellCommands::dictionariesLoaded);
+    QVERIFY(again.wait(60000));
+    m_commands->marks()->finishPending();
+    QCOMPARE(markedWords(), QStringList());
+    QVERIFY(!m_commands->mnuSpellCheck()->isChecked());
+    QVERIFY(m_commands->mnuSpellCheck()->isEnabled());
+    QVERIFY(!*Preferences::Load(m_home->filePath("pref.ini")).spellChecking);
+}
+
+void TestSpellMarks::unreadableDictionaries() {
+    // Files of a dictionary in an encoding nobody can convert: found, but of no use.
+    QTemporaryDir folder;
+    writeFile(folder.filePath("ru_RU.aff"), "SET X-NO-SUCH-ENCODING\n");
+    writeFile(folder.filePath("ru_RU.dic"), "1\nслово\n");
+    startCommands({folder.path()});
+    QAction *option = m_commands->mnuSpellCheck();
+    QVERIFY(m_commands->isLoadingDictionaries());
+    QVERIFY(option->isEnabled());
+    QTRY_VERIFY(!m_commands->isLoadingDictionaries());
+    QVERIFY(!option->isEnabled());
+    QVERIFY(!option->isChecked());
+    QVERIFY(option->toolTip().contains("hunspell-ru"));
+    m_editor->setPlainText("превет helo");
+    m_commands->marks()->finishPending();
+    QCOMPARE(markedWords(), QStringList());
+    // The stored choice stays for when dictionaries are installed.
+    QVERIFY(*Preferences::Load(m_home->filePath("pref.ini")).spellChecking);
 }
 
 QTEST_MAIN(TestSpellMarks)
