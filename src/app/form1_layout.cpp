@@ -6,6 +6,7 @@
 #include "layout/ui/trayicon.h"
 #include "settings/appsettings.h"
 #include "settings/twips.h"
+#include "tabs/ui/documenttabs.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -231,7 +232,7 @@ void Form1::finishLayout(LayoutOutcome outcome) {
     m_picture1->setGeometry(pixelsOf(m_layout.strip, tpp));
     m_frame1->setGeometry(pixelsOf(m_layout.frame, tpp));
     m_toolbar2->setGeometry(pixelsOf(m_layout.toolbar, tpp));
-    m_txt->setGeometry(pixelsOf(m_layout.editor, tpp));
+    m_txt->setGeometry(m_tabs->placeBar(pixelsOf(m_layout.editor, tpp)));
     m_label3->setGeometry(pixelsOf(m_layout.pathLabel, tpp));
     if (m_wrapToolbar)
         placeToolbarItems(m_toolbar2->width());

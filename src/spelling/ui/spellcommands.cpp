@@ -54,6 +54,10 @@ QString SpellCommands::missingDictionariesTip() {
                           "программу.");
 }
 
+void SpellCommands::followHighlighter(LinkHighlighter *highlighter) {
+    m_marks->setHighlighter(highlighter);
+}
+
 void SpellCommands::mnuSpellCheck_Click(bool on) {
     if (!m_checker.hasDictionary())
         on = false;
