@@ -74,7 +74,7 @@ void Form1::takeLoadedDocument(const std::shared_ptr<DocumentLoader::Result> &re
     if (m_linkHighlighter)
         m_linkHighlighter->attach(doc);
     if (previousIsTabs)
-        previous->deleteLater();
+        delete previous;
     m_document.finishLoading(result->state, result->content);
     showDocumentLabels();
     m_txt->moveCursor(QTextCursor::Start);

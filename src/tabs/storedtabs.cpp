@@ -27,10 +27,11 @@ StoredTabs RestorableTabs(const Preferences &prefs,
 }
 
 void StoreTabs(Preferences &prefs, const QStringList &paths, int current) {
-    // A single note is stored as it always was: the tabs' section then says nothing.
+    // A single note is stored as it always was: the tabs' section, if there is one, then says
+    // nothing, and a file without one gets none.
     if (paths.size() < 2) {
-        prefs.openTabs = QStringList();
-        prefs.currentTab = 0;
+        if (!prefs.openTabs->isEmpty())
+            prefs.openTabs = QStringList();
         return;
     }
     prefs.openTabs = paths;

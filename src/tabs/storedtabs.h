@@ -23,6 +23,6 @@ struct StoredTabs {
 StoredTabs RestorableTabs(const Preferences &prefs,
                           const std::function<bool(const QString &)> &exists);
 
-// The tabs as the close stores them (the current note also as the last document, which older
-// versions read).
+// The tabs as the close stores them (the caller stores the current note as the last document
+// too, which older versions read). One note leaves a file without the tabs' section as it is.
 void StoreTabs(Preferences &prefs, const QStringList &paths, int current);

@@ -173,6 +173,9 @@ private slots:
         Preferences prefs = Preferences::Load(file);
         QCOMPARE(*prefs.openTabs, QStringList());
         QCOMPARE(*prefs.currentTab, 0);
+        // A single note changes nothing in a file without tabs.
+        StoreTabs(prefs, {paths.at(0)}, 0);
+        QVERIFY(!prefs.hasChanges());
         StoreTabs(prefs, paths, 3);
         prefs.lastDocument = paths.at(3);
         QVERIFY(prefs.Save(file));
