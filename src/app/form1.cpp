@@ -26,6 +26,8 @@
 #include "spelling/ui/spellcommands.h"
 #include "store/paths.h"
 #include "store/ui/storetree.h"
+#include "tabs/storedtabs.h"
+#include "tabs/ui/documenttabs.h"
 #include "templates/ui/templatecommands.h"
 #include "version.h"
 #include "widgets/qttranslation.h"
@@ -173,7 +175,12 @@ bool Form1::Form_Load() {
 
     // The last document is reopened when its file still exists (by its exact bytes: the name
     // need not be UTF-8); otherwise its path stays current and is written back at the close.
-    m_document.setPath(*m_prefs.lastDocument);
+    // The tabs open at the close come back around it, each read when first shown.
+    const StoredTabs tabs = RestorableTabs(
+        m_prefs, [](const QString &path) { return TypeOfPath(path) == PathType::File; });
+    m_tabs->restore(tabs);
+    m_document.setPath(tabs.isEmpty() ? *m_prefs.lastDocument : tabs.paths.at(tabs.current));
+    m_tabs->currentPathChanged(m_document.path());
     if (TypeOfPath(m_document.path()) == PathType::File)
         LoadFileNow(m_document.path(), true);
 
@@ -294,10 +301,13 @@ void Form1::Form_Unload() {
     // A note still being read is left as it is: nothing of it is in the editor to save.
     m_loader->cancel();
 
-    // The open document is written first (when the save toggle is pressed and its file
-    // exists), unless the close already saved it or gave it up.
+    // The open documents are written first (when the save toggle is pressed and the file
+    // exists), unless the close already saved them or gave them up.
     if (!m_documentSettled)
-        SaveCurrentDocument();
+        m_tabs->settleAll([this] {
+            SaveCurrentDocument();
+            return true;
+        });
 
     // The list goes to the disk while the settings below are gathered and written: the two
     // files wait for the disk together rather than one after the other.
@@ -317,6 +327,7 @@ void Form1::Form_Unload() {
     m_prefs.visible = isVisible();
     m_prefs.lastChosenColour = m_paletteCommands->lastChosenColour();
     m_prefs.lastDocument = m_document.path();
+    StoreTabs(m_prefs, m_tabs->paths(), m_tabs->currentIndex());
     if (*m_prefs.windowState == WindowState::Normal) {
         const double tpp = TwipsPerPixel();
         m_prefs.windowLeftTwips = PixelsToTwips(x(), tpp);

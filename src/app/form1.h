@@ -15,6 +15,7 @@
 
 class AppSettings;
 class EditorCommands;
+class DocumentTabs;
 class EditorToolbar;
 class FindReplaceCommands;
 class HistoryCommands;
@@ -31,6 +32,7 @@ class QAction;
 class QGroupBox;
 class QLabel;
 class QMenu;
+class QTextDocument;
 class QTextEdit;
 class QToolBar;
 class QTreeWidget;
@@ -137,6 +139,9 @@ public:
     // True while a note is read in the background: the editor is empty and read-only.
     bool isLoadingDocument() const { return m_loader && m_loader->isLoading(); }
 
+    // The notes open in tabs over the editor (form1_tabs.cpp).
+    DocumentTabs *documentTabs() const { return m_tabs; }
+
     // Every saved version and every deleted item kept (form1_history.cpp).
     HistoryCommands *historyCommands() const { return m_history; }
 
@@ -231,8 +236,16 @@ private:
     // note that was read; a note that was not is shown read-only with the reason.
     void showDocumentEditable(bool loaded, const QString &reason);
     void reselectCurrentDocument();
-    // Closing: saves the document, or asks whether to close without saving when that failed.
+    // Closing: saves every tab's document, or asks whether to close without saving when that
+    // failed (for the document shown: confirmCloseCurrentDocument).
     bool confirmCloseWithDocument();
+    bool confirmCloseCurrentDocument();
+    // Tabs (form1_tabs.cpp): the window's parts of the tab shown, and the labels, the tree and
+    // the editor's state following it.
+    void setupTabs();
+    void openInNewTab(const QString &path);
+    void showCurrentTab();
+    DocumentTabs *m_tabs = nullptr;
     OpenDocument m_document;
     // Reading large notes in the background (form1_loading.cpp).
     void setupDocumentLoading();
@@ -245,6 +258,12 @@ private:
     StoreTree *m_tree = nullptr; // asked for every node of TreeView1
     void setupRecovery();
     void reportCopyFailures();
+    // The status bar's notice of crash copies that could not be written, for one tab's writer.
+    void watchRecoveryCopies(RecoveryWriter *writer, QTextDocument *doc);
+    // The crash copies this run keeps (every tab's), left out of those offered.
+    QStringList ownCopyIds() const;
+    QLabel *m_copyNotice = nullptr;
+    bool m_copyFailureReported = false;
     void reportSetAsideSettings();
     void checkRecoveryCopies(); // at the end of the start-up
     RecoveryWriter *m_recoveryWriter = nullptr;

@@ -11,6 +11,7 @@
 #include "store/opendocument.h"
 #include "store/paths.h"
 #include "store/ui/storetree.h"
+#include "tabs/ui/documenttabs.h"
 
 #include <QAction>
 #include <QDir>
@@ -45,6 +46,7 @@ void Form1::setupDocuments() {
         });
     }
     setupDocumentLoading();
+    setupTabs();
 }
 
 void Form1::reportDocumentProblem(QMessageBox::Icon icon, const QString &text) {
@@ -65,6 +67,8 @@ void Form1::showDocumentLabels() {
     m_statusPanels[0]->setText(
         QStringLiteral("Size: ") +
         FormatByteSize(file.stamp.exists ? file.stamp.size : ReadFileStamp(file.path).size));
+    // The tab names the note too (it may have become a conflict copy).
+    m_tabs->currentPathChanged(m_document.path());
 }
 
 void Form1::reselectCurrentDocument() {
@@ -97,6 +101,9 @@ void Form1::OpenSelectedItem() {
             reselectCurrentDocument();
             return;
         }
+        // A note open in another tab is shown there, as it is.
+        if (m_tabs->showOpen(path))
+            return;
         // A failed save keeps the edited document open: its text is in the editor only.
         if (!SaveCurrentDocument()) {
             reselectCurrentDocument();
@@ -254,10 +261,16 @@ void Form1::followConflictCopy(const QString &copy) {
 bool Form1::confirmCloseWithDocument() {
     if (!m_loaded || m_unloaded || m_documentSettled)
         return true;
-    if (saveCurrentDocument(SaveMode::IfEdited, false)) {
-        m_documentSettled = true;
+    // Each tab's note in turn; a refusal keeps the window open on that tab.
+    if (!m_tabs->settleAll([this] { return confirmCloseCurrentDocument(); }))
+        return false;
+    m_documentSettled = true;
+    return true;
+}
+
+bool Form1::confirmCloseCurrentDocument() {
+    if (saveCurrentDocument(SaveMode::IfEdited, false))
         return true;
-    }
     const QMessageBox::StandardButton answer =
         ShowMessage(this, QMessageBox::Question,
                     QStringLiteral("Не удалось сохранить документ \"%1\":\n%2\n"
@@ -267,7 +280,6 @@ bool Form1::confirmCloseWithDocument() {
     if (answer != QMessageBox::Yes)
         return false;
     m_document.keepDroppedEdits(m_txt->document());
-    m_documentSettled = true;
     return true;
 }
 
@@ -366,6 +378,7 @@ void Form1::ChangeDocumentKind() {
     if (saved)
         LoadFileNow(m_document.path(), true);
     m_tree->highlight(m_document.path());
+    m_tabs->currentPathChanged(m_document.path());
 }
 
 void Form1::mnuDocc_Click() {

@@ -10,6 +10,7 @@
 #include "store/ui/storetree.h"
 #include "store/ui/storetreeview.h"
 #include "store/ui/treenodes.h"
+#include "tabs/ui/documenttabs.h"
 
 #include <QLabel>
 #include <QTextEdit>
@@ -35,6 +36,7 @@ void Form1::setupDragDrop() {
 
 void Form1::followItemMove(const QString &oldPath, const QString &newPath) {
     m_history->itemMoved(oldPath, newPath);
+    m_tabs->itemMoved(oldPath, newPath);
     if (!m_document.followMove(oldPath, newPath))
         return;
     m_label3->setText(ShownPath(DisplayPath(m_document.path())));

@@ -11,6 +11,7 @@
 #include "store/ui/namedialog.h"
 #include "store/ui/storetree.h"
 #include "store/ui/treebuilder.h"
+#include "tabs/ui/documenttabs.h"
 #include "widgets/glintbutton.h"
 
 #include <QApplication>
@@ -236,6 +237,7 @@ void Form1::DeleteSelectedItem() {
         return;
     }
     m_tree->removeNode(node);
+    m_tabs->itemDeleted(ProgramFolder() + treePath);
 }
 
 bool Form1::TreeView1_BeforeLabelEdit(const QTreeWidgetItem *node) const {
@@ -304,6 +306,8 @@ void Form1::mnuFindDoc_Click() {
 
 void Form1::OpenFoundItem(const QString &displayPath) {
     const QString path = ProgramFolder() + displayPath;
+    if (m_tabs->showOpen(path))
+        return;
     // After a failed save the editor holds the only copy of the text.
     if (!SaveCurrentDocument())
         return;

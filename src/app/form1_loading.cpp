@@ -6,6 +6,7 @@
 #include "store/longparagraphs.h"
 #include "store/paths.h"
 #include "store/recoverywriter.h"
+#include "tabs/ui/documenttabs.h"
 
 #include <QLabel>
 #include <QLocale>
@@ -58,16 +59,21 @@ void Form1::takeLoadedDocument(const std::shared_ptr<DocumentLoader::Result> &re
         showDocumentEditable(false, result->error);
         return;
     }
-    // The editor's own document goes with the editor's control when it takes the new one.
+    // The new document belongs where the tab's empty one did (the tabs), which then goes.
     QTextDocument *doc = result->doc.release();
     QTextDocument *previous = m_txt->document();
     doc->setParent(previous->parent() ? previous->parent() : m_txt);
+    // The editor deletes a document of its own control as it lets it go; the tabs' documents
+    // are deleted here.
+    const bool previousIsTabs = previous->parent() == m_tabs;
     // The editor gives the document its layout, sized to the editor, before anyone asks for
     // one.
     m_txt->setDocument(doc);
     if (m_recoveryWriter)
         m_recoveryWriter->setDocument(doc);
     m_editorCommands->followEditorDocument();
+    if (previousIsTabs)
+        delete previous;
     m_document.finishLoading(result->state, result->content);
     showDocumentLabels();
     m_txt->moveCursor(QTextCursor::Start);

@@ -5,6 +5,7 @@
 #include "store/recoverywriter.h"
 #include "store/ui/recoverydialog.h"
 #include "store/ui/storetree.h"
+#include "tabs/ui/documenttabs.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,8 +26,12 @@
 void Form1::setupRecovery() {
     m_recoveryWriter = new RecoveryWriter(TXT()->document(), this);
     m_document.setRecoveryWriter(m_recoveryWriter);
-    // A released toggle drops the edits on purpose: their copy goes with them.
-    connect(tool_SaveOrNot(), &QAction::toggled, m_recoveryWriter, &RecoveryWriter::setEnabled);
+    // A released toggle drops the edits on purpose: their copy goes with them. The toggle is
+    // the tab shown's, and so is the writer.
+    connect(tool_SaveOrNot(), &QAction::toggled, this, [this](bool on) {
+        if (m_recoveryWriter)
+            m_recoveryWriter->setEnabled(on);
+    });
     reportCopyFailures();
 
     m.mnuDocc->addSeparator();
@@ -34,9 +39,8 @@ void Form1::setupRecovery() {
     m.mnuRecoverUnsaved->setObjectName(QStringLiteral("mnuRecoverUnsaved"));
     connect(m.mnuRecoverUnsaved, &QAction::triggered, this, [this] { mnuRecoverUnsaved_Click(); });
     // Offered while copies of an earlier run remain.
-    connect(m.mnuDocc, &QMenu::aboutToShow, this, [this] {
-        m.mnuRecoverUnsaved->setEnabled(HasRecoveryCopies({m_recoveryWriter->copyId()}));
-    });
+    connect(m.mnuDocc, &QMenu::aboutToShow, this,
+            [this] { m.mnuRecoverUnsaved->setEnabled(HasRecoveryCopies(ownCopyIds())); });
 }
 
 void Form1::reportCopyFailures() {
@@ -44,35 +48,44 @@ void Form1::reportCopyFailures() {
     // of it once, and the status bar says so until a copy is written again or the edits are
     // saved. The copy is tried again at every pause in typing, so a message per failure would
     // come every few seconds.
-    auto *notice = new QLabel(statusBar());
-    notice->setObjectName(QStringLiteral("RecoveryCopyNotice"));
-    notice->setAccessibleName(QStringLiteral("Резервная копия правок"));
-    notice->hide();
-    statusBar()->addWidget(notice);
-    auto reported = std::make_shared<bool>(false);
-    const auto clear = [notice, reported] {
-        *reported = false;
-        notice->hide();
+    m_copyNotice = new QLabel(statusBar());
+    m_copyNotice->setObjectName(QStringLiteral("RecoveryCopyNotice"));
+    m_copyNotice->setAccessibleName(QStringLiteral("Резервная копия правок"));
+    m_copyNotice->hide();
+    statusBar()->addWidget(m_copyNotice);
+    watchRecoveryCopies(m_recoveryWriter, TXT()->document());
+}
+
+void Form1::watchRecoveryCopies(RecoveryWriter *writer, QTextDocument *doc) {
+    const auto clear = [this] {
+        m_copyFailureReported = false;
+        m_copyNotice->hide();
     };
-    connect(m_recoveryWriter, &RecoveryWriter::copyWritten, notice, clear);
-    connect(TXT()->document(), &QTextDocument::modificationChanged, notice, [clear](bool modified) {
+    connect(writer, &RecoveryWriter::copyWritten, m_copyNotice, clear);
+    connect(doc, &QTextDocument::modificationChanged, m_copyNotice, [clear](bool modified) {
         if (!modified)
             clear();
     });
-    connect(m_recoveryWriter, &RecoveryWriter::copyFailed, this,
-            [this, notice, reported](const QString &reason) {
-                notice->setText(QStringLiteral("Резервная копия правок не записана: ") + reason);
-                notice->setToolTip(notice->text());
-                notice->show();
-                if (*reported)
-                    return;
-                *reported = true;
-                ShowMessage(this, QMessageBox::Warning,
-                            QStringLiteral("Не удалось записать резервную копию несохранённых "
-                                           "правок: %1.\nПока документ не сохранён, правки не "
-                                           "защищены от сбоя.")
-                                .arg(reason));
-            });
+    connect(writer, &RecoveryWriter::copyFailed, this, [this](const QString &reason) {
+        m_copyNotice->setText(QStringLiteral("Резервная копия правок не записана: ") + reason);
+        m_copyNotice->setToolTip(m_copyNotice->text());
+        m_copyNotice->show();
+        if (m_copyFailureReported)
+            return;
+        m_copyFailureReported = true;
+        ShowMessage(this, QMessageBox::Warning,
+                    QStringLiteral("Не удалось записать резервную копию несохранённых "
+                                   "правок: %1.\nПока документ не сохранён, правки не "
+                                   "защищены от сбоя.")
+                        .arg(reason));
+    });
+}
+
+QStringList Form1::ownCopyIds() const {
+    QStringList ids = m_tabs->copyIds();
+    if (m_recoveryWriter && !m_recoveryWriter->copyId().isEmpty())
+        ids.append(m_recoveryWriter->copyId());
+    return ids;
 }
 
 void Form1::checkRecoveryCopies() {
@@ -85,7 +98,12 @@ void Form1::checkRecoveryCopies() {
     // Tests of a crash type into the real program through this: the text goes to the editor
     // as key presses once the start-up is over.
     const QString typed = qEnvironmentVariable("QUILLO_TEST_TYPE");
+    // A form feed goes to the next tab instead.
     const auto press = [this](QChar c) {
+        if (c == QLatin1Char('\f')) {
+            m_tabs->next();
+            return;
+        }
         QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
         QApplication::sendEvent(TXT(), &key);
     };
@@ -119,7 +137,7 @@ void Form1::mnuRecoverUnsaved_Click() {
 }
 
 void Form1::offerRecoveryCopies() {
-    const QList<RecoveryCopy> copies = ListRecoveryCopies({m_recoveryWriter->copyId()});
+    const QList<RecoveryCopy> copies = ListRecoveryCopies(ownCopyIds());
     if (copies.isEmpty())
         return;
     RecoveryDialog dialog(copies, this);
@@ -140,6 +158,8 @@ void Form1::offerRecoveryCopies() {
                 // that failed), which then go into a conflict copy at their next save.
                 if (note == m_document.path() && !TXT()->document()->isModified())
                     LoadFileNow(note, true);
+                else
+                    m_tabs->noteChangedOnDisk(note);
             });
     connect(&dialog, &RecoveryDialog::noteAdded, this,
             [this](const QString &path) { m_tree->addDocument(path); });

@@ -9,6 +9,7 @@
 #include "settings/appsettings.h"
 #include "settings/twips.h"
 #include "settings/ui/topmost.h"
+#include "tabs/ui/documenttabs.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -263,7 +264,7 @@ void LayoutCommands::finishLayout(LayoutOutcome outcome) {
     m_form->Picture1()->setGeometry(pixelsOf(m_layout.strip, tpp));
     m_form->Frame1()->setGeometry(pixelsOf(m_layout.frame, tpp));
     m_form->Toolbar2()->setGeometry(pixelsOf(m_layout.toolbar, tpp));
-    m_form->TXT()->setGeometry(pixelsOf(m_layout.editor, tpp));
+    m_form->TXT()->setGeometry(m_form->documentTabs()->placeBar(pixelsOf(m_layout.editor, tpp)));
     m_form->Label3()->setGeometry(pixelsOf(m_layout.pathLabel, tpp));
     if (m_wrapToolbar)
         placeToolbarItems(m_form->Toolbar2()->width());

@@ -47,6 +47,31 @@ bool fromIni(const QString &text, quint32 *value) {
     return integerFromIni(text, std::numeric_limits<qint32>::min(),
                           std::numeric_limits<quint32>::max(), value);
 }
+// A list of paths, each with "\\" and "|" escaped by a backslash and line breaks written as
+// "\\n" and "\\r", joined by "|": one line of the file, whatever the paths hold.
+bool fromIni(const QString &text, QStringList *value) {
+    QStringList items;
+    if (!text.isEmpty()) {
+        QString item;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text.at(i);
+            if (c == QLatin1Char('|')) {
+                items.append(item);
+                item.clear();
+            } else if (c == QLatin1Char('\\') && i + 1 < text.size()) {
+                const QChar next = text.at(++i);
+                item += next == QLatin1Char('n')   ? QChar(QLatin1Char('\n'))
+                        : next == QLatin1Char('r') ? QChar(QLatin1Char('\r'))
+                                                   : next;
+            } else {
+                item += c;
+            }
+        }
+        items.append(item);
+    }
+    *value = items;
+    return true;
+}
 bool fromIni(const QString &text, WindowState *value) {
     return integerFromIni(text, 0, 2, value);
 }
@@ -65,6 +90,17 @@ QString toIni(int value) {
 }
 QString toIni(quint32 value) {
     return QString::number(value);
+}
+QString toIni(const QStringList &value) {
+    QStringList escaped;
+    for (QString item : value) {
+        item.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
+            .replace(QLatin1Char('|'), QLatin1String("\\|"))
+            .replace(QLatin1Char('\n'), QLatin1String("\\n"))
+            .replace(QLatin1Char('\r'), QLatin1String("\\r"));
+        escaped.append(item);
+    }
+    return escaped.join(QLatin1Char('|'));
 }
 QString toIni(WindowState value) {
     return QString::number(int(value));
@@ -140,6 +176,10 @@ template <typename Visit> void Preferences::forEachSetting(Visit &&visit) {
     visit(printing, QStringLiteral("MarginTop"), QStringLiteral("15"), exportMarginTop);
     visit(printing, QStringLiteral("MarginRight"), QStringLiteral("15"), exportMarginRight);
     visit(printing, QStringLiteral("MarginBottom"), QStringLiteral("15"), exportMarginBottom);
+
+    const QString tabs = QStringLiteral("Tabs");
+    visit(tabs, QStringLiteral("Notes"), QString(), openTabs);
+    visit(tabs, QStringLiteral("Current"), QStringLiteral("0"), currentTab);
 }
 
 Preferences Preferences::Load(const QString &path) {

@@ -169,6 +169,11 @@ public:
     Setting<double> exportMarginRight{15};
     Setting<double> exportMarginBottom{15};
 
+    // The notes open in tabs at the close, in the tabs' order, and the current tab's place
+    // among them (section "Tabs", which older versions do not read).
+    Setting<QStringList> openTabs;
+    Setting<int> currentTab{0};
+
 private:
     template <typename Visit> void forEachSetting(Visit &&visit);
 };

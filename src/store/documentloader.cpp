@@ -62,6 +62,12 @@ void DocumentLoader::cancel() {
     m_loading = false;
 }
 
+QTextDocument *NewDocumentLike(const QTextDocument *model, QObject *parent) {
+    auto *doc = new QTextDocument(parent);
+    DocumentSettings::of(model).applyTo(doc);
+    return doc;
+}
+
 void DocumentLoader::start(const QString &path, const QTextDocument *model) {
     cancel();
     m_loading = true;

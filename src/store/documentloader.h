@@ -8,8 +8,13 @@
 #include <atomic>
 #include <memory>
 
+class QObject;
 class QTextDocument;
 class QThread;
+
+// A new empty document made like `model` (its default font, margins, tab stops and the like),
+// as a reading makes one.
+QTextDocument *NewDocumentLike(const QTextDocument *model, QObject *parent);
 
 // A document file read on a thread of its own into a document the editor then takes, so a
 // large note never holds up the window. Only one reading goes on at a time: a new one stops

@@ -333,7 +333,7 @@ void EditorCommands::Timer1_Timer() {
 }
 
 void EditorCommands::EnableLinkDetection() {
-    if (m_linkHighlighter)
+    if (m_linkClicks)
         return;
     // Addresses are shown as links, never written into the document.
     m_linkHighlighter = new LinkHighlighter(m_host.editor->document(), this);

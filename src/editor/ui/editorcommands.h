@@ -84,6 +84,9 @@ public:
     // Replaces the desktop's handler that opens links (tests).
     void setLinkOpener(std::function<void(const QUrl &)> opener);
     LinkHighlighter *linkHighlighter() const { return m_linkHighlighter; }
+    // Each document shown in the editor has a highlighter of its own; this is the shown one's.
+    void setLinkHighlighter(LinkHighlighter *highlighter) { m_linkHighlighter = highlighter; }
+    bool linksShown() const { return m_linkClicks != nullptr; }
 
 private:
     void connectToolbar();

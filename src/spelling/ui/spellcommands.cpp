@@ -100,6 +100,10 @@ QString SpellCommands::missingDictionariesTip() {
                           "программу.");
 }
 
+void SpellCommands::followHighlighter(LinkHighlighter *highlighter) {
+    m_marks->setHighlighter(highlighter);
+}
+
 void SpellCommands::mnuSpellCheck_Click(bool on) {
     // While the dictionaries are read the choice is taken; it shows once they are there.
     if (!m_available)

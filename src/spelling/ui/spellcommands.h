@@ -43,6 +43,8 @@ public:
     // misspelled word's suggestions and commands above the editor's own entries. The caller
     // owns it.
     QMenu *createContextMenu(const QPoint &pos);
+    // The editor shows the document of `highlighter` now (another tab).
+    void followHighlighter(LinkHighlighter *highlighter);
     // "Проверка орфографии" was switched.
     void mnuSpellCheck_Click(bool on);
 

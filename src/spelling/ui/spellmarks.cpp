@@ -55,6 +55,23 @@ QTextCharFormat SpellMarks::misspelledFormat() {
     return f;
 }
 
+void SpellMarks::setHighlighter(LinkHighlighter *highlighter) {
+    if (highlighter == m_highlighter)
+        return;
+    if (m_highlighter)
+        m_highlighter->setMarker(nullptr, false);
+    m_highlighter = highlighter;
+    m_toShow.clear();
+    m_scanPosition = 0;
+    m_rescan = false;
+    m_again = false;
+    if (!m_highlighter)
+        return;
+    m_highlighter->setMarker(this, false);
+    if (m_enabled)
+        schedule();
+}
+
 void SpellMarks::setEnabled(bool enabled) {
     if (enabled == m_enabled)
         return;

@@ -25,6 +25,10 @@ public:
     SpellMarks(LinkHighlighter *highlighter, SpellChecker *checker, QObject *parent = nullptr);
     ~SpellMarks() override;
 
+    // Marks the document of `highlighter` from now on (the editor shows another document).
+    // The marks the other document shows stay with it; this one's are checked again while
+    // idle, as a document that was away may have missed a change of the dictionary.
+    void setHighlighter(LinkHighlighter *highlighter);
     // Marks misspelled words (true) or none.
     void setEnabled(bool enabled);
     bool isEnabled() const { return m_enabled; }
