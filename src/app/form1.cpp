@@ -37,6 +37,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QScreen>
+#include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -75,7 +76,13 @@ Form1::Form1(AppSettings *settings, QWidget *parent)
     resize(TwipsToPixels(kDesignedWidthTwips, tpp), TwipsToPixels(kDesignedHeightTwips, tpp));
 }
 
-Form1::~Form1() = default;
+Form1::~Form1() {
+    // Every tab's document was laid out for the editor: they go while it still stands, so no
+    // highlighter that follows one lays it out for an editor already gone.
+    m_txt->setDocument(nullptr);
+    delete m_tabs;
+    m_tabs = nullptr;
+}
 
 void Form1::setupEditorCommands() {
     m_editorToolbar = new EditorToolbar(m_toolbar2, m_toolSaveOrNot, this);
