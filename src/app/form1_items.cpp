@@ -165,7 +165,7 @@ void Form1::setupItemOperations() {
     line->setFrameShape(QFrame::VLine);
     line->setFrameShadow(QFrame::Sunken);
     strip->addWidget(line);
-    // The palette for the open document's tree item (form1_palette.cpp).
+    // The palette for the open document's tree item (PaletteCommands).
     addStripButton(m_picture1, "GlintButton5", QStringLiteral("Изменить цвет"),
                    QStyle::SP_DesktopIcon);
     static_cast<QHBoxLayout *>(strip)->addStretch();
